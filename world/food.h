@@ -43,4 +43,3 @@ void move_all_overalapping_food_bits_from_obstacles(float extra_space);
 void get_food_data_for_saving_file(int f, food_bit_type* food_bit_data);
 void set_food_data(int f, const food_bit_type* food_bit_data);
 void set_food_bit_count(int count);
-void show_food();

@@ -72,4 +72,3 @@ void move_grabbed_pond_obstacle(int mouse_x, int mouse_y);
 void release_grabbed_pond_obstacle();
 void get_pond_data_for_saving_file(pond_type* p);
 void set_pond_data(const pond_type* p);
-void show_pond();
