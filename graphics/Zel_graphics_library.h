@@ -1,0 +1,80 @@
+// Immediate-mode 2-D graphics over an off-screen RGB555 back buffer: a 256-entry colour-index
+// palette, a stack of world views mapping world coordinates to pixels, and the frame copy.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Zel_types.h"
+#include "graphics/Zel_window.h"
+
+constexpr int MAX_WORLD_VIEWS = 10;
+constexpr int NUM_COLOR_INDICES = 256;
+
+// One world view; the last four fields are derived by ortho2.
+struct world_view_type {
+    float left;
+    float right;
+    float bottom;
+    float top;
+    float width;
+    float height;
+    float one_over_width;
+    float one_over_height;
+};
+
+struct size_type {
+    float x;
+    float y;
+    float x_over_aspect_ratio;  // the client height: the horizontal scale of every mapping
+};
+
+struct window_type {
+    size_type size;
+    float aspect_ratio;
+};
+
+// --- Set-up, window size and frame ---------------------------------------------------------
+
+// First call: back buffer, circle table, palette, sine table, glyphs and default state.
+// Every call: window size from the client area and view = client rectangle in pixels.
+void ginit(Zel_window* window);
+// (Re)creates the back buffer at the window's client size; the old contents are dropped.
+void Zel_set_up_back_buffer(Zel_window* window);
+// Takes the window's client size as the mapping size; changes no world view.
+void resize_viewport(Zel_window* window);
+void set_window_size(int xsize, int ysize);
+void get_graphics_window_size(int* xsize, int* ysize);
+// Fills the back buffer with the current colour.
+void clear();
+// Hands the finished back buffer to the window.
+void swapbuffers(Zel_window* window);
+// Releases the palette's pens and brushes; nothing may be drawn afterwards.
+void gexit();
+
+// --- Palette --------------------------------------------------------------------------------
+
+void set_up_colormap();
+// Sets a palette entry; the colour an index draws in is fixed by its first mapping.
+void mapcolor(int index, int r, int g, int b);
+void color(int index);
+
+// --- World views ----------------------------------------------------------------------------
+
+void ortho2(double left, double right, double bottom, double top);
+// Moves one level up or down in the view table; nothing is copied or reset.
+void pushmatrix();
+void popmatrix();
+// Screen coordinates are client pixels, origin top left, y downwards.
+void map_world_coordinate_to_screen_coordinate(float world_x, float world_y, int* screen_x, int* screen_y);
+void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y);
+
+// --- Back buffer read access ----------------------------------------------------------------
+
+int Zel_back_buffer_width();
+int Zel_back_buffer_height();
+// RGB555 value of client pixel (x, y), top-left origin; 0 outside the buffer.
+uint16_t Zel_back_buffer_pixel(int x, int y);
+// The whole buffer, rows top to bottom; null while it is empty.
+const uint16_t* Zel_back_buffer_pixels();
+// An 8-bit-per-channel colour as the back buffer stores it.
+uint16_t Zel_rgb555(int r, int g, int b);
