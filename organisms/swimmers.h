@@ -192,7 +192,8 @@ int most_efficient();
 float measure_swimmer_energy();
 float get_average_num_offspring();
 float get_average_energy_efficiency();
-vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type& area_center, float area_size, bool* found_swimmer);
+vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type& area_center, float area_size,
+                                            bool* found_swimmer);
 vector_2D_type get_centroid_of_dense_clump_of_swimmers(double area_radius);
 int set_swimmer_group(SwimmerGroupKind kind);
 void get_swimmer_group(swimmer_group_type* group_gotten);

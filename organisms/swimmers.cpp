@@ -1,0 +1,341 @@
+// The population: MAX_SWIMMERS slots, a slot in use while its paddlet lives. Owns the
+// life cycle (initial population, birth, death, cloning), record access and the
+// attraction setting as the rest of the system sees it.
+#include "organisms/swimmers.h"
+
+#include <cmath>
+
+#include "core/Zel_assert.h"
+#include "core/Zel_math_tools.h"
+#include "core/Zel_randomizer.h"
+#include "core/Zel_vector_tools.h"
+#include "genetics/designer_genes.h"
+#include "genetics/embryology.h"
+#include "organisms/swimmers_local.h"
+#include "ui/interface.h"
+#include "view/show_swimmers.h"
+#include "world/pond.h"
+
+#define ZEL_MODULE "swimmers"
+
+swimmer_type swimmer[MAX_SWIMMERS];
+pond_obstacle_type pond_obstacle_1;
+pond_obstacle_type pond_obstacle_2;
+
+namespace {
+
+constexpr float NEWBORN_ENERGY = 50.0f;
+constexpr double INITIAL_DISK_RADIUS = 1600.0;
+constexpr double NEIGHBORHOOD_SCALE = 0.000125;
+
+constexpr float GRAB_HALF_SIZE = 20.0f;
+
+int grabbed_swimmer = -1;
+vector_2D_type previous_position_while_grabbed;
+
+// Per-gene tables shared by a whole neighbourhood population.
+float neighborhood_x_offset[NUM_GENES];
+float neighborhood_y_offset[NUM_GENES];
+bool neighborhood_axis[NUM_GENES];
+
+void fill_neighborhood_tables() {
+    for (int i = 0; i < NUM_GENES; ++i) {
+        neighborhood_x_offset[i] = static_cast<float>(Zel_random() * 2.0 - 1.0);
+        neighborhood_y_offset[i] = static_cast<float>(Zel_random() * 2.0 - 1.0);
+        neighborhood_axis[i] = !(Zel_random() < 0.5f);
+    }
+}
+
+void write_seed_genome(int s, SwimmerInitialization scheme, double x, double y) {
+    switch (scheme) {
+        case SWIMMER_INITIALIZATION_SNAKE:
+            get_neighborhood_genes(&swimmer[s].dna, static_cast<float>(x * NEIGHBORHOOD_SCALE),
+                                   static_cast<float>(y * NEIGHBORHOOD_SCALE), neighborhood_x_offset,
+                                   neighborhood_y_offset, neighborhood_axis);
+            break;
+        case SWIMMER_INITIALIZATION_FROGGY:
+            get_froggy_genes(&swimmer[s].dna);
+            break;
+        default:
+            randomize_genes(&swimmer[s].dna);
+            break;
+    }
+}
+
+void initialize_brain(int s) {
+    brain_type& brain = swimmer[s].brain;
+    brain.state = LOOKING_FOR_MATE;
+    brain.mate_search_index = -1;
+    brain.chosen_mate = -1;
+    brain.chosen_prey = -1;
+    brain.feared_paddlet = -1;
+    Zel_set_2D(&brain.focus_direction, 1.0, 0.0);
+}
+
+// Lists, for each part, the parts that hang from it directly or indirectly, ascending.
+void determine_part_decendents(int s) {
+    swimmer_type& sw = swimmer[s];
+    for (int r = 1; r <= sw.num_parts; ++r) {
+        sw.part[r].num_decendents = 0;
+        for (int q = 1; q <= sw.num_parts; ++q) {
+            int a = sw.part[q].root;
+            while (a != r && a != ROOT_PART) a = sw.part[a].root;
+            if (a != r) continue;
+            sw.part[r].num_decendents += 1;
+            sw.part[r].decendent[sw.part[r].num_decendents] = q;
+            ZEL_ASSERT(sw.part[r].num_decendents < MAX_SWIMMER_PARTS);
+        }
+    }
+}
+
+// Share of the body's mass carried by each part with everything hanging from it.
+void compute_moment_factors(int s) {
+    determine_part_decendents(s);
+    swimmer_type& sw = swimmer[s];
+    for (int p = 2; p <= sw.num_parts; ++p) {
+        double factor = sw.part[p].mass / static_cast<double>(sw.mass);
+        for (int d = 1; d <= sw.part[p].num_decendents; ++d) {
+            factor += sw.part[sw.part[p].decendent[d]].mass / static_cast<double>(sw.mass);
+        }
+        sw.part[p].moment_factor = static_cast<float>(factor);
+    }
+}
+
+void initialize_body_attributes(int s) {
+    swimmer_type& sw = swimmer[s];
+    double sum_lengths = 0.0;
+    double mass = 0.0;
+    for (int p = 1; p <= sw.num_parts; ++p) {
+        part_type& part = sw.part[p];
+        ZEL_ASSERT(swimmer[s].part[p].thickness >= MIN_SWIMMER_PART_THICKNESS);
+        ZEL_ASSERT(swimmer[s].part[p].thickness <= MAX_SWIMMER_PART_THICKNESS);
+        ZEL_ASSERT(swimmer[s].part[p].length >= MIN_SWIMMER_PART_LENGTH);
+        ZEL_ASSERT(swimmer[s].part[p].length <= MAX_SWIMMER_PART_LENGTH);
+        sum_lengths += part.length;
+        part.mass = static_cast<float>(static_cast<double>(part.length) * part.thickness);
+        mass += part.mass;
+    }
+    sw.sum_lengths = static_cast<float>(sum_lengths);
+    sw.mass = static_cast<float>(mass);
+    sw.part[ROOT_PART].thickness = sw.part[1].thickness;
+    compute_moment_factors(s);
+}
+
+// Sends every living paddlet whose brain points at the dead one back to looking.
+void forget_dead_swimmer(int dead) {
+    for (int o = 0; o < MAX_SWIMMERS; ++o) {
+        if (!swimmer[o].alive) continue;
+        if (swimmer[o].brain.chosen_mate == dead) swimmer[o].brain.state = LOOKING_FOR_MATE;
+        if (swimmer[o].brain.chosen_prey == dead) swimmer[o].brain.state = LOOKING_FOR_FOOD;
+    }
+}
+
+// Parts 0..num_parts-1 of the grabbed paddlet change their muscle frequency.
+void scale_grabbed_frequencies(float factor) {
+    swimmer_type& sw = swimmer[grabbed_swimmer];
+    for (int p = 0; p < sw.num_parts; ++p) sw.part[p].muscle.frequency *= factor;
+}
+
+}  // namespace
+
+void initialize_swimmer_pond_world() {
+    get_pond_obstacle_1(&pond_obstacle_1);
+    get_pond_obstacle_2(&pond_obstacle_2);
+}
+
+void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
+    Zel_initialize_math_tools();
+    grabbed_swimmer = -1;
+    set_attraction(NORMAL_ATTRACTION);
+    for (swimmer_type& sw : swimmer) sw.alive = false;
+    fill_neighborhood_tables();
+    int s = 0;
+    while (pond_energy_level() > 50.0f && s < MAX_INITIAL_SWIMMERS) {
+        double x, y;
+        Zel_get_random_location_in_disk(0.0, 0.0, INITIAL_DISK_RADIUS, &x, &y);
+        write_seed_genome(s, initialization_scheme, x, y);
+        a_swimmer_is_born(s, static_cast<float>(x), static_cast<float>(y), Zel_random_angle(),
+                          NEWBORN_ENERGY);
+        // A product of four draws: ages 1000..39999, most of them young.
+        const float u1 = Zel_random();
+        const float u2 = Zel_random();
+        const float u3 = Zel_random();
+        const float u4 = Zel_random();
+        swimmer[s].age = static_cast<uint32_t>(1000.0 + 39000.0 * u1 * u2 * u3 * u4);
+        add_to_pond_energy_level(-NEWBORN_ENERGY);
+        ++s;
+    }
+    const int swimmer_index = s;
+    ZEL_ASSERT(swimmer_index >= 0);
+    ZEL_ASSERT(swimmer_index < MAX_SWIMMERS);
+    reset_swimmer_group();
+}
+
+void a_swimmer_is_born(int s, float x, float y, float orientation, float energy) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    swimmer_type& sw = swimmer[s];
+    sw.num_offspring_as_pursuer = 0;
+    sw.num_offspring_as_pursued = 0;
+    sw.num_food_bits_eaten = 0;
+    sw.index = s;
+    Zel_set_2D(&sw.position, x, y);
+    sw.center_of_mass = sw.position;
+    sw.orientation = orientation;
+    sw.energy = energy;
+    sw.alive = true;
+    sw.age = 0;
+    sw.timer = 0.0f;
+    sw.timer_delta = 0.0f;
+    sw.spin = 0.0f;
+    Zel_clear_2D(&sw.velocity);
+    initialize_brain(s);
+    generate_phenotype_from_genotype(&sw, PHENOTYPE_SCHEME_GROWTH);
+    initialize_body_attributes(s);
+    compute_anatomy(s);
+    compute_energy_efficiency(s, 1);
+}
+
+void kill_swimmer(int swimmer_index) {
+    ZEL_ASSERT(swimmer_index >= 0);
+    ZEL_ASSERT(swimmer_index < MAX_SWIMMERS);
+    swimmer_type& sw = swimmer[swimmer_index];
+    // The stored energy goes back to the pond whether or not the slot was still alive.
+    add_to_pond_energy_level(sw.energy);
+    sw.alive = false;
+    make_pond_ripple(sw.position, true);
+    forget_dead_swimmer(swimmer_index);
+}
+
+void kill_all_swimmers() {
+    for (int s = 0; s < MAX_SWIMMERS; ++s) kill_swimmer(s);
+}
+
+int reincarnate_dead_swimmer() {
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (!swimmer[s].alive) return s;
+    }
+    return -1;
+}
+
+void clone_swimmer(int parent_swimmer_index) {
+    ZEL_ASSERT(parent_swimmer_index >= 0 && parent_swimmer_index < MAX_SWIMMERS);
+    if (get_number_of_swimmers() >= MAX_SWIMMERS - 1) return;
+    const int clone = reincarnate_dead_swimmer();
+    if (clone < 0) return;
+    swimmer_type& parent = swimmer[parent_swimmer_index];
+    swimmer[clone].dna = parent.dna;
+    a_swimmer_is_born(clone, parent.position.x, parent.position.y, parent.orientation, NEWBORN_ENERGY);
+    swimmer_type& child = swimmer[clone];
+    child.age = parent.age;
+    child.timer = Zel_random() * 100.0f;
+    // Push the two apart; the parent's energy is shared, none is created.
+    const vector_2D_type push{3.0f, 0.0f};
+    parent.velocity = Zel_add_2D(parent.velocity, push);
+    child.velocity = Zel_subtract_2D(child.velocity, push);
+    parent.spin += 2.0f;
+    child.spin -= 2.0f;
+    const float half = static_cast<float>(parent.energy * 0.5);
+    parent.energy = half;
+    child.energy = half;
+}
+
+void get_swimmer_data(int s, swimmer_type* swimmer_data) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    *swimmer_data = swimmer[s];
+}
+
+void set_swimmer_data(int s, const swimmer_type* swimmer_data) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    swimmer[s] = *swimmer_data;
+}
+
+bool get_swimmer_alive(int s) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    return swimmer[s].alive;
+}
+
+vector_2D_type position_of_swimmer(int s) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    return swimmer[s].center_of_mass;
+}
+
+int get_number_of_swimmers() {
+    int count = 0;
+    for (const swimmer_type& sw : swimmer) {
+        if (sw.alive) ++count;
+    }
+    return count;
+}
+
+void set_attraction_criterion(Attraction_criterion new_attraction) {
+    set_attraction(new_attraction);
+    set_mate_attraction_setting_in_interface(new_attraction);
+    for (swimmer_type& sw : swimmer) {
+        if (!sw.alive || sw.brain.state != PURSUING_MATE) continue;
+        sw.brain.chosen_mate = -1;
+        sw.brain.state = LOOKING_FOR_MATE;
+    }
+}
+
+Attraction_criterion get_attraction_criterion() {
+    return get_attraction();
+}
+
+// Grabbing: a held paddlet's centre of mass follows the mouse and it wriggles twice as fast.
+int grab_swimmer(int mouse_x, int mouse_y) {
+    vector_2D_type g;
+    map_mouse_cursor_to_pond_location(mouse_x, mouse_y, &g.x, &g.y);
+    grabbed_swimmer = -1;
+    double closest = 8000.0;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        const swimmer_type& sw = swimmer[s];
+        if (!sw.alive) continue;
+        if (!(std::fabs(sw.center_of_mass.x - g.x) < GRAB_HALF_SIZE &&
+              std::fabs(sw.center_of_mass.y - g.y) < GRAB_HALF_SIZE)) {
+            continue;
+        }
+        const double d = Zel_distance_2D(sw.position, g);
+        if (d < closest) {
+            closest = d;
+            grabbed_swimmer = s;
+            previous_position_while_grabbed = sw.position;
+        }
+    }
+    if (grabbed_swimmer >= 0) scale_grabbed_frequencies(2.0f);
+    return grabbed_swimmer;
+}
+
+bool move_grabbed_swimmer(int mouse_x, int mouse_y) {
+    if (grabbed_swimmer < 0) return false;
+    vector_2D_type g;
+    map_mouse_cursor_to_pond_location(mouse_x, mouse_y, &g.x, &g.y);
+    swimmer_type& sw = swimmer[grabbed_swimmer];
+    previous_position_while_grabbed = sw.position;
+    sw.position = Zel_add_2D(Zel_subtract_2D(sw.position, sw.center_of_mass), g);
+    Zel_clear_2D(&sw.velocity);
+    sw.spin = 0.0f;
+    compute_boundary_collisions(&sw);
+    compute_anatomy(grabbed_swimmer);
+    return true;
+}
+
+// The last drag step throws the paddlet.
+bool release_grabbed_swimmer(int mouse_x, int mouse_y) {
+    (void)mouse_x;
+    (void)mouse_y;
+    bool released = false;
+    if (grabbed_swimmer >= 0) {
+        swimmer_type& sw = swimmer[grabbed_swimmer];
+        sw.velocity = Zel_subtract_2D(sw.position, previous_position_while_grabbed);
+        sw.timer_delta = 0.0f;
+        sw.spin = 0.0f;
+        scale_grabbed_frequencies(0.5f);
+        released = true;
+    }
+    grabbed_swimmer = -1;
+    return released;
+}
+
+int get_grabbed_swimmer() {
+    return grabbed_swimmer;
+}

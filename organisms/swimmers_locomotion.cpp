@@ -1,0 +1,328 @@
+// Locomotion: each part swings about its joint under a sine-wave muscle, and a simple
+// fluid model turns the sideways motion of the parts through the water into a push
+// and a turning moment on the whole body. Also ageing, collisions with the pool's edge
+// and the walls, death by age or starvation, and the energy-efficiency measure.
+#include <cmath>
+
+#include "core/Zel_assert.h"
+#include "core/Zel_vector_tools.h"
+#include "organisms/swimmers_local.h"
+#include "world/pond.h"
+
+#define ZEL_MODULE "swimmers"
+
+namespace {
+
+constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
+constexpr uint32_t OLD_AGE = 39000;
+constexpr uint32_t DEATH_AGE = 40000;
+constexpr uint32_t FULL_GROWTH_AGE = 1000;
+constexpr double EDGE = 4000.0;
+constexpr double EDGE_TEST_DISTANCE = 3800.0;
+constexpr double OBSTACLE_TEST_MARGIN = 200.0;
+constexpr double STROKE_COST = 0.01;
+constexpr double TORQUE_FACTOR = 0.4;
+constexpr float SPIN_DAMPING = 0.95f;
+constexpr uint32_t EFFICIENCY_PERIOD = 100;
+constexpr float FOOD_BIT_VALUE = 50.0f;
+
+// Efficiency references per slot, taken at the last measurement (not saved in pool files).
+vector_2D_type reference_position[MAX_SWIMMERS];
+float last_energy_level[MAX_SWIMMERS];
+
+// Swinging a heavy branch one way turns the hub the other way.
+double get_moment_adjustment(const swimmer_type& sw) {
+    double adjustment = 0.0;
+    for (int p = 2; p <= sw.num_parts; ++p) {
+        adjustment += static_cast<double>(sw.part[p].muscle.bend_angle) * sw.part[p].moment_factor;
+    }
+    return adjustment;
+}
+
+void calculate_center_of_mass(swimmer_type& sw) {
+    double x = 0.0;
+    double y = 0.0;
+    for (int p = 1; p <= sw.num_parts; ++p) {
+        x += static_cast<double>(sw.part[p].mid.x) * sw.part[p].mass;
+        y += static_cast<double>(sw.part[p].mid.y) * sw.part[p].mass;
+    }
+    const double one_over_mass = 1.0 / sw.mass;
+    Zel_set_2D(&sw.center_of_mass, x * one_over_mass, y * one_over_mass);
+}
+
+// Shifts the laid-out body so that its centre of mass sits on the reference point.
+void adjust_to_center_of_mass(swimmer_type& sw) {
+    const vector_2D_type offset = Zel_subtract_2D(sw.position, sw.center_of_mass);
+    for (int p = 0; p <= sw.num_parts; ++p) {
+        sw.part[p].end = Zel_add_2D(sw.part[p].end, offset);
+        sw.part[p].mid = Zel_add_2D(sw.part[p].mid, offset);
+    }
+}
+
+void lay_out_part(swimmer_type& sw, int p, double turning) {
+    part_type& part = sw.part[p];
+    const part_type& root = sw.part[part.root];
+    muscle_type& muscle = part.muscle;
+    if (p == 1) {
+        muscle.bend_angle = 0.0f;
+    } else {
+        const double amplitude = turning * muscle.turn_amp_affector + muscle.amp;
+        const double phase = static_cast<double>(sw.timer) * muscle.frequency +
+                             turning * muscle.turn_phase_affector + muscle.phase;
+        muscle.bend_angle = static_cast<float>(amplitude * std::sin(phase));
+    }
+    part.orientation =
+        static_cast<float>(static_cast<double>(root.orientation) + part.resting_angle + muscle.bend_angle);
+    part.old_end = part.end;
+    // A newborn grows linearly to full size over its first frames.
+    const double growth = sw.age < FULL_GROWTH_AGE ? sw.age * 0.001 : 1.0;
+    const double radians = part.orientation * DEGREES_TO_RADIANS;
+    const double reach = static_cast<double>(part.length) * growth;
+    Zel_set_2D(&part.end, root.end.x + std::sin(radians) * reach, root.end.y + std::cos(radians) * reach);
+    const vector_2D_type mid{static_cast<float>((static_cast<double>(root.end.x) + part.end.x) * 0.5),
+                             static_cast<float>((static_cast<double>(root.end.y) + part.end.y) * 0.5)};
+    if (sw.age <= 1) {
+        part.mid = mid;
+        part.old_mid = mid;
+    } else {
+        part.old_mid = part.mid;
+        part.mid = mid;
+    }
+}
+
+// Collision radius of a tested part; the hub borrows the first part's thickness.
+double part_radius(const swimmer_type& sw, int p) {
+    if (p == ROOT_PART) return sw.part[1].thickness;
+    return static_cast<double>(sw.part[p].length) + sw.part[p].thickness;
+}
+
+void nudge_focus(swimmer_type* s, float dx, float dy) {
+    s->brain.focus_direction.x += dx;
+    s->brain.focus_direction.y += dy;
+    Zel_normalize_2D(&s->brain.focus_direction);
+}
+
+void collide_with_vertical_edges(swimmer_type* s) {
+    if (s->position.x < -EDGE_TEST_DISTANCE) {
+        for (int p = 0; p < s->num_parts; ++p) {
+            const double limit = -EDGE + part_radius(*s, p);
+            if (s->part[p].end.x >= limit) continue;
+            s->position.x = static_cast<float>(s->position.x + (limit - s->part[p].end.x));
+            nudge_focus(s, 0.5f, 0.0f);
+            compute_anatomy(s->index);
+            if (s->velocity.x < 0.0f) s->velocity.x = -s->velocity.x;
+        }
+    } else if (s->position.x > EDGE_TEST_DISTANCE) {
+        for (int p = 0; p < s->num_parts; ++p) {
+            const double limit = EDGE - part_radius(*s, p);
+            if (s->part[p].end.x <= limit) continue;
+            s->position.x = static_cast<float>(s->position.x + (limit - s->part[p].end.x));
+            nudge_focus(s, -0.5f, 0.0f);
+            compute_anatomy(s->index);
+            if (s->velocity.x > 0.0f) s->velocity.x = -s->velocity.x;
+        }
+    }
+}
+
+// Returns false when the reference point is away from the top and bottom edges.
+bool collide_with_horizontal_edges(swimmer_type* s) {
+    if (s->position.y < -EDGE_TEST_DISTANCE) {
+        for (int p = 0; p < s->num_parts; ++p) {
+            const double limit = -EDGE + part_radius(*s, p);
+            if (s->part[p].end.y >= limit) continue;
+            s->position.y = static_cast<float>(s->position.y + (limit - s->part[p].end.y));
+            nudge_focus(s, 0.0f, 0.5f);
+            compute_anatomy(s->index);
+            if (s->velocity.y < 0.0f) s->velocity.y = -s->velocity.y;
+        }
+        return true;
+    }
+    if (s->position.y > EDGE_TEST_DISTANCE) {
+        for (int p = 0; p < s->num_parts; ++p) {
+            const double limit = EDGE - part_radius(*s, p);
+            if (s->part[p].end.y <= limit) continue;
+            s->position.y = static_cast<float>(s->position.y + (limit - s->part[p].end.y));
+            nudge_focus(s, 0.0f, -0.5f);
+            compute_anatomy(s->index);
+            if (s->velocity.y > 0.0f) s->velocity.y = -s->velocity.y;
+        }
+        return true;
+    }
+    return false;
+}
+
+void collide_with_horizontal_wall(swimmer_type* s, const pond_obstacle_type& o) {
+    const double h = (o.top - o.bottom) * 0.5;
+    if (!(o.left - h < s->position.x && s->position.x < o.right + h)) return;
+    for (int p = 0; p < s->num_parts; ++p) {
+        const double rho = part_radius(*s, p);
+        if (s->position.y > o.bottom + h) {
+            if (!(s->part[p].end.y < o.top + rho)) continue;
+            s->position.y = static_cast<float>(s->position.y + ((o.top + rho) - s->part[p].end.y));
+            nudge_focus(s, 0.0f, 0.5f);
+            compute_anatomy(s->index);
+            if (s->velocity.y < 0.0f) s->velocity.y = -s->velocity.y;
+        } else {
+            if (!(s->part[p].end.y > o.bottom - rho)) continue;
+            s->position.y = static_cast<float>(s->position.y - (s->part[p].end.y - (o.bottom - rho)));
+            nudge_focus(s, 0.0f, -0.5f);
+            compute_anatomy(s->index);
+            if (s->velocity.y > 0.0f) s->velocity.y = -s->velocity.y;
+        }
+    }
+}
+
+void collide_with_vertical_wall(swimmer_type* s, const pond_obstacle_type& o) {
+    const double h = (o.right - o.left) * 0.5;
+    if (!(o.bottom - h < s->position.y && s->position.y < o.top + h)) return;
+    for (int p = 0; p < s->num_parts; ++p) {
+        const double rho = part_radius(*s, p);
+        if (s->position.x > o.left + h) {
+            if (!(s->part[p].end.x < o.right + rho)) continue;
+            s->position.x = static_cast<float>(s->position.x + ((o.right + rho) - s->part[p].end.x));
+            nudge_focus(s, 0.5f, 0.0f);
+            compute_anatomy(s->index);
+            if (s->velocity.x < 0.0f) s->velocity.x = -s->velocity.x;
+        } else {
+            if (!(s->part[p].end.x > o.left - rho)) continue;
+            s->position.x = static_cast<float>(s->position.x - (s->part[p].end.x - (o.left - rho)));
+            nudge_focus(s, -0.5f, 0.0f);
+            compute_anatomy(s->index);
+            if (s->velocity.x > 0.0f) s->velocity.x = -s->velocity.x;
+        }
+    }
+}
+
+void compute_obstacle_collisions(swimmer_type* s, const pond_obstacle_type& o) {
+    const bool near =
+        o.bottom - OBSTACLE_TEST_MARGIN < s->position.y && s->position.y < o.top + OBSTACLE_TEST_MARGIN &&
+        o.left - OBSTACLE_TEST_MARGIN < s->position.x && s->position.x < o.right + OBSTACLE_TEST_MARGIN;
+    if (!near) return;
+    if (o.vertical) {
+        collide_with_vertical_wall(s, o);
+    } else {
+        collide_with_horizontal_wall(s, o);
+    }
+}
+
+// The water pushes back against each stroke; the strokes cost energy that returns to the pond.
+void compute_fluid_forces(int s) {
+    swimmer_type& sw = swimmer[s];
+    double force_x = 0.0;
+    double force_y = 0.0;
+    double torque = 0.0;
+    double lost = 0.0;
+    for (int p = 1; p <= sw.num_parts; ++p) {
+        const part_type& part = sw.part[p];
+        const part_type& root = sw.part[part.root];
+        const double fraction = static_cast<double>(part.length) / sw.sum_lengths;
+        const vector_2D_type v = Zel_subtract_2D(part.mid, part.old_mid);
+        const double normal_x = -(static_cast<double>(part.end.y) - root.end.y) / part.length;
+        const double normal_y = (static_cast<double>(part.end.x) - root.end.x) / part.length;
+        const double stroke = (v.x * normal_x + v.y * normal_y) * fraction;
+        const double cost = std::fabs(stroke) * STROKE_COST;
+        sw.energy = static_cast<float>(sw.energy - cost);
+        lost += cost;
+        force_x += normal_x * stroke;
+        force_y += normal_y * stroke;
+        vector_2D_type radial = Zel_subtract_2D(part.mid, sw.position);
+        Zel_normalize_2D(&radial);
+        torque += (static_cast<double>(radial.y) * v.x - static_cast<double>(radial.x) * v.y) * fraction *
+                  TORQUE_FACTOR;
+    }
+    Zel_set_2D(&sw.velocity, sw.velocity.x - force_x, sw.velocity.y - force_y);
+    sw.spin = static_cast<float>(sw.spin - torque);
+    sw.spin *= SPIN_DAMPING;
+    if (sw.energy > 0.0f) {
+        add_to_pond_energy_level(static_cast<float>(lost));
+    } else {
+        sw.energy = 0.0f;
+    }
+}
+
+void compute_physics(int s) {
+    compute_fluid_forces(s);
+    swimmer_type& sw = swimmer[s];
+    compute_boundary_collisions(&sw);
+    sw.position = Zel_add_2D(sw.position, sw.velocity);
+    sw.orientation += sw.spin;
+    if (sw.energy <= 0.0f) kill_swimmer(s);
+    if (sw.age % EFFICIENCY_PERIOD == 0) compute_energy_efficiency(s, 0);
+}
+
+void update_muscle_clock(int s) {
+    swimmer_type& sw = swimmer[s];
+    if (sw.age < OLD_AGE) {
+        sw.timer_delta = static_cast<float>(sw.timer_delta + 0.01);
+        if (sw.timer_delta > 1.0f) sw.timer_delta = 1.0f;
+        // A starving paddlet's muscles slow down to its energy level, but not below 0.1.
+        if (sw.energy < 1.0f) sw.timer_delta = sw.energy > 0.1f ? sw.energy : 0.1f;
+    } else if (sw.age <= DEATH_AGE) {
+        // Old age: the muscles run down to a stop over the last thousand frames.
+        sw.timer_delta = static_cast<float>(1.0 - (sw.age - OLD_AGE) * 0.001);
+    } else {
+        kill_swimmer(s);
+    }
+    sw.timer += sw.timer_delta;
+}
+
+void compute_swimmer(int s) {
+    swimmer[s].age += 1;
+    update_muscle_clock(s);
+    compute_brain_behavior(s);
+    compute_anatomy(s);
+    compute_physics(s);
+}
+
+}  // namespace
+
+void compute_all_swimmers() {
+    get_pond_obstacle_1(&pond_obstacle_1);
+    get_pond_obstacle_2(&pond_obstacle_2);
+    // A paddlet born this frame into a higher slot is computed in this frame too.
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (swimmer[s].alive) compute_swimmer(s);
+    }
+}
+
+void compute_anatomy(int s) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    swimmer_type& sw = swimmer[s];
+    sw.part[ROOT_PART].old_end = sw.part[ROOT_PART].end;
+    sw.part[ROOT_PART].end = sw.position;
+    sw.part[ROOT_PART].orientation = static_cast<float>(sw.orientation - get_moment_adjustment(sw));
+    const double radians = sw.orientation * DEGREES_TO_RADIANS;
+    Zel_set_2D(&sw.heading, std::sin(radians), std::cos(radians));
+    // Positive when the wanted direction lies to the left of the heading.
+    const double turning = Zel_dot_product_2D({-sw.heading.y, sw.heading.x}, sw.brain.focus_direction);
+    // Every part's root has a lower index, so its end point is already this frame's.
+    for (int p = 1; p <= sw.num_parts; ++p) lay_out_part(sw, p, turning);
+    calculate_center_of_mass(sw);
+    adjust_to_center_of_mass(sw);
+    calculate_center_of_mass(sw);
+}
+
+void compute_boundary_collisions(swimmer_type* s) {
+    collide_with_vertical_edges(s);
+    if (collide_with_horizontal_edges(s)) return;
+    // Near the top or bottom edge the walls are not tested.
+    compute_obstacle_collisions(s, pond_obstacle_1);
+    compute_obstacle_collisions(s, pond_obstacle_2);
+}
+
+void compute_energy_efficiency(int swimmer_index, int initializing) {
+    ZEL_ASSERT(swimmer_index >= 0 && swimmer_index < MAX_SWIMMERS);
+    swimmer_type& sw = swimmer[swimmer_index];
+    if (initializing) {
+        sw.energy_efficiency = 0.0f;
+    } else {
+        const double distance = Zel_distance_2D(sw.position, reference_position[swimmer_index]);
+        double burnt = static_cast<double>(last_energy_level[swimmer_index]) - sw.energy;
+        if (burnt < 0.0) burnt += FOOD_BIT_VALUE;  // a meal in between: count one food bit
+        const double divisor = burnt + 1.0;
+        // A gain of exactly 51 would divide by zero; no efficiency can be measured then.
+        sw.energy_efficiency = divisor == 0.0 ? 0.0f : static_cast<float>((distance * 0.01) / divisor);
+    }
+    reference_position[swimmer_index] = sw.position;
+    last_energy_level[swimmer_index] = sw.energy;
+}

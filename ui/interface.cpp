@@ -1,0 +1,78 @@
+// Panel switches and the values the panels show.
+#include "ui/interface.h"
+
+namespace {
+
+struct interface_state_type {
+    int showing_title;
+    int file_screen_on;
+    FileStatus pool_file_status;
+    int paddlet_screen_on;
+    int selected_swimmer;
+    swimmer_type selected_record;
+    Attraction_criterion attraction;
+};
+
+interface_state_type the_interface;
+
+}  // namespace
+
+void initialize_interface() {
+    the_interface.showing_title = 0;
+    the_interface.file_screen_on = 0;
+    the_interface.pool_file_status = FileStatusNull;
+    the_interface.paddlet_screen_on = 0;
+    the_interface.selected_swimmer = -1;
+    the_interface.attraction = NORMAL_ATTRACTION;
+}
+
+void compute_interface() {}
+
+void switch_title(int on_off_switch) {
+    the_interface.showing_title = on_off_switch;
+}
+
+bool title_showing() {
+    return the_interface.showing_title != 0;
+}
+
+void switch_file_screen(int on_off_switch) {
+    the_interface.file_screen_on = on_off_switch;
+}
+
+bool file_screen_on() {
+    return the_interface.file_screen_on != 0;
+}
+
+void set_interface_pool_file_status(FileStatus status) {
+    the_interface.pool_file_status = status;
+}
+
+FileStatus interface_pool_file_status() {
+    return the_interface.pool_file_status;
+}
+
+bool paddlet_screen_on() {
+    return the_interface.paddlet_screen_on != 0;
+}
+
+void switch_paddlet_screen(int on_off_switch) {
+    the_interface.paddlet_screen_on = on_off_switch;
+}
+
+void setSwimmerInfoForInterface(int selected, const swimmer_type& record) {
+    the_interface.selected_swimmer = selected;
+    if (selected >= 0) the_interface.selected_record = record;
+}
+
+int interface_selected_swimmer() {
+    return the_interface.selected_swimmer;
+}
+
+void set_mate_attraction_setting_in_interface(Attraction_criterion attraction) {
+    the_interface.attraction = attraction;
+}
+
+Attraction_criterion interface_mate_attraction_setting() {
+    return the_interface.attraction;
+}

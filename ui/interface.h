@@ -1,0 +1,39 @@
+// The interface model as the simulation sees it: which panels are switched on, the
+// pool-file status, the criterion shown on the Love panel and the selected paddlet's
+// record handed in each frame. Layout, animation and drawing of the panels come with
+// the windowed app.
+#pragma once
+
+#include <cstdint>
+
+#include "organisms/swimmers.h"
+
+enum FileStatus : int8_t {
+    FileStatusNull = -1,
+    FileStatusCantFindFile = 0,
+    FileStatusNothingChosen = 1,
+    FileStatusWrongVersion = 2,
+    FileStatusOK = 3,
+};
+
+enum FileAction : int8_t {
+    FileActionNull = -1,
+    FileActionSave = 0,
+    FileActionLoad = 1,
+};
+
+void initialize_interface();
+void compute_interface();
+void switch_title(int on_off_switch);
+bool title_showing();
+void switch_file_screen(int on_off_switch);
+bool file_screen_on();
+void set_interface_pool_file_status(FileStatus status);
+FileStatus interface_pool_file_status();
+bool paddlet_screen_on();
+void switch_paddlet_screen(int on_off_switch);
+// Keeps a copy of the selected paddlet's record (selected = -1: none) for the Paddlet panel.
+void setSwimmerInfoForInterface(int selected, const swimmer_type& record);
+int interface_selected_swimmer();
+void set_mate_attraction_setting_in_interface(Attraction_criterion attraction);
+Attraction_criterion interface_mate_attraction_setting();
