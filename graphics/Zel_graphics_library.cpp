@@ -4,6 +4,7 @@
 #include "graphics/Zel_graphics_library.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/Zel_assert.h"
@@ -49,6 +50,7 @@ void ginit(Zel_window* w) {
     if (!initialized_already) {
         clear_views();
         Zel_set_up_back_buffer(w);
+        create_circle_data();
         set_up_colormap();
         Zel_initialize_math_tools();
         color(0);
@@ -238,4 +240,238 @@ uint16_t Zel_back_buffer_pixel(int x, int y) {
 
 const uint16_t* Zel_back_buffer_pixels() {
     return back_buffer.empty() ? nullptr : back_buffer.data();
+}
+
+// --- Drawing primitives ---------------------------------------------------------------------
+
+namespace {
+
+struct medium_res_circle_type {
+    float x[MEDIUM_RES_CIRCLE_POINTS];
+    float y[MEDIUM_RES_CIRCLE_POINTS];
+};
+
+medium_res_circle_type medium_res_circle;
+// Integer pen position of the rasteriser: where a thin line starts.
+int pen_x = 0;
+int pen_y = 0;
+// Conversion buffer of polygon, in pixels.
+struct pixel_point {
+    int x;
+    int y;
+};
+pixel_point polygon_point[MAX_POLYGON_POINTS];
+
+void put_pixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= buffer_width || y >= buffer_height) return;
+    back_buffer[static_cast<size_t>(y) * buffer_width + x] = current_pen;
+}
+
+// Pixels x0 <= x < x1 of row y, clipped to the buffer.
+void fill_span(int y, long long x0, long long x1) {
+    if (y < 0 || y >= buffer_height) return;
+    if (x0 < 0) x0 = 0;
+    if (x1 > buffer_width) x1 = buffer_width;
+    uint16_t* row = &back_buffer[static_cast<size_t>(y) * buffer_width];
+    for (long long x = x0; x < x1; ++x) row[x] = current_pen;
+}
+
+// One-pixel line from (x0, y0) to (x1, y1) without the end pixel. Along the major axis every
+// step sets one pixel; the minor coordinate is the exact one rounded half away from the start.
+// Only the steps whose major coordinate lies inside the buffer are visited.
+void line_pixels(int x0, int y0, int x1, int y1) {
+    const long long dx = static_cast<long long>(x1) - x0;
+    const long long dy = static_cast<long long>(y1) - y0;
+    const long long adx = dx < 0 ? -dx : dx;
+    const long long ady = dy < 0 ? -dy : dy;
+    const bool x_major = adx >= ady;
+    const long long steps = x_major ? adx : ady;
+    if (steps == 0) return;
+    const long long minor_run = x_major ? ady : adx;
+    const int major_sign = (x_major ? dx : dy) < 0 ? -1 : 1;
+    const int minor_sign = (x_major ? dy : dx) < 0 ? -1 : 1;
+    const long long major0 = x_major ? x0 : y0;
+    const long long minor0 = x_major ? y0 : x0;
+    const long long extent = x_major ? buffer_width : buffer_height;
+    // Steps t with 0 <= major0 + major_sign * t < extent.
+    long long first = major_sign > 0 ? -major0 : major0 - (extent - 1);
+    long long last = major_sign > 0 ? extent - 1 - major0 : major0;
+    if (first < 0) first = 0;
+    if (last > steps - 1) last = steps - 1;
+    for (long long t = first; t <= last; ++t) {
+        const long long major = major0 + major_sign * t;
+        const long long minor = minor0 + minor_sign * ((2 * t * minor_run + steps) / (2 * steps));
+        if (x_major)
+            put_pixel(static_cast<int>(major), static_cast<int>(minor));
+        else
+            put_pixel(static_cast<int>(minor), static_cast<int>(major));
+    }
+}
+
+// The ellipse inscribed in the pixel box [left, right) x [top, bottom), corners in any order:
+// every pixel whose centre lies inside it.
+void fill_ellipse(int left, int top, int right, int bottom) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const double a = (static_cast<double>(right) - left) * 0.5;
+    const double b = (static_cast<double>(bottom) - top) * 0.5;
+    if (a <= 0 || b <= 0) return;
+    const double cx = left + a;
+    const double cy = top + b;
+    const int first_row = top < 0 ? 0 : top;
+    const int last_row = bottom > buffer_height ? buffer_height : bottom;
+    for (int row = first_row; row < last_row; ++row) {
+        const double v = (row + 0.5 - cy) / b;
+        if (v * v > 1) continue;
+        const double half = a * std::sqrt(1 - v * v);
+        fill_span(row, static_cast<long long>(std::ceil(cx - half - 0.5)),
+                  static_cast<long long>(std::floor(cx + half - 0.5)) + 1);
+    }
+}
+
+// Even-odd fill of the closed polygon: the pixels whose centre lies inside.
+void fill_polygon(const pixel_point* p, int n) {
+    int top = p[0].y, bottom = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        if (p[i].y < top) top = p[i].y;
+        if (p[i].y > bottom) bottom = p[i].y;
+    }
+    if (top < 0) top = 0;
+    if (bottom > buffer_height) bottom = buffer_height;
+    double crossing[MAX_POLYGON_POINTS];
+    for (int row = top; row < bottom; ++row) {
+        const double yc = row + 0.5;
+        int count = 0;
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            if ((p[i].y > yc) == (p[j].y > yc)) continue;
+            const double x = p[i].x + (yc - p[i].y) * (static_cast<double>(p[j].x) - p[i].x) /
+                                          (static_cast<double>(p[j].y) - p[i].y);
+            int k = count++;
+            for (; k > 0 && crossing[k - 1] > x; --k) crossing[k] = crossing[k - 1];
+            crossing[k] = x;
+        }
+        for (int k = 0; k + 1 < count; k += 2)
+            fill_span(row, static_cast<long long>(std::ceil(crossing[k] - 0.5)),
+                      static_cast<long long>(std::ceil(crossing[k + 1] - 0.5)));
+    }
+}
+
+}  // namespace
+
+void create_circle_data() {
+    for (int i = 0; i < MEDIUM_RES_CIRCLE_POINTS; ++i) {
+        const float angle = static_cast<float>(i * 0.0625 * 6.2831852);
+        medium_res_circle.x[i] = static_cast<float>(std::sin(angle));
+        medium_res_circle.y[i] = static_cast<float>(std::cos(angle));
+    }
+}
+
+void Zel_move_to_pixel(int x, int y) {
+    pen_x = x;
+    pen_y = y;
+}
+
+void Zel_line_to_pixel(int x, int y) {
+    line_pixels(pen_x, pen_y, x, y);
+    pen_x = x;
+    pen_y = y;
+}
+
+void move2(double x, double y) {
+    graphics_cursor = vector_2D_type{pixel_x(x), pixel_y(y)};
+    Zel_move_to_pixel(truncated(graphics_cursor.x), truncated(graphics_cursor.y));
+}
+
+// A thick line is a bundle of one-pixel lines from the old cursor, displaced across the
+// major axis; lines at exactly 45 degrees and vertical ones are displaced horizontally.
+void draw2(double x, double y) {
+    const vector_2D_type s = graphics_cursor;
+    const vector_2D_type e{pixel_x(x), pixel_y(y)};
+    graphics_cursor = e;
+    if (line_width < 2) {
+        Zel_line_to_pixel(truncated(e.x), truncated(e.y));
+        return;
+    }
+    const bool more_horizontal = std::fabs(e.x - s.x) > std::fabs(e.y - s.y);
+    for (int i = static_cast<int>(-line_width * 0.5); i < line_width * 0.5; ++i) {
+        if (more_horizontal) {
+            Zel_move_to_pixel(truncated(s.x), truncated(s.y + i));
+            Zel_line_to_pixel(truncated(e.x), truncated(e.y + i));
+        } else {
+            Zel_move_to_pixel(truncated(s.x + i), truncated(s.y));
+            Zel_line_to_pixel(truncated(e.x + i), truncated(e.y));
+        }
+    }
+}
+
+void pnt2(double x, double y) {
+    graphics_cursor = vector_2D_type{pixel_x(x), pixel_y(y)};
+    put_pixel(truncated(graphics_cursor.x), truncated(graphics_cursor.y));
+}
+
+void big_pnt2(double x, double y) {
+    graphics_cursor = vector_2D_type{pixel_x(x), pixel_y(y)};
+    const int px = truncated(graphics_cursor.x);
+    const int py = truncated(graphics_cursor.y);
+    fill_span(py, px, px + 2LL);
+    fill_span(py + 1, px, px + 2LL);
+}
+
+void circ(double x, double y, double radius) {
+    move2(x + radius * medium_res_circle.x[0], y + radius * medium_res_circle.y[0]);
+    for (int i = 1; i <= MEDIUM_RES_CIRCLE_POINTS; ++i) {
+        const int k = i % MEDIUM_RES_CIRCLE_POINTS;
+        draw2(x + radius * medium_res_circle.x[k], y + radius * medium_res_circle.y[k]);
+    }
+}
+
+// The outline is the fill's own edge in the same colour, so the fill alone draws both.
+void circf(double x, double y, double radius) {
+    fill_ellipse(truncated(pixel_x(x - radius)), truncated(pixel_y(y + radius)),
+                 truncated(pixel_x(x + radius)), truncated(pixel_y(y - radius)));
+}
+
+void rect(double x1, double y1, double x2, double y2) {
+    move2(x1, y1);
+    draw2(x2, y1);
+    draw2(x2, y2);
+    draw2(x1, y2);
+    draw2(x1, y1);
+}
+
+// In each direction the first corner's edge is included and the second's excluded, whichever
+// way round they come: rectf(0, 0, 10, 10) with py(0) = 100 fills rows 91 to 100.
+void rectf(double x1, double y1, double x2, double y2) {
+    long long left = truncated(pixel_x(x1)), right = truncated(pixel_x(x2));
+    long long top = truncated(pixel_y(y1)), bottom = truncated(pixel_y(y2));
+    if (right < left) {
+        std::swap(left, right);
+        left++;
+        right++;
+    }
+    if (bottom < top) {
+        std::swap(top, bottom);
+        top++;
+        bottom++;
+    }
+    if (top < 0) top = 0;
+    if (bottom > buffer_height) bottom = buffer_height;
+    for (long long row = top; row < bottom; ++row) fill_span(static_cast<int>(row), left, right);
+}
+
+void polygon(const vector_2D_type* array, int num_points) {
+    if (num_points <= 0) return;
+    const int n = num_points < MAX_POLYGON_POINTS ? num_points : MAX_POLYGON_POINTS;
+    for (int i = 0; i < n; ++i)
+        polygon_point[i] = pixel_point{truncated(pixel_x(array[i].x)), truncated(pixel_y(array[i].y))};
+    fill_polygon(polygon_point, n);
+    for (int i = 0; i < n; ++i) {
+        const pixel_point& a = polygon_point[i];
+        const pixel_point& b = polygon_point[(i + 1) % n];
+        line_pixels(a.x, a.y, b.x, b.y);
+    }
+}
+
+void linewidth(double w) {
+    line_width = static_cast<float>(w);
 }

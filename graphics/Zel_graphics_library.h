@@ -68,6 +68,35 @@ void popmatrix();
 void map_world_coordinate_to_screen_coordinate(float world_x, float world_y, int* screen_x, int* screen_y);
 void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y);
 
+// --- Drawing primitives (world coordinates on the current view, current colour) ------------
+
+constexpr int MAX_POLYGON_POINTS = 30;
+constexpr int MEDIUM_RES_CIRCLE_POINTS = 16;
+
+// Builds the 16-point unit circle used by circ.
+void create_circle_data();
+void move2(double x, double y);
+// Line from the pen position; below line width 2 one pixel wide, else a bundle of offset lines.
+void draw2(double x, double y);
+void pnt2(double x, double y);
+// The 2 x 2 pixels whose top-left pixel is the mapped point.
+void big_pnt2(double x, double y);
+// 16-sided outline starting and ending straight above the centre; line width applies.
+void circ(double x, double y, double radius);
+// Filled disc in the pixel box of the circle; line width does not apply.
+void circf(double x, double y, double radius);
+void rect(double x1, double y1, double x2, double y2);
+// Fills from the first corner (its column and row included) to the second (excluded).
+void rectf(double x1, double y1, double x2, double y2);
+// Filled and outlined polygon, alternate (even-odd) rule; points beyond 30 are ignored.
+void polygon(const vector_2D_type* array, int num_points);
+void linewidth(double w);
+
+// Pixel-level pen for glyph strokes: set the position, or draw a one-pixel line from it
+// (end pixel excluded) and move there.
+void Zel_move_to_pixel(int x, int y);
+void Zel_line_to_pixel(int x, int y);
+
 // --- Back buffer read access ----------------------------------------------------------------
 
 int Zel_back_buffer_width();

@@ -9,14 +9,6 @@
 
 namespace {
 
-// Counts the pixels of the back buffer that hold the given value.
-int count_pixels(uint16_t value) {
-    int n = 0;
-    for (int y = 0; y < Zel_back_buffer_height(); ++y)
-        for (int x = 0; x < Zel_back_buffer_width(); ++x) n += Zel_back_buffer_pixel(x, y) == value;
-    return n;
-}
-
 TEST(GraphicsCore, WorldToPixelUsesClientHeightForBothAxes) {
     use_client(500, 400);
     ortho2(0, 100, 0, 100);

@@ -1,0 +1,245 @@
+// Drawing primitives: pixel rules of lines, points, circles, rectangles and polygons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphics/Zel_graphics_library.h"
+#include "tests/graphics_test_support.h"
+
+namespace {
+
+constexpr int SIDE = 64;
+
+// World y of a pixel row in the 64 x 64 pixel view (y up, rows down).
+double row_y(double row) {
+    return SIDE - row;
+}
+
+// Draws in white on a black 64 x 64 client.
+void start() {
+    use_client(SIDE, SIDE);
+    color(1);
+}
+
+void line(double x0, double r0, double x1, double r1) {
+    move2(x0, row_y(r0));
+    draw2(x1, row_y(r1));
+}
+
+TEST(Primitives, ThickHorizontalLineIsABundleOfRows) {
+    struct Case {
+        double width;
+        int first_row, last_row;
+    };
+    const Case cases[] = {{0, 10, 10}, {1.9, 10, 10}, {2, 9, 10}, {2.5, 9, 11},
+                          {3, 9, 11},  {4, 8, 11},    {5, 8, 12}};
+    for (const Case& c : cases) {
+        start();
+        linewidth(c.width);
+        line(10, 10, 20, 10);
+        const int rows = c.last_row - c.first_row + 1;
+        EXPECT_EQ(rows * 10, count_painted()) << "width " << c.width;
+        for (int row = c.first_row; row <= c.last_row; ++row) {
+            EXPECT_TRUE(painted(10, row) && painted(19, row)) << "width " << c.width << " row " << row;
+            EXPECT_FALSE(painted(20, row) || painted(9, row)) << "width " << c.width << " row " << row;
+        }
+    }
+}
+
+TEST(Primitives, ThickVerticalAndDiagonalLinesAreDisplacedSideways) {
+    start();
+    linewidth(3);
+    line(10, 10, 10, 20);
+    EXPECT_EQ(30, count_painted());
+    for (int row = 10; row < 20; ++row) EXPECT_TRUE(painted(9, row) && painted(10, row) && painted(11, row));
+    start();
+    linewidth(3);
+    line(10, 10, 20, 20);
+    EXPECT_EQ(30, count_painted());
+    for (int k = 0; k < 10; ++k)
+        EXPECT_TRUE(painted(9 + k, 10 + k) && painted(10 + k, 10 + k) && painted(11 + k, 10 + k)) << k;
+    EXPECT_FALSE(painted(10, 9));
+}
+
+TEST(Primitives, ThinLinesExcludeTheirEndPixelAndJoinUp) {
+    start();
+    line(0, 0, 5, 3);
+    EXPECT_EQ(5, count_painted());
+    EXPECT_TRUE(painted(0, 0));
+    EXPECT_FALSE(painted(5, 3));
+    start();
+    move2(10, row_y(10));
+    draw2(20, row_y(10));
+    draw2(20, row_y(15));
+    draw2(10, row_y(10));  // back to the start: the polyline is closed
+    // 10 + 5 + 10 pixels; the last side ends on (11, 10), already set by the first.
+    EXPECT_EQ(24, count_painted());
+    EXPECT_TRUE(painted(20, 10) && painted(20, 14) && painted(20, 15) && painted(10, 10));
+    start();
+    line(7, 7, 7, 7);
+    EXPECT_EQ(0, count_painted());
+}
+
+TEST(Primitives, PointsSetOneAndFourPixels) {
+    start();
+    pnt2(5.7, row_y(8.6));  // row_y(8.6) maps to 8.6, truncated to 8
+    EXPECT_EQ(1, count_painted());
+    EXPECT_TRUE(painted(5, 8));
+    start();
+    big_pnt2(5, row_y(8));
+    EXPECT_EQ(4, count_painted());
+    EXPECT_TRUE(painted(5, 8) && painted(6, 8) && painted(5, 9) && painted(6, 9));
+    start();
+    big_pnt2(SIDE - 1, row_y(SIDE - 1));  // clipped to the one pixel inside
+    EXPECT_EQ(1, count_painted());
+}
+
+TEST(Primitives, CircleOutlineStartsAboveTheCentreAndStaysOnTheSixteenGon) {
+    start();
+    circ(32, 32, 20);
+    EXPECT_TRUE(painted(32, 12));
+    EXPECT_FALSE(painted(32, 32));
+    const double inner = 20 * std::cos(M_PI / 16) - 1.5;
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x)
+            if (painted(x, y)) {
+                const double r = std::hypot(x - 32, y - 32);
+                EXPECT_TRUE(r > inner && r < 21.5) << x << "," << y;
+            }
+    start();
+    linewidth(3);
+    circ(32, 32, 20);
+    EXPECT_TRUE(painted(32, 11) && painted(32, 12) && painted(32, 13));
+    EXPECT_FALSE(painted(32, 10) || painted(32, 14));
+}
+
+TEST(Primitives, FilledDiscIsOneColourInsideItsBox) {
+    start();
+    color(11);
+    circf(32, 32, 10);
+    const uint16_t green = Zel_rgb555(60, 200, 60);
+    int inside = 0;
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) {
+            const double r = std::hypot(x + 0.5 - 32, y + 0.5 - 32);
+            if (r < 9.5) {
+                EXPECT_EQ(green, Zel_back_buffer_pixel(x, y)) << x << "," << y;
+            }
+            if (r > 10.5) {
+                EXPECT_FALSE(painted(x, y)) << x << "," << y;
+            }
+            inside += painted(x, y);
+        }
+    EXPECT_EQ(inside, count_pixels(green));
+    EXPECT_NEAR(M_PI * 100, inside, 20);
+    start();
+    circf(32, 32, 0.5);  // a one-pixel box
+    EXPECT_EQ(1, count_painted());
+}
+
+TEST(Primitives, FilledRectangleIncludesTheFirstCornerEdges) {
+    struct Case {
+        double x1, y1, x2, y2;
+        int first_col, first_row;
+    };
+    // View with one unit per pixel and py(0) = 100: py(y) = 100 - y.
+    const Case cases[] = {
+        {0, 0, 10, 10, 0, 91},  // lower left to upper right: columns 0-9, rows 91-100
+        {10, 10, 0, 0, 1, 90},  // reversed: columns 1-10, rows 90-99
+        {0, 10, 10, 0, 0, 90},  // upper left to lower right
+        {10, 0, 0, 10, 1, 91},
+    };
+    for (const Case& c : cases) {
+        use_client(128, 128);
+        ortho2(0, 128, -28, 100);
+        color(1);
+        rectf(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(100, count_painted()) << c.x1 << "," << c.y1;
+        EXPECT_TRUE(painted(c.first_col, c.first_row) && painted(c.first_col + 9, c.first_row + 9));
+        EXPECT_FALSE(painted(c.first_col - 1, c.first_row) || painted(c.first_col, c.first_row - 1));
+    }
+    start();
+    rectf(-1e9, -1e9, 1e9, 1e9);
+    EXPECT_EQ(SIDE * SIDE, count_painted());
+}
+
+TEST(Primitives, RectangleOutlineClosesAtItsFirstCorner) {
+    start();
+    rect(10, row_y(10), 20, row_y(20));
+    EXPECT_EQ(40, count_painted());
+    EXPECT_TRUE(painted(10, 10) && painted(20, 10) && painted(20, 20) && painted(10, 20));
+    EXPECT_FALSE(painted(15, 15));
+}
+
+TEST(Primitives, PolygonFillsByTheAlternateRule) {
+    start();
+    const vector_2D_type square[] = {{10, 54}, {20, 54}, {20, 44}, {10, 44}};  // rows 10 to 20
+    polygon(square, 4);
+    EXPECT_EQ(121, count_painted());  // fill and outline together: 11 x 11
+    start();
+    // A five-pointed star drawn in one stroke: its centre is crossed twice and stays empty.
+    vector_2D_type star[5];
+    for (int i = 0; i < 5; ++i) {
+        const double a = i * 4 * M_PI / 5;
+        star[i] = vector_2D_type{static_cast<float>(32 + 28 * std::sin(a)),
+                                 static_cast<float>(32 + 28 * std::cos(a))};
+    }
+    polygon(star, 5);
+    EXPECT_FALSE(painted(32, 32));
+    EXPECT_TRUE(painted(32, 10));  // inside the top point
+    EXPECT_TRUE(painted(32, 21));  // between two points, crossed once
+    start();
+    polygon(star, 0);
+    polygon(star, -3);
+    EXPECT_EQ(0, count_painted());
+}
+
+TEST(Primitives, PolygonUsesAtMostThirtyPoints) {
+    start();
+    vector_2D_type points[40];
+    for (int i = 0; i < 40; ++i) points[i] = vector_2D_type{i < 30 ? 10.0f : 60.0f, i < 15 ? 10.0f : 40.0f};
+    polygon(points, 40);  // the points from 30 on are off to the right
+    EXPECT_FALSE(painted(60, 40));
+    EXPECT_TRUE(painted(10, 30));
+}
+
+TEST(Primitives, DrawingIsClippedToTheBuffer) {
+    start();
+    line(-1e6, 5, 1e6, 5);
+    EXPECT_EQ(SIDE, count_painted());
+    start();
+    line(-3e9, -2e9, 5e9, 7e9);
+    move2(NAN, NAN);
+    draw2(10, 10);
+    circf(32, 32, 1e7);
+    EXPECT_EQ(SIDE * SIDE, count_painted());
+    start();
+    circ(1e8, 1e8, 5);
+    linewidth(5);
+    circ(-100, -100, 50);
+    pnt2(-1, -1);
+    big_pnt2(SIDE, 0);
+    EXPECT_EQ(0, count_painted());
+}
+
+TEST(Primitives, EmptyClientDrawsNothing) {
+    for (const auto& size : {std::pair{0, 64}, std::pair{64, 0}}) {
+        use_client(size.first, size.second);
+        color(1);
+        clear();
+        ortho2(0, 10, 0, 10);
+        linewidth(3);
+        line(0, 0, 10, 10);
+        circ(5, 5, 2);
+        circf(5, 5, 2);
+        rect(0, 0, 5, 5);
+        rectf(0, 0, 5, 5);
+        pnt2(1, 1);
+        big_pnt2(1, 1);
+        const vector_2D_type triangle[] = {{0, 0}, {5, 0}, {0, 5}};
+        polygon(triangle, 3);
+        EXPECT_EQ(0, Zel_back_buffer_width() * Zel_back_buffer_height());
+    }
+}
+
+}  // namespace
