@@ -1,0 +1,5 @@
+// Drawing of the pool and its walls, and the pixel-to-pool mapping of the pond's mouse handling.
+#pragma once
+
+// The window pixel (screen_x, screen_y) in pool coordinates, on the current world view.
+void map_screen_coordinate_to_pond_coordinate(int screen_x, int screen_y, float* x, float* y);
