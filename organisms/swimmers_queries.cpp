@@ -41,7 +41,8 @@ int champion(float (*value)(const swimmer_type&)) {
 
 // True when slot is a living paddlet that is courting.
 bool is_living_mate_pursuer(int slot) {
-    return slot >= 0 && slot < MAX_SWIMMERS && swimmer[slot].alive && swimmer[slot].brain.state == PURSUING_MATE;
+    return slot >= 0 && slot < MAX_SWIMMERS && swimmer[slot].alive &&
+           swimmer[slot].brain.state == PURSUING_MATE;
 }
 
 void add_group_member(int slot) {
@@ -86,7 +87,9 @@ void find_love_triangle() {
     add_group_member(swimmer[b].brain.chosen_mate);
 }
 
-bool is_living_food_pursuer(const swimmer_type& s) { return s.alive && s.brain.state == PURSUING_FOOD; }
+bool is_living_food_pursuer(const swimmer_type& s) {
+    return s.alive && s.brain.state == PURSUING_FOOD;
+}
 
 // The food bit with the most living pursuers (ties to the lower index), 0 when none is pursued.
 int most_contested_food_bit(int num_bits) {
@@ -175,7 +178,8 @@ float get_average_energy_efficiency() {
 
 // Mean position of the living inside the square of side area_size round area_center;
 // the centre itself (and *found_swimmer false) when the square is empty.
-vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type& area_center, float area_size, bool* found_swimmer) {
+vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type& area_center, float area_size,
+                                            bool* found_swimmer) {
     const double half = area_size * 0.5;
     vector_2D_type sum = {0.0f, 0.0f};
     int count = 0;
@@ -208,7 +212,8 @@ vector_2D_type get_centroid_of_dense_clump_of_swimmers(double area_radius) {
         test.y = static_cast<float>(Zel_random() * DENSE_CLUMP_REACH - DENSE_CLUMP_REACH * 0.5 + densest.y);
         int count = 0;
         for (int s = 0; s < MAX_SWIMMERS; ++s) {
-            if (swimmer[s].alive && Zel_distance_squared_2D(swimmer[s].position, test) < radius_squared) count += 1;
+            if (swimmer[s].alive && Zel_distance_squared_2D(swimmer[s].position, test) < radius_squared)
+                count += 1;
         }
         if (count > max_count) {
             max_count = count;
@@ -239,6 +244,10 @@ int set_swimmer_group(SwimmerGroupKind kind) {
     return group.found;
 }
 
-void get_swimmer_group(swimmer_group_type* group_gotten) { *group_gotten = group; }
+void get_swimmer_group(swimmer_group_type* group_gotten) {
+    *group_gotten = group;
+}
 
-void reset_swimmer_group() { group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}}; }
+void reset_swimmer_group() {
+    group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
+}

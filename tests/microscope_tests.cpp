@@ -79,9 +79,7 @@ TEST_F(MicroscopeTest, SizeIsHeldBetween200And8800) {
 }
 
 TEST_F(MicroscopeTest, EdgesStayWithinATenthOfTheSizeOutsideThePond) {
-    const struct {
-        float x, y;
-    } pushes[] = {{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}};
+    const struct { float x, y; } pushes[] = {{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}};
     for (float size : {1000.0f, 8000.0f}) {
         for (const auto& push : pushes) {
             set_microscope_size(size);
@@ -95,7 +93,10 @@ TEST_F(MicroscopeTest, EdgesStayWithinATenthOfTheSizeOutsideThePond) {
                 EXPECT_LE(m.right, limit + 0.01f);
                 EXPECT_GE(m.bottom, -limit - 0.01f);
                 EXPECT_LE(m.top, limit + 0.01f);
-                const float edge = push.x < 0 ? -m.left : push.x > 0 ? m.right : push.y < 0 ? -m.bottom : m.top;
+                const float edge = push.x < 0   ? -m.left
+                                   : push.x > 0 ? m.right
+                                   : push.y < 0 ? -m.bottom
+                                                : m.top;
                 if (edge > limit - 0.01f) reached = true;
             }
             EXPECT_TRUE(reached) << size;

@@ -46,7 +46,9 @@ void put_mate_pursuer(int s, int chosen_mate) {
     put(s, record);
 }
 
-std::vector<int> members(const swimmer_group_type& g) { return {g.swimmer_ID, g.swimmer_ID + g.num_swimmers}; }
+std::vector<int> members(const swimmer_group_type& g) {
+    return {g.swimmer_ID, g.swimmer_ID + g.num_swimmers};
+}
 
 std::vector<int> search(SwimmerGroupKind kind) {
     const int found = set_swimmer_group(kind);
@@ -86,7 +88,8 @@ TEST_F(QueriesTest, ChampionsSkipTheDeadAndGiveTiesToTheLowerSlot) {
         int (*query)();
         void (*set)(swimmer_type&, int);
     } cases[] = {
-        {"best_mate_pursuer", best_mate_pursuer, [](swimmer_type& r, int v) { r.num_offspring_as_pursuer = v; }},
+        {"best_mate_pursuer", best_mate_pursuer,
+         [](swimmer_type& r, int v) { r.num_offspring_as_pursuer = v; }},
         {"most_pursued", most_pursued, [](swimmer_type& r, int v) { r.num_offspring_as_pursued = v; }},
         {"biggest_eater", biggest_eater, [](swimmer_type& r, int v) { r.num_food_bits_eaten = v; }},
         {"most_efficient", most_efficient, [](swimmer_type& r, int v) { r.energy_efficiency = v * 0.25f; }},
@@ -115,7 +118,8 @@ TEST_F(QueriesTest, TotalsAndAveragesCountTheLivingOnly) {
         int as_pursuer;
         int as_pursued;
         float efficiency;
-    } rows[] = {{0, true, 10.0f, 1, 2, 0.5f}, {5, false, 1000.0f, 50, 50, 9.0f}, {7, true, 30.5f, 0, 3, 1.5f}};
+    } rows[] = {
+        {0, true, 10.0f, 1, 2, 0.5f}, {5, false, 1000.0f, 50, 50, 9.0f}, {7, true, 30.5f, 0, 3, 1.5f}};
     for (const auto& row : rows) {
         swimmer_type r = living();
         r.alive = row.alive;
@@ -221,12 +225,15 @@ TEST_F(QueriesTest, GroupEntriesBeyondTheMembersKeepEarlierValues) {
     EXPECT_EQ(g.swimmer_ID[2], 2);
 }
 
+// Fixtures of random courting live in the lowest slots; every slot above stays dead.
+constexpr int RANDOM_FIXTURE_SLOTS = 24;
+
 // The plain scans the searches must agree with: every pair or triple of living courting
 // paddlets in slot order, the last match kept.
 std::vector<int> reference_scan(SwimmerGroupKind kind) {
     std::vector<int> pursuers;
-    std::vector<swimmer_type> record(MAX_SWIMMERS);
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+    swimmer_type record[RANDOM_FIXTURE_SLOTS];
+    for (int s = 0; s < RANDOM_FIXTURE_SLOTS; ++s) {
         get_swimmer_data(s, &record[s]);
         if (record[s].alive && record[s].brain.state == PURSUING_MATE) pursuers.push_back(s);
     }
@@ -247,19 +254,26 @@ std::vector<int> reference_scan(SwimmerGroupKind kind) {
 
 TEST_F(QueriesTest, PairAndTriangleSearchesMatchThePlainScansOnRandomPopulations) {
     std::mt19937 fixture_random(20240611);
+    auto below = [&](int n) { return static_cast<int>(fixture_random() % n); };
     int triangles_seen = 0;
     int pairs_seen = 0;
-    for (int round = 0; round < 300; ++round) {
-        clear_population();
-        const int span = 6 + round % 25;
-        for (int s = 0; s < span; ++s) {
-            swimmer_type r = living();
-            r.alive = fixture_random() % 6 != 0;
-            r.brain.state = fixture_random() % 5 == 0 ? LOOKING_FOR_MATE : PURSUING_MATE;
+    for (int round = 0; round < 1000; ++round) {
+        const int span = 4 + round % (RANDOM_FIXTURE_SLOTS - 6);
+        swimmer_type r[RANDOM_FIXTURE_SLOTS];
+        for (int s = 0; s < RANDOM_FIXTURE_SLOTS; ++s) {
+            r[s] = living();
+            r[s].alive = s < span && below(6) != 0;
+            r[s].brain.state = below(5) == 0 ? LOOKING_FOR_MATE : PURSUING_MATE;
             // -1, the paddlet itself, dead or idle slots and slots past the living range all occur.
-            r.brain.chosen_mate = static_cast<int>(fixture_random() % (span + 3)) - 1;
-            put(s, r);
+            r[s].brain.chosen_mate = below(span + 3) - 1;
         }
+        // Plant a ring of three, which the random states above may still break.
+        const int a = below(span), b = below(span), c = below(span);
+        r[a].brain.chosen_mate = b;
+        r[b].brain.chosen_mate = c;
+        r[c].brain.chosen_mate = a;
+        for (int s = 0; s < RANDOM_FIXTURE_SLOTS; ++s) put(s, r[s]);
+
         for (SwimmerGroupKind kind : {SwimmerGroupKindMutualLove, SwimmerGroupKindLoveTriangle}) {
             const std::vector<int> expected = reference_scan(kind);
             EXPECT_EQ(search(kind), expected) << "round " << round << " kind " << int(kind);
@@ -267,8 +281,8 @@ TEST_F(QueriesTest, PairAndTriangleSearchesMatchThePlainScansOnRandomPopulations
         }
     }
     // The fixtures must exercise both outcomes, not only empty searches.
-    EXPECT_GT(triangles_seen, 30);
-    EXPECT_GT(pairs_seen, 30);
+    EXPECT_GT(triangles_seen, 100) << triangles_seen;
+    EXPECT_GT(pairs_seen, 100) << pairs_seen;
 }
 
 class ResourcesTest : public QueriesTest {
@@ -276,7 +290,8 @@ class ResourcesTest : public QueriesTest {
     void SetUp() override {
         QueriesTest::SetUp();
         set_food_bit_count(3);
-        const food_bit_type bits[] = {{3, {-2000.0f, 0.0f}, {}}, {3, {0.0f, 2000.0f}, {}}, {3, {1000.0f, 1000.0f}, {}}};
+        const food_bit_type bits[] = {
+            {3, {-2000.0f, 0.0f}, {}}, {3, {0.0f, 2000.0f}, {}}, {3, {1000.0f, 1000.0f}, {}}};
         for (int f = 0; f < 3; ++f) set_food_data(f, &bits[f]);
     }
 

@@ -33,8 +33,18 @@ constexpr unsigned int MOST_EFFICIENT_REREAD_STEPS = 30;
 constexpr double KEY_STEP = 0.01;
 constexpr double DRAG_STEP = 0.0005;
 
-microscope_type microscope = {0,       POND_SIZE, 1.0f, 0.0f, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, -4000.0f, -4000.0f,
-                              4000.0f, 4000.0f,   MicroscopeAutotrackingStyleNull};
+microscope_type microscope = {.timer = 0,
+                              .size = POND_SIZE,
+                              .aspect_ratio = 1.0f,
+                              .zoom_velocity = 0.0f,
+                              .center = {0.0f, 0.0f},
+                              .autotracking_focus = {0.0f, 0.0f},
+                              .velocity = {0.0f, 0.0f},
+                              .left = -4000.0f,
+                              .bottom = -4000.0f,
+                              .right = 4000.0f,
+                              .top = 4000.0f,
+                              .autotracking_style = MicroscopeAutotrackingStyleNull};
 float size_margin_ratio = SIZE_MARGIN_RATIO;
 float max_size = MAX_MICROSCOPE_SIZE;
 int global_view = 0;
@@ -48,7 +58,8 @@ int last_mouse_y = 0;
 rectangle_type projection = {8000.0f, 8000.0f, -4000.0f, -4000.0f, 4000.0f, 4000.0f};
 
 float held_to_size_limits(double size) {
-    return static_cast<float>(std::clamp(size, static_cast<double>(MIN_MICROSCOPE_SIZE), static_cast<double>(max_size)));
+    return static_cast<float>(
+        std::clamp(size, static_cast<double>(MIN_MICROSCOPE_SIZE), static_cast<double>(max_size)));
 }
 
 void compute_edges() {
@@ -133,7 +144,8 @@ void track_activity() {
     if (found) {
         microscope.autotracking_focus = centroid;
         microscope.velocity = Zel_scale_2D(Zel_subtract_2D(centroid, microscope.center), ACTIVITY_PULL);
-        microscope.size = static_cast<float>(microscope.size - (microscope.size - TRACKED_SIZE) * ACTIVITY_ZOOM_RATE);
+        microscope.size =
+            static_cast<float>(microscope.size - (microscope.size - TRACKED_SIZE) * ACTIVITY_ZOOM_RATE);
     } else {
         microscope.size = static_cast<float>(TRACKED_SIZE);
         microscope.center = get_centroid_of_dense_clump_of_swimmers(TRACKED_SIZE);
@@ -152,7 +164,9 @@ void track_one_swimmer(int (*choose)(), unsigned int reread_steps) {
     compute_tracking_physics(TRACKED_SIZE, ONE_SWIMMER_ZOOM_RATE);
 }
 
-int chosen_selected_swimmer() { return selected_swimmer; }
+int chosen_selected_swimmer() {
+    return selected_swimmer;
+}
 
 // Follows the members of the group found when the style was chosen, framing their bounding box.
 void track_group() {
@@ -218,7 +232,9 @@ void initialize_microscope() {
     set_microscope_size(POND_SIZE);
 }
 
-void initialize_microscope_timer() { microscope.timer = 0; }
+void initialize_microscope_timer() {
+    microscope.timer = 0;
+}
 
 // A minimised window has no shape; the last one is kept until the window has area again.
 void adjust_microscope_to_resize() {
@@ -235,15 +251,17 @@ void adjust_microscope_to_resize() {
 
 void translate_microscope(float x, float y) {
     microscope.timer = 0;
-    microscope.velocity.x = static_cast<float>(microscope.velocity.x + x * static_cast<double>(microscope.size) * KEY_STEP);
-    microscope.velocity.y = static_cast<float>(microscope.velocity.y + y * static_cast<double>(microscope.size) * KEY_STEP);
+    microscope.velocity.x =
+        static_cast<float>(microscope.velocity.x + x * static_cast<double>(microscope.size) * KEY_STEP);
+    microscope.velocity.y =
+        static_cast<float>(microscope.velocity.y + y * static_cast<double>(microscope.size) * KEY_STEP);
     microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
 }
 
 void zoom_microscope(float amount) {
     microscope.timer = 0;
-    microscope.zoom_velocity =
-        static_cast<float>(microscope.zoom_velocity + amount * static_cast<double>(microscope.size) * KEY_STEP);
+    microscope.zoom_velocity = static_cast<float>(microscope.zoom_velocity +
+                                                  amount * static_cast<double>(microscope.size) * KEY_STEP);
     microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
 }
 
@@ -286,11 +304,17 @@ int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {
     }
 }
 
-MicroscopeAutotrackingStyle microscope_autotracking_style() { return microscope.autotracking_style; }
+MicroscopeAutotrackingStyle microscope_autotracking_style() {
+    return microscope.autotracking_style;
+}
 
-void set_microscope_focus(const vector_2D_type* focus) { microscope.autotracking_focus = *focus; }
+void set_microscope_focus(const vector_2D_type* focus) {
+    microscope.autotracking_focus = *focus;
+}
 
-void set_selected_swimmer(int index) { selected_swimmer = index; }
+void set_selected_swimmer(int index) {
+    selected_swimmer = index;
+}
 
 // Jumps to the densest clump; the timer restarts so the new view is projected even when settled.
 void aim_microscope_at_dense_area_of_swimmers(double size) {
@@ -314,13 +338,21 @@ void get_microscope_view(rectangle_type* r) {
     r->top = microscope.top;
 }
 
-vector_2D_type get_microscope_center() { return microscope.center; }
+vector_2D_type get_microscope_center() {
+    return microscope.center;
+}
 
-float get_maximum_microscope_size() { return POND_SIZE; }
+float get_maximum_microscope_size() {
+    return POND_SIZE;
+}
 
-void get_microscope_projection(rectangle_type* r) { *r = projection; }
+void get_microscope_projection(rectangle_type* r) {
+    *r = projection;
+}
 
-void get_microscope_data_for_saving_file(microscope_type* out) { *out = microscope; }
+void get_microscope_data_for_saving_file(microscope_type* out) {
+    *out = microscope;
+}
 
 // The window's shape belongs to the running window, not to the file, and the loaded view is
 // projected at once: a settled view would otherwise keep showing the previous pool's window.

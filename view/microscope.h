@@ -23,14 +23,14 @@ enum MicroscopeAutotrackingStyle : int8_t {
 };
 
 struct microscope_type {
-    int32_t timer;               // steps since the view was last disturbed; motion stops at 20
-    float size;                  // side of the square view, 200..8800 pond units
-    float aspect_ratio;          // window width / height
-    float zoom_velocity;         // change of size per step
+    int32_t timer;        // steps since the view was last disturbed; motion stops at 20
+    float size;           // side of the square view, 200..8800 pond units
+    float aspect_ratio;   // window width / height
+    float zoom_velocity;  // change of size per step
     vector_2D_type center;
     vector_2D_type autotracking_focus;  // where the tracking steers
-    vector_2D_type velocity;     // change of center per step
-    float left;                  // edges of the square view, center -+ size / 2
+    vector_2D_type velocity;            // change of center per step
+    float left;                         // edges of the square view, center -+ size / 2
     float bottom;
     float right;
     float top;
