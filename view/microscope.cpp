@@ -1,0 +1,379 @@
+// The microscope: a square window onto the pond that glides. Input and tracking give it
+// velocities that die away, so every change of view is a smooth pan or zoom; after 20
+// undisturbed steps it stops moving. It hands its window to the graphics layer as world view 0.
+// Depends on the population queries (where to look) and the graphics layer (window shape, projection).
+#define ZEL_MODULE "microscope"
+
+#include "view/microscope.h"
+
+#include <algorithm>
+
+#include "core/Zel_assert.h"
+#include "core/Zel_vector_tools.h"
+#include "graphics/Zel_graphics_library.h"
+#include "organisms/swimmers.h"
+#include "world/pond.h"
+
+namespace {
+
+constexpr float MIN_MICROSCOPE_SIZE = 200.0f;
+constexpr float SIZE_MARGIN_RATIO = 0.1f;
+constexpr float MAX_MICROSCOPE_SIZE = static_cast<float>((SIZE_MARGIN_RATIO + 1.0) * POND_SIZE);
+constexpr int SETTLING_STEPS = 20;
+constexpr double GLIDE_DAMPING = 0.8;
+constexpr double TRACKED_SIZE = 513.0;
+constexpr double ACTIVITY_PULL = 0.01;
+constexpr double ACTIVITY_ZOOM_RATE = 0.05;
+constexpr double TRACKING_PULL = 0.06;
+constexpr double ONE_SWIMMER_ZOOM_RATE = 0.1;
+constexpr double GROUP_ZOOM_RATE = 0.05;
+constexpr double GROUP_SIZE_FACTOR = 1.5;
+constexpr unsigned int CHAMPION_REREAD_STEPS = 10;
+constexpr unsigned int MOST_EFFICIENT_REREAD_STEPS = 30;
+constexpr double KEY_STEP = 0.01;
+constexpr double DRAG_STEP = 0.0005;
+
+microscope_type microscope = {.timer = 0,
+                              .size = POND_SIZE,
+                              .aspect_ratio = 1.0f,
+                              .zoom_velocity = 0.0f,
+                              .center = {0.0f, 0.0f},
+                              .autotracking_focus = {0.0f, 0.0f},
+                              .velocity = {0.0f, 0.0f},
+                              .left = -4000.0f,
+                              .bottom = -4000.0f,
+                              .right = 4000.0f,
+                              .top = 4000.0f,
+                              .autotracking_style = MicroscopeAutotrackingStyleNull};
+float size_margin_ratio = SIZE_MARGIN_RATIO;
+float max_size = MAX_MICROSCOPE_SIZE;
+int global_view = 0;
+float one_minus_aspect = 0.0f;
+float one_minus_aspect_recip = 0.0f;
+unsigned int most_fit_clock = 0;
+swimmer_group_type group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
+int selected_swimmer = -1;
+int last_mouse_x = 0;
+int last_mouse_y = 0;
+rectangle_type projection = {8000.0f, 8000.0f, -4000.0f, -4000.0f, 4000.0f, 4000.0f};
+
+float held_to_size_limits(double size) {
+    return static_cast<float>(
+        std::clamp(size, static_cast<double>(MIN_MICROSCOPE_SIZE), static_cast<double>(max_size)));
+}
+
+void compute_edges() {
+    const double half = microscope.size * 0.5;
+    microscope.left = static_cast<float>(microscope.center.x - half);
+    microscope.right = static_cast<float>(microscope.center.x + half);
+    microscope.bottom = static_cast<float>(microscope.center.y - half);
+    microscope.top = static_cast<float>(microscope.center.y + half);
+}
+
+// Keeps the view within a margin of a tenth of its size round the pond. The largest view is
+// smaller than the pond plus both margins, so at most one test per axis fires.
+void constrain_to_pond_boundaries() {
+    if (microscope.size > max_size) {
+        microscope.size = max_size;
+    } else if (microscope.size < MIN_MICROSCOPE_SIZE) {
+        microscope.size = MIN_MICROSCOPE_SIZE;
+    }
+    const double margin = static_cast<double>(microscope.size) * size_margin_ratio;
+    const double half = microscope.size * 0.5;
+    if (microscope.left < POND_LEFT - margin) {
+        microscope.center.x = static_cast<float>(POND_LEFT - margin + half);
+        compute_edges();
+    }
+    if (microscope.right > POND_RIGHT + margin) {
+        microscope.center.x = static_cast<float>(POND_RIGHT + margin - half);
+        compute_edges();
+    }
+    if (microscope.bottom < POND_BOTTOM - margin) {
+        microscope.center.y = static_cast<float>(POND_BOTTOM - margin + half);
+        compute_edges();
+    }
+    if (microscope.top > POND_TOP + margin) {
+        microscope.center.y = static_cast<float>(POND_TOP + margin - half);
+        compute_edges();
+    }
+}
+
+// The graphics layer spreads a view's width over as many pixels as the window is high, so the
+// square is cut down on one axis: the longer window side shows size units, the shorter side
+// size x shorter / longer, both centred on the view's centre and undistorted.
+void project_microscope_view(const microscope_type* m) {
+    rectangle_type r;
+    const double half = m->size * 0.5;
+    if (global_view) {
+        r.left = static_cast<float>(POND_LEFT);
+        r.right = static_cast<float>(POND_RIGHT);
+        r.bottom = static_cast<float>(POND_BOTTOM);
+        r.top = static_cast<float>(POND_TOP);
+    } else if (m->aspect_ratio > 1.0f) {
+        r.left = m->left;
+        r.right = static_cast<float>(m->right - static_cast<double>(m->size) * one_minus_aspect_recip);
+        r.bottom = static_cast<float>(m->bottom + half * one_minus_aspect_recip);
+        r.top = static_cast<float>(m->top - half * one_minus_aspect_recip);
+    } else {
+        r.left = static_cast<float>(m->left + half * one_minus_aspect);
+        r.right = static_cast<float>(m->right + half * one_minus_aspect);
+        r.bottom = m->bottom;
+        r.top = m->top;
+    }
+    r.width = r.right - r.left;
+    r.height = r.top - r.bottom;
+    projection = r;
+    ortho2(r.left, r.right, r.bottom, r.top);
+}
+
+// Steers the view towards the focus at 6 % of the distance per step (jumping there when it is
+// more than two view sizes away) and brings the size towards target_size by rate per step.
+void compute_tracking_physics(double target_size, double rate) {
+    const vector_2D_type d = Zel_subtract_2D(microscope.autotracking_focus, microscope.center);
+    if (Zel_magnitude_2D(d) > 2.0 * microscope.size) microscope.center = microscope.autotracking_focus;
+    microscope.timer = 0;
+    microscope.velocity = Zel_scale_2D(d, TRACKING_PULL);
+    microscope.size = static_cast<float>(microscope.size - (microscope.size - target_size) * rate);
+}
+
+// Drifts towards the centroid of the paddlets in view; with none in view, jumps to the densest clump.
+void track_activity() {
+    microscope.timer = 0;
+    bool found = false;
+    const vector_2D_type centroid = centroid_of_swimmers_in_area(microscope.center, microscope.size, &found);
+    if (found) {
+        microscope.autotracking_focus = centroid;
+        microscope.velocity = Zel_scale_2D(Zel_subtract_2D(centroid, microscope.center), ACTIVITY_PULL);
+        microscope.size =
+            static_cast<float>(microscope.size - (microscope.size - TRACKED_SIZE) * ACTIVITY_ZOOM_RATE);
+    } else {
+        microscope.size = static_cast<float>(TRACKED_SIZE);
+        microscope.center = get_centroid_of_dense_clump_of_swimmers(TRACKED_SIZE);
+    }
+}
+
+// Follows one paddlet, re-reading which one (and where it is) only every reread_steps + 1 steps;
+// when choose finds none the focus stays where it was.
+void track_one_swimmer(int (*choose)(), unsigned int reread_steps) {
+    most_fit_clock += 1;
+    if (most_fit_clock > reread_steps) {
+        most_fit_clock = 0;
+        const int s = choose();
+        if (s >= 0) microscope.autotracking_focus = position_of_swimmer(s);
+    }
+    compute_tracking_physics(TRACKED_SIZE, ONE_SWIMMER_ZOOM_RATE);
+}
+
+int chosen_selected_swimmer() {
+    return selected_swimmer;
+}
+
+// Follows the members of the group found when the style was chosen, framing their bounding box.
+void track_group() {
+    get_swimmer_group(&group);
+    if (group.num_swimmers == 0) return;
+    ZEL_ASSERT(group.num_swimmers <= MAX_GROUP_SWIMMERS);
+    double sum_x = 0.0;
+    double sum_y = 0.0;
+    vector_2D_type low = position_of_swimmer(group.swimmer_ID[0]);
+    vector_2D_type high = low;
+    for (int i = 0; i < group.num_swimmers; ++i) {
+        const vector_2D_type p = position_of_swimmer(group.swimmer_ID[i]);
+        sum_x += p.x;
+        sum_y += p.y;
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    Zel_set_2D(&microscope.autotracking_focus, sum_x / group.num_swimmers, sum_y / group.num_swimmers);
+    const double extent = std::max(static_cast<double>(high.x) - low.x, static_cast<double>(high.y) - low.y);
+    compute_tracking_physics(GROUP_SIZE_FACTOR * extent, GROUP_ZOOM_RATE);
+}
+
+void compute_autotracking() {
+    switch (microscope.autotracking_style) {
+        case MicroscopeAutotrackingStyleActivity:
+            track_activity();
+            break;
+        case MicroscopeAutotrackingStyleBestLover:
+            track_one_swimmer(best_mate_pursuer, CHAMPION_REREAD_STEPS);
+            break;
+        case MicroscopeAutotrackingStyleMostHungry:
+            track_one_swimmer(biggest_eater, CHAMPION_REREAD_STEPS);
+            break;
+        case MicroscopeAutotrackingStyleSelected:
+            if (selected_swimmer != -1) track_one_swimmer(chosen_selected_swimmer, CHAMPION_REREAD_STEPS);
+            break;
+        case MicroscopeAutotrackingStyleMostEfficient:
+            track_one_swimmer(most_efficient, MOST_EFFICIENT_REREAD_STEPS);
+            break;
+        case MicroscopeAutotrackingStyleMutualLove:
+        case MicroscopeAutotrackingStyleLoveTriangle:
+        case MicroscopeAutotrackingStyleResources:
+            track_group();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void initialize_microscope() {
+    compute_edges();
+    microscope.timer = 0;
+    microscope.center = {0.0f, 0.0f};
+    microscope.autotracking_focus = {0.0f, 0.0f};
+    microscope.velocity = {0.0f, 0.0f};
+    microscope.zoom_velocity = 0.0f;
+    size_margin_ratio = SIZE_MARGIN_RATIO;
+    max_size = MAX_MICROSCOPE_SIZE;
+    most_fit_clock = 0;
+    global_view = 0;
+    set_microscope_size(POND_SIZE);
+}
+
+void initialize_microscope_timer() {
+    microscope.timer = 0;
+}
+
+// A minimised window has no shape; the last one is kept until the window has area again.
+void adjust_microscope_to_resize() {
+    int width = 0;
+    int height = 0;
+    get_graphics_window_size(&width, &height);
+    if (width > 0 && height > 0) {
+        microscope.aspect_ratio = static_cast<float>(static_cast<double>(width) / height);
+        one_minus_aspect = 1.0f - microscope.aspect_ratio;
+        one_minus_aspect_recip = static_cast<float>(1.0 - 1.0 / microscope.aspect_ratio);
+    }
+    microscope.timer = 0;
+}
+
+void translate_microscope(float x, float y) {
+    microscope.timer = 0;
+    microscope.velocity.x =
+        static_cast<float>(microscope.velocity.x + x * static_cast<double>(microscope.size) * KEY_STEP);
+    microscope.velocity.y =
+        static_cast<float>(microscope.velocity.y + y * static_cast<double>(microscope.size) * KEY_STEP);
+    microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
+}
+
+void zoom_microscope(float amount) {
+    microscope.timer = 0;
+    microscope.zoom_velocity = static_cast<float>(microscope.zoom_velocity +
+                                                  amount * static_cast<double>(microscope.size) * KEY_STEP);
+    microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
+}
+
+// Window rows count downwards while pond y counts upwards, hence the opposite signs.
+void push_microscope_view(int x, int y) {
+    if (microscope.timer < 2 && microscope.autotracking_style == MicroscopeAutotrackingStyleNull) {
+        const double step = static_cast<double>(microscope.size) * DRAG_STEP;
+        microscope.velocity.x = static_cast<float>(microscope.velocity.x - (x - last_mouse_x) * step);
+        microscope.velocity.y = static_cast<float>(microscope.velocity.y + (y - last_mouse_y) * step);
+    }
+    last_mouse_x = x;
+    last_mouse_y = y;
+    microscope.timer = 0;
+    microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
+}
+
+void set_microscope_size(double size) {
+    microscope.size = held_to_size_limits(size);
+    microscope.center = {0.0f, 0.0f};
+    microscope.timer = 0;
+}
+
+void set_global_view_of_microscope(int on) {
+    microscope.timer = 0;
+    global_view = on;
+}
+
+int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {
+    microscope.autotracking_style = style;
+    microscope.timer = 0;
+    switch (style) {
+        case MicroscopeAutotrackingStyleMutualLove:
+            return set_swimmer_group(SwimmerGroupKindMutualLove);
+        case MicroscopeAutotrackingStyleLoveTriangle:
+            return set_swimmer_group(SwimmerGroupKindLoveTriangle);
+        case MicroscopeAutotrackingStyleResources:
+            return set_swimmer_group(SwimmerGroupKindResources);
+        default:
+            return 0;
+    }
+}
+
+MicroscopeAutotrackingStyle microscope_autotracking_style() {
+    return microscope.autotracking_style;
+}
+
+void set_microscope_focus(const vector_2D_type* focus) {
+    microscope.autotracking_focus = *focus;
+}
+
+void set_selected_swimmer(int index) {
+    selected_swimmer = index;
+}
+
+// Jumps to the densest clump; the timer restarts so the new view is projected even when settled.
+void aim_microscope_at_dense_area_of_swimmers(double size) {
+    microscope.size = static_cast<float>(size);
+    microscope.center = get_centroid_of_dense_clump_of_swimmers(size);
+    microscope.timer = 0;
+}
+
+void aim_microscope_at_best_mate_pursuer(double size) {
+    const int s = best_mate_pursuer();
+    if (s >= 0) microscope.center = position_of_swimmer(s);
+    microscope.size = held_to_size_limits(size);
+    microscope.timer = 0;
+    release_grabbed_swimmer(0, 0);
+}
+
+void get_microscope_view(rectangle_type* r) {
+    r->left = microscope.left;
+    r->right = microscope.right;
+    r->bottom = microscope.bottom;
+    r->top = microscope.top;
+}
+
+vector_2D_type get_microscope_center() {
+    return microscope.center;
+}
+
+float get_maximum_microscope_size() {
+    return POND_SIZE;
+}
+
+void get_microscope_projection(rectangle_type* r) {
+    *r = projection;
+}
+
+void get_microscope_data_for_saving_file(microscope_type* out) {
+    *out = microscope;
+}
+
+// The window's shape belongs to the running window, not to the file, and the loaded view is
+// projected at once: a settled view would otherwise keep showing the previous pool's window.
+void set_microscope_data(const microscope_type* in) {
+    const float window_aspect_ratio = microscope.aspect_ratio;
+    microscope = *in;
+    microscope.aspect_ratio = window_aspect_ratio;
+    project_microscope_view(&microscope);
+}
+
+void compute_microscope() {
+    compute_autotracking();
+    // A settled view keeps the projection it was given last.
+    if (microscope.timer < SETTLING_STEPS) {
+        microscope.timer += 1;
+        microscope.velocity = Zel_scale_2D(microscope.velocity, GLIDE_DAMPING);
+        microscope.zoom_velocity = static_cast<float>(microscope.zoom_velocity * GLIDE_DAMPING);
+        microscope.center = Zel_add_2D(microscope.center, microscope.velocity);
+        microscope.size += microscope.zoom_velocity;
+        compute_edges();
+        constrain_to_pond_boundaries();
+        project_microscope_view(&microscope);
+    }
+}
