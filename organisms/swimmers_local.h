@@ -11,5 +11,8 @@ extern swimmer_type swimmer[MAX_SWIMMERS];
 extern pond_obstacle_type pond_obstacle_1;
 extern pond_obstacle_type pond_obstacle_2;
 
+// The water's push on one paddlet's strokes, and what they cost (one step of the physics).
+void compute_fluid_forces(int s);
+
 // Resets the group record of the queries (called when a new population is made).
 void reset_swimmer_group();

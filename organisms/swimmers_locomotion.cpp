@@ -205,6 +205,8 @@ void compute_obstacle_collisions(swimmer_type* s, const pond_obstacle_type& o) {
     }
 }
 
+}  // namespace
+
 // The water pushes back against each stroke; the strokes cost energy that returns to the pond.
 void compute_fluid_forces(int s) {
     swimmer_type& sw = swimmer[s];
@@ -239,6 +241,8 @@ void compute_fluid_forces(int s) {
         sw.energy = 0.0f;
     }
 }
+
+namespace {
 
 void compute_physics(int s) {
     compute_fluid_forces(s);

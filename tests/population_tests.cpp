@@ -1,0 +1,218 @@
+// The population: initial pool, births, cloning, killing, grabbing, the criterion setting.
+#include <gtest/gtest.h>
+
+#include "core/Zel_randomizer.h"
+#include "core/Zel_vector_tools.h"
+#include "graphics/Zel_graphics_library.h"
+#include "swimmer_fixtures.h"
+#include "test_support.h"
+#include "ui/interface.h"
+#include "world/pond.h"
+
+namespace {
+
+class PopulationTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        Zel_set_random_state(1);
+        initialize_pond();
+        initialize_swimmer_pond_world();
+        clear_all_slots();
+    }
+};
+
+TEST_F(PopulationTest, InitialPoolTakesFiftyPerPaddletAndFixedDraws) {
+    const uint32_t before = Zel_random_state();
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    EXPECT_EQ(get_number_of_swimmers(), 200);
+    EXPECT_FLOAT_EQ(pond_energy_level(), 40000.0f);
+    // 3000 for the neighbourhood tables, then per paddlet: 2 (place) + 1000 (genes) + 1 (angle) + 4 (age).
+    EXPECT_EQ(draws_between(before, Zel_random_state()), 3000 + 200 * 1007);
+    for (int s = 0; s < 200; ++s) {
+        const swimmer_type& sw = swimmer[s];
+        EXPECT_TRUE(sw.alive);
+        EXPECT_EQ(sw.index, s);
+        EXPECT_GE(sw.age, 1000u);
+        EXPECT_LE(sw.age, 39999u);
+        EXPECT_EQ(sw.energy, 50.0f);
+        EXPECT_LE(Zel_magnitude_2D(sw.position), 1600.0 + 1e-3);
+        EXPECT_EQ(sw.brain.state, LOOKING_FOR_MATE);
+    }
+    EXPECT_FALSE(swimmer[200].alive);
+    EXPECT_EQ(get_attraction_criterion(), NORMAL_ATTRACTION);
+}
+
+TEST_F(PopulationTest, SmallPondGivesFewerPaddlets) {
+    add_to_pond_energy_level(5000.0f - pond_energy_level());
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    EXPECT_EQ(get_number_of_swimmers(), 99);
+    EXPECT_FLOAT_EQ(pond_energy_level(), 50.0f);
+}
+
+TEST_F(PopulationTest, SchemesDrawTheNeighbourhoodTablesFirst) {
+    // The same start state gives the same places whatever the scheme: the tables come first.
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_SNAKE);
+    const vector_2D_type snake_first = swimmer[0].position;
+    Zel_set_random_state(1);
+    initialize_pond();
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_FROGGY);
+    EXPECT_EQ(swimmer[0].position.x, snake_first.x);
+    EXPECT_EQ(swimmer[0].position.y, snake_first.y);
+    for (int s = 0; s < 200; ++s) EXPECT_EQ(swimmer[s].num_parts, 7);
+}
+
+TEST_F(PopulationTest, BirthGrowsTheGenomeAndComputesMasses) {
+    for (uint8_t& g : swimmer[5].dna.gene) g = 0;
+    a_swimmer_is_born(5, 10.0f, 20.0f, 30.0f, 42.0f);
+    const swimmer_type& sw = swimmer[5];
+    EXPECT_TRUE(sw.alive);
+    EXPECT_EQ(sw.num_parts, 1);
+    EXPECT_EQ(sw.energy, 42.0f);
+    EXPECT_EQ(sw.mass, 1.0f);  // 2 x 0.5
+    EXPECT_EQ(sw.sum_lengths, 2.0f);
+    EXPECT_EQ(sw.part[0].thickness, 0.5f);
+    EXPECT_EQ(sw.brain.chosen_mate, -1);
+    EXPECT_EQ(sw.brain.focus_direction.x, 1.0f);
+    EXPECT_EQ(sw.energy_efficiency, 0.0f);
+    EXPECT_EQ(sw.diet, DIET_VEGETARIAN);
+    EXPECT_EQ(sw.center_of_mass.x, 10.0f);
+    EXPECT_EQ(sw.center_of_mass.y, 20.0f);
+}
+
+TEST_F(PopulationTest, CloneSharesEnergyAndPushesApart) {
+    make_straight_body(3, 4, 10.0f, 1.0f, 100.0f, 0.0f, 0.0f);
+    swimmer[3].energy = 90.0f;
+    swimmer[3].age = 5000;
+    randomize_genes(&swimmer[3].dna);
+    clone_swimmer(3);
+    const swimmer_type& parent = swimmer[3];
+    const swimmer_type& clone = swimmer[0];  // the lowest free slot
+    ASSERT_TRUE(clone.alive);
+    EXPECT_EQ(parent.energy, 45.0f);
+    EXPECT_EQ(clone.energy, 45.0f);
+    EXPECT_EQ(clone.age, 5000u);
+    EXPECT_EQ(parent.velocity.x, 3.0f);
+    EXPECT_EQ(clone.velocity.x, -3.0f);
+    EXPECT_EQ(parent.spin, 2.0f);
+    EXPECT_EQ(clone.spin, -2.0f);
+    EXPECT_GE(clone.timer, 0.0f);
+    EXPECT_LT(clone.timer, 100.0f);
+}
+
+TEST_F(PopulationTest, CloneRefusedAt1999Living) {
+    for (int s = 0; s < 1998; ++s) swimmer[s].alive = true;
+    make_straight_body(1998, 1, 2.0f, 0.5f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(get_number_of_swimmers(), 1999);
+    clone_swimmer(1998);
+    EXPECT_FALSE(swimmer[1999].alive);
+    swimmer[5].alive = false;
+    EXPECT_EQ(get_number_of_swimmers(), 1998);
+    clone_swimmer(1998);
+    EXPECT_TRUE(swimmer[5].alive);
+}
+
+TEST_F(PopulationTest, KillReturnsEnergyAndResetsSuitorsAndHunters) {
+    make_straight_body(7, 2, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    swimmer[7].energy = 33.0f;
+    for (int s : {1, 2, 3}) {
+        make_straight_body(s, 2, 10.0f, 1.0f, 50.0f, 0.0f, 0.0f);
+        swimmer[s].brain.state = PURSUING_MATE;
+        swimmer[s].brain.chosen_mate = 7;
+    }
+    make_straight_body(4, 2, 10.0f, 1.0f, 50.0f, 0.0f, 0.0f);
+    swimmer[4].brain.state = PURSUING_FOOD;
+    swimmer[4].brain.chosen_prey = 7;
+    const float pond_before = pond_energy_level();
+    kill_swimmer(7);
+    EXPECT_FALSE(swimmer[7].alive);
+    EXPECT_NEAR(pond_energy_level() - pond_before, 33.0f, 0.01);
+    for (int s : {1, 2, 3}) {
+        EXPECT_EQ(swimmer[s].brain.state, LOOKING_FOR_MATE);
+        EXPECT_EQ(swimmer[s].brain.chosen_mate, 7);  // the index itself is left as it was
+    }
+    EXPECT_EQ(swimmer[4].brain.state, LOOKING_FOR_FOOD);
+    // Killing a dead slot returns its stored energy once more.
+    kill_swimmer(7);
+    EXPECT_NEAR(pond_energy_level() - pond_before, 66.0f, 0.01);
+}
+
+TEST_F(PopulationTest, CriterionChangeSendsCourtersBackToLooking) {
+    make_straight_body(0, 2, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    make_straight_body(1, 2, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    swimmer[0].brain.state = PURSUING_MATE;
+    swimmer[0].brain.chosen_mate = 1;
+    swimmer[1].brain.state = PURSUING_FOOD;
+    swimmer[1].brain.chosen_food_bit = 4;
+    set_attraction_criterion(BIG_ATTRACTION);
+    EXPECT_EQ(get_attraction_criterion(), BIG_ATTRACTION);
+    EXPECT_EQ(interface_mate_attraction_setting(), BIG_ATTRACTION);
+    EXPECT_EQ(swimmer[0].brain.state, LOOKING_FOR_MATE);
+    EXPECT_EQ(swimmer[0].brain.chosen_mate, -1);
+    EXPECT_EQ(swimmer[1].brain.state, PURSUING_FOOD);
+    set_attraction_criterion(NORMAL_ATTRACTION);
+}
+
+class GrabTest : public PopulationTest {
+   protected:
+    void SetUp() override {
+        PopulationTest::SetUp();
+        // A 400 x 400 window showing pool coordinates -200..200: one pixel is one pool unit.
+        static Zel_window window{400, 400, nullptr, nullptr};
+        ginit(&window);
+        Zel_set_up_back_buffer(&window);
+        resize_viewport(&window);
+        ortho2(-200.0, 200.0, -200.0, 200.0);
+    }
+    // Window pixel of a pool point.
+    static void pixel_of(float x, float y, int* px, int* py) {
+        map_world_coordinate_to_screen_coordinate(x, y, px, py);
+    }
+};
+
+TEST_F(GrabTest, GrabPicksTheNearestAndDoublesOnlyItsFrequencies) {
+    make_straight_body(2, 3, 4.0f, 1.0f, 10.0f, 10.0f, 0.0f);
+    make_straight_body(6, 3, 4.0f, 1.0f, 16.0f, 10.0f, 0.0f);
+    for (int s : {2, 6}) {
+        for (int p = 0; p <= 3; ++p) swimmer[s].part[p].muscle.frequency = 0.25f;
+    }
+    int px, py;
+    pixel_of(15.0f, 10.0f, &px, &py);
+    EXPECT_EQ(grab_swimmer(px, py), 6);
+    EXPECT_EQ(swimmer[6].part[0].muscle.frequency, 0.5f);
+    EXPECT_EQ(swimmer[6].part[2].muscle.frequency, 0.5f);
+    EXPECT_EQ(swimmer[6].part[3].muscle.frequency, 0.25f);  // parts 0..num_parts-1 only
+    EXPECT_EQ(swimmer[2].part[0].muscle.frequency, 0.25f);
+    EXPECT_TRUE(release_grabbed_swimmer(px, py));
+    EXPECT_EQ(swimmer[6].part[0].muscle.frequency, 0.25f);
+    EXPECT_EQ(swimmer[6].velocity.x, 0.0f);  // grabbed and released without a move
+    EXPECT_FALSE(release_grabbed_swimmer(px, py));
+}
+
+TEST_F(GrabTest, DragMovesTheCentreOfMassAndReleaseThrows) {
+    make_straight_body(0, 3, 4.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    int px, py;
+    pixel_of(0.0f, 0.0f, &px, &py);
+    ASSERT_EQ(grab_swimmer(px, py), 0);
+    pixel_of(30.0f, 0.0f, &px, &py);
+    EXPECT_TRUE(move_grabbed_swimmer(px, py));
+    pixel_of(35.0f, 2.0f, &px, &py);
+    EXPECT_TRUE(move_grabbed_swimmer(px, py));
+    EXPECT_NEAR(swimmer[0].center_of_mass.x, 35.0f, 1.0f);
+    EXPECT_NEAR(swimmer[0].center_of_mass.y, 2.0f, 1.0f);
+    const vector_2D_type before_release = swimmer[0].position;
+    release_grabbed_swimmer(px, py);
+    EXPECT_NEAR(swimmer[0].velocity.x, 5.0f, 1.0f);
+    EXPECT_NEAR(swimmer[0].velocity.y, 2.0f, 1.0f);
+    EXPECT_EQ(swimmer[0].timer_delta, 0.0f);
+    EXPECT_EQ(swimmer[0].position.x, before_release.x);
+}
+
+TEST_F(GrabTest, NothingOutsideTheSquareIsGrabbed) {
+    make_straight_body(0, 1, 2.0f, 0.5f, 0.0f, 0.0f, 0.0f);
+    int px, py;
+    pixel_of(25.0f, 0.0f, &px, &py);
+    EXPECT_EQ(grab_swimmer(px, py), -1);
+    EXPECT_FALSE(move_grabbed_swimmer(px, py));
+}
+
+}  // namespace
