@@ -9,6 +9,7 @@
 
 #include "core/Zel_assert.h"
 #include "core/Zel_math_tools.h"
+#include "graphics/Zel_characters.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void ginit(Zel_window* w) {
         create_circle_data();
         set_up_colormap();
         Zel_initialize_math_tools();
+        Zel_initialize_text();
         color(0);
         view = 0;
         line_width = 0;

@@ -1,17 +1,19 @@
 // Shared set-up for the graphics tests: a headless client area of a chosen size.
 #pragma once
 
+#include <vector>
+
 #include "graphics/Zel_graphics_library.h"
 
-// Gives the graphics layer a fresh black back buffer of w x h pixels with view 0 on the
-// client pixels (one world unit per pixel, y up), colour 0 and thin lines.
+// Gives the graphics layer a fresh black back buffer of w x h pixels, colour 0, thin lines
+// and view 0 at one world unit per pixel, y up: world (x, y) lands on pixel (x, h - y).
 inline void use_client(int w, int h) {
     static Zel_window window;
     window = Zel_window{w, h, nullptr, nullptr};
     ginit(&window);
     Zel_set_up_back_buffer(&window);
     resize_viewport(&window);
-    ortho2(0, w, 0, h);
+    ortho2(0, h, 0, h);
     linewidth(0);
     color(0);
     clear();
@@ -32,4 +34,11 @@ inline int count_painted() {
 
 inline bool painted(int x, int y) {
     return Zel_back_buffer_pixel(x, y) != 0;
+}
+
+// A copy of the whole back buffer.
+inline std::vector<uint16_t> snapshot() {
+    const uint16_t* p = Zel_back_buffer_pixels();
+    return p ? std::vector<uint16_t>(p, p + Zel_back_buffer_width() * Zel_back_buffer_height())
+             : std::vector<uint16_t>();
 }

@@ -31,6 +31,8 @@ TEST(GraphicsCore, WorldToPixelUsesClientHeightForBothAxes) {
 
 TEST(GraphicsCore, InitialViewIsClientRectangleScaledByHeight) {
     use_client(484, 461);
+    Zel_window window{484, 461, nullptr, nullptr};
+    ginit(&window);  // view 0 becomes (0, 484, 0, 461)
     int px = 0, py = 0;
     // The width is spread over 461 pixels: half of it lands at 230.5.
     map_world_coordinate_to_screen_coordinate(242, 0, &px, &py);
