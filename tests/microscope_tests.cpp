@@ -126,6 +126,12 @@ TEST_F(MicroscopeTest, VisibleAreaFollowsTheWindowShape) {
         EXPECT_NEAR(p.height, w.visible_height, 0.01f);
         EXPECT_NEAR(p.left + shown_width * 0.5f, center.x, 0.01f);
         EXPECT_NEAR(p.bottom + p.height * 0.5f, center.y, 0.01f);
+        // The graphics layer got the same view: the centre lands mid-window.
+        int px = 0;
+        int py = 0;
+        map_world_coordinate_to_screen_coordinate(center.x, center.y, &px, &py);
+        EXPECT_NEAR(px, w.width / 2, 1);
+        EXPECT_NEAR(py, w.height / 2, 1);
     }
 }
 

@@ -40,10 +40,10 @@ microscope_type microscope = {.timer = 0,
                               .center = {0.0f, 0.0f},
                               .autotracking_focus = {0.0f, 0.0f},
                               .velocity = {0.0f, 0.0f},
-                              .left = -4000.0f,
-                              .bottom = -4000.0f,
-                              .right = 4000.0f,
-                              .top = 4000.0f,
+                              .left = static_cast<float>(POND_LEFT),
+                              .bottom = static_cast<float>(POND_BOTTOM),
+                              .right = static_cast<float>(POND_RIGHT),
+                              .top = static_cast<float>(POND_TOP),
                               .autotracking_style = MicroscopeAutotrackingStyleNull};
 float size_margin_ratio = SIZE_MARGIN_RATIO;
 float max_size = MAX_MICROSCOPE_SIZE;
@@ -55,7 +55,12 @@ swimmer_group_type group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
 int selected_swimmer = -1;
 int last_mouse_x = 0;
 int last_mouse_y = 0;
-rectangle_type projection = {8000.0f, 8000.0f, -4000.0f, -4000.0f, 4000.0f, 4000.0f};
+rectangle_type projection = {POND_SIZE,
+                             POND_SIZE,
+                             static_cast<float>(POND_LEFT),
+                             static_cast<float>(POND_BOTTOM),
+                             static_cast<float>(POND_RIGHT),
+                             static_cast<float>(POND_TOP)};
 
 float held_to_size_limits(double size) {
     return static_cast<float>(
