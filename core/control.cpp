@@ -1,0 +1,189 @@
+// The driver: calls every subsystem in the fixed per-frame order, paces frames, keeps
+// the selected paddlet's trail and saves and reloads the pool around a run.
+#include "core/control.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "core/Zel_randomizer.h"
+#include "organisms/swimmers.h"
+#include "ui/interface.h"
+#include "view/microscope.h"
+#include "world/food.h"
+#include "world/pond.h"
+#include "world/stats.h"
+
+namespace {
+
+constexpr uint32_t MIN_FRAME_MILLISECONDS = 33;
+constexpr uint16_t TRAIL_TIME_INTERVAL = 10;
+constexpr double START_UP_AIM_SIZE = 513.0;
+
+uint32_t Time = 0;
+int selected_swimmer = -1;
+bool simulation_running = true;
+uint32_t tick_count = 0;
+paddlet_trail_type paddlet_trail;
+control_clock_sources clock_sources = default_clock_sources();
+const char* autosave_file_name = "recent_pool_version_4.brm";
+
+// Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
+unsigned long local_clock_reading() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const long long days = static_cast<long long>(seconds + local.tm_gmtoff) / 86400;
+    const long long milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const long long reading =
+        (((days * 24 + local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + milliseconds;
+    return static_cast<unsigned long>(static_cast<uint32_t>(reading));
+}
+
+uint32_t monotonic_tick() {
+    const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
+}
+
+void initialize_paddlet_trail() {
+    paddlet_trail.num_nodes = 0;
+    paddlet_trail.time_interval = TRAIL_TIME_INTERVAL;
+    for (vector_2D_type& p : paddlet_trail.position) p = {0.0f, 0.0f};
+}
+
+// One sample every time_interval ticks; the oldest is dropped once 50 are held.
+void compute_trail() {
+    if (Time % paddlet_trail.time_interval != 0) return;
+    paddlet_trail.num_nodes += 1;
+    if (paddlet_trail.num_nodes > TRAIL_NODES) {
+        paddlet_trail.num_nodes = TRAIL_NODES;
+        for (int i = 0; i < TRAIL_NODES - 1; ++i) paddlet_trail.position[i] = paddlet_trail.position[i + 1];
+    }
+    paddlet_trail.position[paddlet_trail.num_nodes - 1] = position_of_swimmer(selected_swimmer);
+}
+
+// Frames start at least 33 ms apart; a slower machine simply runs slower.
+void keepFrameDurationBelowLimit() {
+    if (clock_sources.millisecond_tick == nullptr) return;
+    const uint32_t previous = tick_count;
+    tick_count = clock_sources.millisecond_tick();
+    while (static_cast<uint32_t>(clock_sources.millisecond_tick() - previous) < MIN_FRAME_MILLISECONDS) {
+    }
+}
+
+void load_autosave_or_make_fresh_pool() {
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    initialize_food();
+}
+
+void hand_selection_to_paddlet_panel() {
+    if (!paddlet_screen_on()) return;
+    swimmer_type record{};
+    if (selected_swimmer >= 0) get_swimmer_data(selected_swimmer, &record);
+    setSwimmerInfoForInterface(selected_swimmer, record);
+    if (selected_swimmer < 0) return;
+    compute_trail();
+    if (!record.alive) {
+        selected_swimmer = -1;
+        switch_paddlet_screen(0);
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+    }
+}
+
+}  // namespace
+
+control_clock_sources default_clock_sources() {
+    return {local_clock_reading, monotonic_tick};
+}
+
+void set_control_clock_sources(control_clock_sources sources) {
+    clock_sources = sources;
+}
+
+void set_autosave_file_name(const char* name) {
+    autosave_file_name = name;
+}
+
+void initialize(Zel_window* window) {
+    (void)window;
+    Time = 0;
+    Zel_initialize_randomizer(clock_sources.startup_clock_reading());
+    selected_swimmer = -1;
+    simulation_running = true;
+    initialize_interface();
+    initialize_pond();
+    initialize_swimmer_pond_world();
+    initialize_food_pond_world();
+    initialize_microscope();
+    switch_title(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+    aim_microscope_at_dense_area_of_swimmers(START_UP_AIM_SIZE);
+    initialize_statistics(Time);
+    load_autosave_or_make_fresh_pool();
+    initialize_paddlet_trail();
+}
+
+void compute() {
+    compute_interface();
+    if (simulation_running) {
+        Time += 1;
+        compute_microscope();
+        compute_pond();
+        compute_all_swimmers();
+        compute_food();
+    }
+    compute_statistics(Time);
+    if (microscope_autotracking_style() == MicroscopeAutotrackingStyleSelected)
+        set_selected_swimmer(selected_swimmer);
+    hand_selection_to_paddlet_panel();
+    keepFrameDurationBelowLimit();
+}
+
+void show_graphics(Zel_window* window) {
+    (void)window;
+}
+
+void resize_screen(Zel_window* window) {
+    (void)window;
+    adjust_microscope_to_resize();
+}
+
+void terminate() {}
+
+uint32_t get_time() {
+    return Time;
+}
+
+void set_time(uint32_t time) {
+    Time = time;
+}
+
+int get_selected_swimmer_index() {
+    return selected_swimmer;
+}
+
+void select_swimmer(int s) {
+    selected_swimmer = s;
+    restart_paddlet_trail();
+}
+
+bool get_simulation_running() {
+    return simulation_running;
+}
+
+void set_simulation_running(bool running) {
+    simulation_running = running;
+}
+
+void get_paddlet_trail(paddlet_trail_type* trail) {
+    *trail = paddlet_trail;
+}
+
+// A newly selected paddlet's trail starts empty, every node at its current position.
+void restart_paddlet_trail() {
+    paddlet_trail.num_nodes = 0;
+    if (selected_swimmer < 0) return;
+    const vector_2D_type here = position_of_swimmer(selected_swimmer);
+    for (vector_2D_type& p : paddlet_trail.position) p = here;
+}

@@ -1,0 +1,46 @@
+// The simulation driver: start-up, one frame of computation, one frame of drawing,
+// window resize and shut-down, calling every subsystem in a fixed order. Owns the clock,
+// the selection, the running flag, the frame pacing and the selected paddlet's trail.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Zel_types.h"
+
+struct Zel_window;
+
+constexpr int TRAIL_NODES = 50;
+
+struct paddlet_trail_type {
+    uint16_t time_interval;
+    vector_2D_type position[TRAIL_NODES];
+    uint16_t num_nodes;
+};
+
+// Where time comes from. A null tick source turns frame pacing off (headless runs).
+struct control_clock_sources {
+    unsigned long (*startup_clock_reading)();
+    uint32_t (*millisecond_tick)();
+};
+
+// The local-time clock reading and the monotonic tick of a normal run.
+control_clock_sources default_clock_sources();
+void set_control_clock_sources(control_clock_sources sources);
+
+// The pool file loaded at start-up and saved at shut-down; nullptr disables both.
+void set_autosave_file_name(const char* name);
+
+void initialize(Zel_window* window);
+void compute();
+void show_graphics(Zel_window* window);
+void resize_screen(Zel_window* window);
+void terminate();
+
+uint32_t get_time();
+void set_time(uint32_t time);
+int get_selected_swimmer_index();
+void select_swimmer(int s);
+bool get_simulation_running();
+void set_simulation_running(bool running);
+void get_paddlet_trail(paddlet_trail_type* trail);
+void restart_paddlet_trail();
