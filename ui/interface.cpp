@@ -8,6 +8,7 @@ struct interface_state_type {
     int file_screen_on;
     FileStatus pool_file_status;
     int paddlet_screen_on;
+    int showing_stats;
     int selected_swimmer;
     swimmer_type selected_record;
     Attraction_criterion attraction;
@@ -22,6 +23,7 @@ void initialize_interface() {
     the_interface.file_screen_on = 0;
     the_interface.pool_file_status = FileStatusNull;
     the_interface.paddlet_screen_on = 0;
+    the_interface.showing_stats = 0;
     the_interface.selected_swimmer = -1;
     the_interface.attraction = NORMAL_ATTRACTION;
 }
@@ -50,6 +52,14 @@ void set_interface_pool_file_status(FileStatus status) {
 
 FileStatus interface_pool_file_status() {
     return the_interface.pool_file_status;
+}
+
+void switch_stats_screen(int on_off_switch) {
+    the_interface.showing_stats = on_off_switch != 0 ? 1 : 0;
+}
+
+int interface_showing_stats() {
+    return the_interface.showing_stats;
 }
 
 bool paddlet_screen_on() {

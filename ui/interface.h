@@ -30,6 +30,10 @@ void switch_file_screen(int on_off_switch);
 bool file_screen_on();
 void set_interface_pool_file_status(FileStatus status);
 FileStatus interface_pool_file_status();
+// The Graph panel; with no opening animation in this model the graph shows as soon as the
+// panel is switched on.
+void switch_stats_screen(int on_off_switch);
+int interface_showing_stats();
 bool paddlet_screen_on();
 void switch_paddlet_screen(int on_off_switch);
 // Keeps a copy of the selected paddlet's record (selected = -1: none) for the Paddlet panel.
