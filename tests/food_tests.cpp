@@ -133,7 +133,7 @@ TEST_F(FoodTest, Frame21SproutsBit800FromAnExistingBit) {
     EXPECT_EQ(pond_energy_level(), 950.0f);
     EXPECT_EQ(draws_since(sprout), recolored ? 9 : 8);
     EXPECT_EQ(bit_color(800), color);
-    // Sprouts from the central disk stay well inside the margins, so no reflection applies.
+    // With this seed the sprout lands inside the margins, so no reflection applies.
     EXPECT_EQ(bit_position(800).x, static_cast<float>(from.x + sign * dx * 3000));
     EXPECT_EQ(bit_position(800).y, static_cast<float>(from.y + sign * dy * 3000));
 }
