@@ -1,0 +1,150 @@
+// The driver without a window: start-up, the per-frame order, pausing, the trail.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/Zel_randomizer.h"
+#include "core/Zel_vector_tools.h"
+#include "core/control.h"
+#include "organisms/swimmers.h"
+#include "test_support.h"
+#include "ui/interface.h"
+#include "view/microscope.h"
+#include "world/food.h"
+#include "world/pond.h"
+
+namespace {
+
+unsigned long fixed_clock_reading() {
+    return 123456;
+}
+
+// A headless run: the start-up clock is fixed and frames are not paced.
+void start_headless() {
+    Zel_set_random_state(1);
+    set_control_clock_sources({fixed_clock_reading, nullptr});
+    set_autosave_file_name(nullptr);
+    initialize(nullptr);
+}
+
+double total_energy() {
+    double total = pond_energy_level() + number_of_food_bits() * 50.0;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        swimmer_type sw;
+        get_swimmer_data(s, &sw);
+        if (sw.alive) total += sw.energy;
+    }
+    return total;
+}
+
+TEST(Driver, StartUpMakesAFreshPoolWithFixedDraws) {
+    start_headless();
+    EXPECT_EQ(get_time(), 0u);
+    EXPECT_EQ(get_number_of_swimmers(), 200);
+    EXPECT_EQ(number_of_food_bits(), 800);
+    EXPECT_EQ(pond_energy_level(), 0.0f);
+    EXPECT_TRUE(get_simulation_running());
+    EXPECT_TRUE(title_showing());
+    EXPECT_EQ(get_selected_swimmer_index(), -1);
+    EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleActivity);
+    // 345 discarded for the clock reading, 200 for the start-up aim, 204400 for the
+    // population and 3 per food bit.
+    EXPECT_EQ(draws_between(1, Zel_random_state()), 345 + 200 + 204400 + 2400);
+}
+
+TEST(Driver, PausedFramesComputeNoPool) {
+    start_headless();
+    set_simulation_running(false);
+    swimmer_type before;
+    get_swimmer_data(0, &before);
+    const uint32_t state = Zel_random_state();
+    for (int i = 0; i < 5; ++i) compute();
+    swimmer_type after;
+    get_swimmer_data(0, &after);
+    EXPECT_EQ(get_time(), 0u);
+    EXPECT_EQ(after.age, before.age);
+    EXPECT_EQ(after.position.x, before.position.x);
+    EXPECT_EQ(Zel_random_state(), state);
+    set_simulation_running(true);
+    compute();
+    EXPECT_EQ(get_time(), 1u);
+    get_swimmer_data(0, &after);
+    EXPECT_EQ(after.age, before.age + 1);
+}
+
+TEST(Driver, TrailSamplesEveryTenTicksAndKeepsFifty) {
+    start_headless();
+    while (get_time() < 995) compute();
+    int s = 0;
+    while (!get_swimmer_alive(s) || [&] {
+        swimmer_type sw;
+        get_swimmer_data(s, &sw);
+        return sw.age > 30000;  // one that will not die of age during the test
+    }()) {
+        ++s;
+    }
+    select_swimmer(s);
+    switch_paddlet_screen(1);
+    paddlet_trail_type trail;
+    for (int i = 0; i < 4; ++i) compute();
+    get_paddlet_trail(&trail);
+    EXPECT_EQ(trail.num_nodes, 0);
+    compute();  // Time 1000
+    get_paddlet_trail(&trail);
+    ASSERT_EQ(get_time(), 1000u);
+    EXPECT_EQ(trail.num_nodes, 1);
+    EXPECT_EQ(trail.position[0].x, position_of_swimmer(s).x);
+    EXPECT_EQ(interface_selected_swimmer(), s);
+    for (int i = 0; i < 510; ++i) compute();
+    get_paddlet_trail(&trail);
+    if (get_swimmer_alive(s)) {
+        EXPECT_EQ(trail.num_nodes, 50);
+        EXPECT_EQ(trail.time_interval, 10);
+    }
+}
+
+TEST(Driver, SelectedPaddletDyingClosesItsPanel) {
+    start_headless();
+    select_swimmer(3);
+    switch_paddlet_screen(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+    kill_swimmer(3);
+    compute();
+    EXPECT_EQ(get_selected_swimmer_index(), -1);
+    EXPECT_FALSE(paddlet_screen_on());
+    EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleNull);
+}
+
+TEST(Driver, TwoThousandFramesMoveAgeAndConserveEnergy) {
+    start_headless();
+    swimmer_type first;
+    get_swimmer_data(0, &first);
+    double total = total_energy();
+    for (int frame = 1; frame <= 2000; ++frame) {
+        compute();
+        const double now = total_energy();
+        // Every hundredth tick the statistics put the total back to 50000; in between,
+        // swimming only moves energy from paddlets to the pond.
+        if (get_time() % 100 != 0) {
+            const double rounding = 1e-6 * 50000.0 * (get_number_of_swimmers() + 2);
+            ASSERT_NEAR(now, total, rounding) << "frame " << frame;
+        }
+        total = now;
+    }
+    EXPECT_EQ(get_time(), 2000u);
+    swimmer_type later;
+    get_swimmer_data(0, &later);
+    if (later.alive) {
+        EXPECT_EQ(later.age, first.age + 2000);
+        EXPECT_GT(Zel_distance_2D(later.position, first.position), 1.0);
+    }
+    int moved = 0;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        swimmer_type sw;
+        get_swimmer_data(s, &sw);
+        if (sw.alive && std::fabs(sw.velocity.x) + std::fabs(sw.velocity.y) > 0.01f) ++moved;
+    }
+    EXPECT_GT(moved, 50);
+}
+
+}  // namespace
