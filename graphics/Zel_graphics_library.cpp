@@ -164,6 +164,8 @@ uint16_t Zel_rgb555(int r, int g, int b) {
 
 // --- World views ----------------------------------------------------------------------------
 
+// A view without width or height (ginit on a minimised window) gets zero scales instead of
+// infinite ones, so it maps everything to one edge and draws nothing wrong.
 void ortho2(double left, double right, double bottom, double top) {
     world_view_type& v = world_view[view];
     v.left = static_cast<float>(left);
@@ -172,8 +174,8 @@ void ortho2(double left, double right, double bottom, double top) {
     v.top = static_cast<float>(top);
     v.width = static_cast<float>(static_cast<double>(v.right) - v.left);
     v.height = static_cast<float>(static_cast<double>(v.top) - v.bottom);
-    v.one_over_width = static_cast<float>(1.0 / v.width);
-    v.one_over_height = static_cast<float>(1.0 / v.height);
+    v.one_over_width = v.width != 0 ? static_cast<float>(1.0 / v.width) : 0.0f;
+    v.one_over_height = v.height != 0 ? static_cast<float>(1.0 / v.height) : 0.0f;
 }
 
 void pushmatrix() {

@@ -1,0 +1,59 @@
+// PNG output of the back buffer through libpng; each 5-bit channel is widened to 8 bits.
+#include "graphics/Zel_png.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "graphics/Zel_graphics_library.h"
+
+namespace {
+
+uint8_t widen(unsigned five_bits) {
+    return static_cast<uint8_t>(five_bits << 3 | five_bits >> 2);
+}
+
+// libpng reports errors by longjmp; everything that must be released lives outside.
+bool write_png(std::FILE* file, int width, int height, const uint16_t* pixels, std::vector<uint8_t>& row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* source = pixels + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = widen(source[x] >> 10 & 31);
+            row[3 * x + 1] = widen(source[x] >> 5 & 31);
+            row[3 * x + 2] = widen(source[x] & 31);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool Zel_write_back_buffer_png(const char* path) {
+    const uint16_t* pixels = Zel_back_buffer_pixels();
+    const int width = Zel_back_buffer_width();
+    const int height = Zel_back_buffer_height();
+    if (path == nullptr || pixels == nullptr || width <= 0 || height <= 0) return false;
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    const bool written = write_png(file, width, height, pixels, row);
+    const bool closed = std::fclose(file) == 0;
+    if (!(written && closed)) std::remove(path);
+    return written && closed;
+}
