@@ -13,7 +13,9 @@ namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
 
-void request_stop(int) { stop_requested = 1; }
+void request_stop(int) {
+    stop_requested = 1;
+}
 
 constexpr unsigned STATUS_PERIOD = 150;  // frames, about five seconds at 30 frames a second
 
@@ -22,7 +24,7 @@ constexpr unsigned STATUS_PERIOD = 150;  // frames, about five seconds at 30 fra
 int main() {
     std::signal(SIGINT, request_stop);
     std::signal(SIGTERM, request_stop);
-    initialize(nullptr);
+    start_without_window();
     std::printf("Brinemere version 4.1: running the pool without a window; Ctrl-C stops.\n");
     while (!stop_requested) {
         compute();

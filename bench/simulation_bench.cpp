@@ -17,7 +17,7 @@ void start_headless_pool() {
     Zel_set_random_state(1);
     set_control_clock_sources({fixed_clock_reading, nullptr});
     set_autosave_file_name(nullptr);
-    initialize(nullptr);
+    start_without_window();
 }
 
 // A fresh pool (200 paddlets, 800 food bits): one whole frame, as the driver computes it.

@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "core/Zel_randomizer.h"
+#include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr uint32_t MIN_FRAME_MILLISECONDS = 33;
 constexpr uint16_t TRAIL_TIME_INTERVAL = 10;
 constexpr double START_UP_AIM_SIZE = 513.0;
+constexpr int WATER_COLOR = 27;
 
 uint32_t Time = 0;
 int selected_swimmer = -1;
@@ -106,11 +109,11 @@ void set_autosave_file_name(const char* name) {
 }
 
 void initialize(Zel_window* window) {
-    (void)window;
     Time = 0;
     Zel_initialize_randomizer(clock_sources.startup_clock_reading());
     selected_swimmer = -1;
     simulation_running = true;
+    ginit(window);
     initialize_interface();
     initialize_pond();
     initialize_swimmer_pond_world();
@@ -141,15 +144,30 @@ void compute() {
 }
 
 void show_graphics(Zel_window* window) {
-    (void)window;
+    color(WATER_COLOR);
+    clear();
+    swapbuffers(window);
 }
 
 void resize_screen(Zel_window* window) {
-    (void)window;
+    Zel_set_up_back_buffer(window);
+    resize_viewport(window);
     adjust_microscope_to_resize();
 }
 
-void terminate() {}
+void terminate() {
+    gexit();
+}
+
+Zel_window* headless_window() {
+    static Zel_window window{HEADLESS_CLIENT_WIDTH, HEADLESS_CLIENT_HEIGHT, nullptr, nullptr};
+    return &window;
+}
+
+void start_without_window() {
+    initialize(headless_window());
+    resize_screen(headless_window());
+}
 
 uint32_t get_time() {
     return Time;

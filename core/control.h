@@ -30,11 +30,21 @@ void set_control_clock_sources(control_clock_sources sources);
 // The pool file loaded at start-up and saved at shut-down; nullptr disables both.
 void set_autosave_file_name(const char* name);
 
+// Client size of the window that headless runs pretend to have; the view onto the pool,
+// and so the microscope's tracking, depends on it.
+constexpr int HEADLESS_CLIENT_WIDTH = 500;
+constexpr int HEADLESS_CLIENT_HEIGHT = 500;
+
 void initialize(Zel_window* window);
 void compute();
 void show_graphics(Zel_window* window);
 void resize_screen(Zel_window* window);
 void terminate();
+
+// A window with no screen behind it, and start-up as the window shell would do it with one:
+// initialize, then the first size change.
+Zel_window* headless_window();
+void start_without_window();
 
 uint32_t get_time();
 void set_time(uint32_t time);

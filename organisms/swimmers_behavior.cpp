@@ -159,7 +159,7 @@ void try_to_mate(int s) {
     mate.timer_delta = 0.0f;
     const vector_2D_type birth_place =
         Zel_scale_2D(Zel_add_2D(genital_point(pursuer), genital_point(mate)), 0.5);
-    const float orientation = static_cast<float>(Zel_random() * 360.0 - 180.0);
+    const float orientation = Zel_random_angle();
     a_swimmer_is_born(c, birth_place.x, birth_place.y, orientation, child_energy);
     make_pond_ripple(genital_point(mate), false);
     pursuer.brain.state = LOOKING_FOR_MATE;

@@ -24,7 +24,7 @@ void start_headless() {
     Zel_set_random_state(1);
     set_control_clock_sources({fixed_clock_reading, nullptr});
     set_autosave_file_name(nullptr);
-    initialize(nullptr);
+    start_without_window();
 }
 
 double total_energy() {

@@ -45,7 +45,7 @@ TEST(LongRun, PrimordialPoolEvolvesAndKeepsItsEnergy) {
     Zel_set_random_state(1);
     set_control_clock_sources({clock_reading, nullptr});
     set_autosave_file_name(nullptr);
-    initialize(nullptr);
+    start_without_window();
     statistics_type stats;
     for (int frame = 1; frame <= 30000; ++frame) {
         compute();
