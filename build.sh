@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev clang libclang-rt-14-dev
+          libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev clang clang-format libclang-rt-14-dev
           xvfb xauth xdotool)
 
 install_missing_packages() {
@@ -36,6 +36,7 @@ case "${1:-run}" in
         exec ./build/app/brinemere "${@:2}"
         ;;
     test)
+        git ls-files '*.cpp' '*.h' 2>/dev/null | xargs -r clang-format --dry-run --Werror
         build build
         ctest --test-dir build --output-on-failure -j "$(nproc)"
         build build-sanitize -DBRINEMERE_SANITIZE=ON -DBRINEMERE_BENCH=OFF
