@@ -96,100 +96,55 @@ double part_radius(const swimmer_type& sw, int p) {
     return static_cast<double>(sw.part[p].length) + sw.part[p].thickness;
 }
 
-void nudge_focus(swimmer_type* s, float dx, float dy) {
-    s->brain.focus_direction.x += dx;
-    s->brain.focus_direction.y += dy;
-    Zel_normalize_2D(&s->brain.focus_direction);
+float& along(vector_2D_type& v, int axis) {
+    return axis == 0 ? v.x : v.y;
 }
 
-void collide_with_vertical_edges(swimmer_type* s) {
-    if (s->position.x < -EDGE_TEST_DISTANCE) {
-        for (int p = 0; p < s->num_parts; ++p) {
-            const double limit = -EDGE + part_radius(*s, p);
-            if (s->part[p].end.x >= limit) continue;
-            s->position.x = static_cast<float>(s->position.x + (limit - s->part[p].end.x));
-            nudge_focus(s, 0.5f, 0.0f);
-            compute_anatomy(s->index);
-            if (s->velocity.x < 0.0f) s->velocity.x = -s->velocity.x;
-        }
-    } else if (s->position.x > EDGE_TEST_DISTANCE) {
-        for (int p = 0; p < s->num_parts; ++p) {
-            const double limit = EDGE - part_radius(*s, p);
-            if (s->part[p].end.x <= limit) continue;
-            s->position.x = static_cast<float>(s->position.x + (limit - s->part[p].end.x));
-            nudge_focus(s, -0.5f, 0.0f);
-            compute_anatomy(s->index);
-            if (s->velocity.x > 0.0f) s->velocity.x = -s->velocity.x;
-        }
+// Pushes the body out of a face on one axis (x = 0, y = 1): every tested part whose end lies
+// within its radius of the face, on the far side of `direction` (+1 or -1), moves the body by
+// the overshoot. Each correction lays the body out again, so later parts see the moved body.
+void push_out_of_face(swimmer_type* s, int axis, double face, int direction) {
+    for (int p = 0; p < s->num_parts; ++p) {
+        const double limit = face + direction * part_radius(*s, p);
+        const double end = along(s->part[p].end, axis);
+        if (direction > 0 ? !(end < limit) : !(end > limit)) continue;
+        along(s->position, axis) = static_cast<float>(along(s->position, axis) + (limit - end));
+        along(s->brain.focus_direction, axis) += 0.5f * direction;
+        Zel_normalize_2D(&s->brain.focus_direction);
+        compute_anatomy(s->index);
+        float& velocity = along(s->velocity, axis);
+        if (velocity * direction < 0.0f) velocity = -velocity;
     }
 }
 
-// Returns false when the reference point is away from the top and bottom edges.
-bool collide_with_horizontal_edges(swimmer_type* s) {
-    if (s->position.y < -EDGE_TEST_DISTANCE) {
-        for (int p = 0; p < s->num_parts; ++p) {
-            const double limit = -EDGE + part_radius(*s, p);
-            if (s->part[p].end.y >= limit) continue;
-            s->position.y = static_cast<float>(s->position.y + (limit - s->part[p].end.y));
-            nudge_focus(s, 0.0f, 0.5f);
-            compute_anatomy(s->index);
-            if (s->velocity.y < 0.0f) s->velocity.y = -s->velocity.y;
-        }
+// Returns true when the reference point is near the pool's edge on this axis (and was tested).
+bool collide_with_edges(swimmer_type* s, int axis) {
+    const float position = along(s->position, axis);
+    if (position < -EDGE_TEST_DISTANCE) {
+        push_out_of_face(s, axis, -EDGE, +1);
         return true;
     }
-    if (s->position.y > EDGE_TEST_DISTANCE) {
-        for (int p = 0; p < s->num_parts; ++p) {
-            const double limit = EDGE - part_radius(*s, p);
-            if (s->part[p].end.y <= limit) continue;
-            s->position.y = static_cast<float>(s->position.y + (limit - s->part[p].end.y));
-            nudge_focus(s, 0.0f, -0.5f);
-            compute_anatomy(s->index);
-            if (s->velocity.y > 0.0f) s->velocity.y = -s->velocity.y;
-        }
+    if (position > EDGE_TEST_DISTANCE) {
+        push_out_of_face(s, axis, EDGE, -1);
         return true;
     }
     return false;
 }
 
-void collide_with_horizontal_wall(swimmer_type* s, const pond_obstacle_type& o) {
-    const double h = (o.top - o.bottom) * 0.5;
-    if (!(o.left - h < s->position.x && s->position.x < o.right + h)) return;
-    for (int p = 0; p < s->num_parts; ++p) {
-        const double rho = part_radius(*s, p);
-        if (s->position.y > o.bottom + h) {
-            if (!(s->part[p].end.y < o.top + rho)) continue;
-            s->position.y = static_cast<float>(s->position.y + ((o.top + rho) - s->part[p].end.y));
-            nudge_focus(s, 0.0f, 0.5f);
-            compute_anatomy(s->index);
-            if (s->velocity.y < 0.0f) s->velocity.y = -s->velocity.y;
-        } else {
-            if (!(s->part[p].end.y > o.bottom - rho)) continue;
-            s->position.y = static_cast<float>(s->position.y - (s->part[p].end.y - (o.bottom - rho)));
-            nudge_focus(s, 0.0f, -0.5f);
-            compute_anatomy(s->index);
-            if (s->velocity.y > 0.0f) s->velocity.y = -s->velocity.y;
-        }
-    }
-}
-
-void collide_with_vertical_wall(swimmer_type* s, const pond_obstacle_type& o) {
-    const double h = (o.right - o.left) * 0.5;
-    if (!(o.bottom - h < s->position.y && s->position.y < o.top + h)) return;
-    for (int p = 0; p < s->num_parts; ++p) {
-        const double rho = part_radius(*s, p);
-        if (s->position.x > o.left + h) {
-            if (!(s->part[p].end.x < o.right + rho)) continue;
-            s->position.x = static_cast<float>(s->position.x + ((o.right + rho) - s->part[p].end.x));
-            nudge_focus(s, 0.5f, 0.0f);
-            compute_anatomy(s->index);
-            if (s->velocity.x < 0.0f) s->velocity.x = -s->velocity.x;
-        } else {
-            if (!(s->part[p].end.x > o.left - rho)) continue;
-            s->position.x = static_cast<float>(s->position.x - (s->part[p].end.x - (o.left - rho)));
-            nudge_focus(s, -0.5f, 0.0f);
-            compute_anatomy(s->index);
-            if (s->velocity.x > 0.0f) s->velocity.x = -s->velocity.x;
-        }
+// A wall pushes the body out across its axis, to the side of its centre line the body is on.
+void collide_with_wall(swimmer_type* s, const pond_obstacle_type& o) {
+    const int across = o.vertical ? 0 : 1;
+    const double low = o.vertical ? o.left : o.bottom;
+    const double high = o.vertical ? o.right : o.top;
+    const double along_low = o.vertical ? o.bottom : o.left;
+    const double along_high = o.vertical ? o.top : o.right;
+    const double h = (high - low) * 0.5;
+    const float along_position = along(s->position, 1 - across);
+    if (!(along_low - h < along_position && along_position < along_high + h)) return;
+    if (along(s->position, across) > low + h) {
+        push_out_of_face(s, across, high, +1);
+    } else {
+        push_out_of_face(s, across, low, -1);
     }
 }
 
@@ -197,12 +152,7 @@ void compute_obstacle_collisions(swimmer_type* s, const pond_obstacle_type& o) {
     const bool near =
         o.bottom - OBSTACLE_TEST_MARGIN < s->position.y && s->position.y < o.top + OBSTACLE_TEST_MARGIN &&
         o.left - OBSTACLE_TEST_MARGIN < s->position.x && s->position.x < o.right + OBSTACLE_TEST_MARGIN;
-    if (!near) return;
-    if (o.vertical) {
-        collide_with_vertical_wall(s, o);
-    } else {
-        collide_with_horizontal_wall(s, o);
-    }
+    if (near) collide_with_wall(s, o);
 }
 
 }  // namespace
@@ -307,8 +257,8 @@ void compute_anatomy(int s) {
 }
 
 void compute_boundary_collisions(swimmer_type* s) {
-    collide_with_vertical_edges(s);
-    if (collide_with_horizontal_edges(s)) return;
+    collide_with_edges(s, 0);
+    if (collide_with_edges(s, 1)) return;
     // Near the top or bottom edge the walls are not tested.
     compute_obstacle_collisions(s, pond_obstacle_1);
     compute_obstacle_collisions(s, pond_obstacle_2);
