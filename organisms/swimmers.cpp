@@ -174,6 +174,11 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
 void a_swimmer_is_born(int s, float x, float y, float orientation, float energy) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
     swimmer_type& sw = swimmer[s];
+    // Nothing of the slot's previous occupant survives but the genome just put in place: a
+    // newborn is vegetarian with no whip, and a birth never depends on what the slot held.
+    const dna_type dna = sw.dna;
+    sw = swimmer_type{};
+    sw.dna = dna;
     sw.num_offspring_as_pursuer = 0;
     sw.num_offspring_as_pursued = 0;
     sw.num_food_bits_eaten = 0;

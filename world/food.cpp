@@ -167,6 +167,7 @@ void initialize_food_pond_world() {}
 void initialize_food() {
     food.grabbed_food_bit = NO_GRABBED_FOOD_BIT;
     food.num_bits = 0;
+    obstacle_clear_clock = 0;  // a fresh supply starts its wall-clearing count afresh too
     for (int c = 0; c < NUM_FOOD_COLORS; ++c) *tally_of_color(c) = 0;
     // The level is read before each bit's energy is taken, so the last bit may take the
     // pond down to zero (40000 gives exactly 800 bits).

@@ -1,0 +1,97 @@
+// Determinism: a fixed start-up clock and a fixed number of frames always end in the same pool.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/Zel_randomizer.h"
+#include "core/control.h"
+#include "organisms/swimmers.h"
+#include "world/food.h"
+#include "world/pond.h"
+
+namespace {
+
+unsigned long clock_reading() {
+    return 1234567;
+}
+
+// FNV-1a over the bytes of a value.
+template <typename T>
+void mix(uint64_t* hash, const T& value) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char b : bytes) *hash = (*hash ^ b) * 1099511628211ull;
+}
+
+// A hash of what decides the pool's future: every living paddlet's state, the food, the pond.
+uint64_t pool_hash() {
+    uint64_t hash = 14695981039346656037ull;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        swimmer_type sw;
+        get_swimmer_data(s, &sw);
+        if (!sw.alive) continue;
+        mix(&hash, s);
+        mix(&hash, sw.age);
+        mix(&hash, sw.energy);
+        mix(&hash, sw.position);
+        mix(&hash, sw.velocity);
+        mix(&hash, sw.orientation);
+        mix(&hash, sw.spin);
+        mix(&hash, sw.timer);
+        mix(&hash, sw.brain.state);
+        mix(&hash, sw.dna);
+    }
+    for (int f = 0; f < number_of_food_bits(); ++f) mix(&hash, food_bit_position(f));
+    mix(&hash, pond_energy_level());
+    mix(&hash, Zel_random_state());
+    return hash;
+}
+
+uint64_t run(int frames) {
+    Zel_set_random_state(1);
+    set_control_clock_sources({clock_reading, nullptr});
+    set_autosave_file_name(nullptr);
+    start_without_window();
+    for (int i = 0; i < frames; ++i) compute();
+    return pool_hash();
+}
+
+// Runs in a child process, as a program start would, and hands back the hash: a start-up
+// reads module state that only a new process has fresh.
+uint64_t run_in_new_process(int frames) {
+    int channel[2];
+    if (pipe(channel) != 0) return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        const uint64_t hash = run(frames);
+        const ssize_t written = write(channel[1], &hash, sizeof hash);
+        _exit(written == sizeof hash ? 0 : 1);
+    }
+    uint64_t hash = 0;
+    const ssize_t got = read(channel[0], &hash, sizeof hash);
+    close(channel[0]);
+    close(channel[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got == sizeof hash ? hash : 0;
+}
+
+TEST(Determinism, SameClockSameFramesSamePool) {
+    const uint64_t first = run_in_new_process(3000);
+    ASSERT_NE(first, 0ull);
+    EXPECT_EQ(run_in_new_process(3000), first);
+    EXPECT_NE(run_in_new_process(2999), first);
+}
+
+TEST(Determinism, PinnedPoolAfter3000Frames) {
+    // A change of this value means a change of how runs unfold: update it only with changes
+    // meant to alter the simulation, and say so in the commit.
+    const uint64_t hash = run(3000);
+    EXPECT_EQ(hash, 0x47dadd38585c13dcull) << std::hex << hash;
+}
+
+}  // namespace
