@@ -11,7 +11,9 @@
 
 namespace {
 
-unsigned long fixed_clock_reading() { return 24680; }
+unsigned long fixed_clock_reading() {
+    return 24680;
+}
 
 void start_headless_pool() {
     Zel_set_random_state(1);

@@ -15,7 +15,9 @@ void Zel_initialize_math_tools() {
     math_tools_initialized = 1;
 }
 
-bool Zel_math_tools_initialized() { return math_tools_initialized == 1; }
+bool Zel_math_tools_initialized() {
+    return math_tools_initialized == 1;
+}
 
 double Zel_fast_sine(double n) {
     // Flooring keeps "the step at or below the angle" for negative angles too, so a

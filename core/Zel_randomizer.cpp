@@ -24,9 +24,13 @@ float Zel_random() {
     return static_cast<float>(folded) * (1.0f / static_cast<float>(UNIT_DIVISOR));
 }
 
-float Zel_random_angle() { return static_cast<float>(Zel_random() * 360.0 - 180.0); }
+float Zel_random_angle() {
+    return static_cast<float>(Zel_random() * 360.0 - 180.0);
+}
 
-int Zel_chance(double probability) { return Zel_random() < probability ? 1 : 0; }
+int Zel_chance(double probability) {
+    return Zel_random() < probability ? 1 : 0;
+}
 
 void Zel_get_random_location_in_disk(double x_center, double y_center, double radius, double* x, double* y) {
     const float radian = Zel_random() * CIRCLE_RADIANS;
@@ -36,6 +40,10 @@ void Zel_get_random_location_in_disk(double x_center, double y_center, double ra
     *y = y_center + magnitude * std::cos(static_cast<double>(radian));
 }
 
-uint32_t Zel_random_state() { return random_state; }
+uint32_t Zel_random_state() {
+    return random_state;
+}
 
-void Zel_set_random_state(uint32_t state) { random_state = state; }
+void Zel_set_random_state(uint32_t state) {
+    random_state = state;
+}

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-void Zel_clear_2D(vector_2D_type* v) { *v = {0.0f, 0.0f}; }
+void Zel_clear_2D(vector_2D_type* v) {
+    *v = {0.0f, 0.0f};
+}
 
 void Zel_set_2D(vector_2D_type* v, double new_x, double new_y) {
     v->x = static_cast<float>(new_x);
@@ -15,17 +17,25 @@ double Zel_magnitude_2D(vector_2D_type v) {
     return std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y);
 }
 
-vector_2D_type Zel_difference_2D(vector_2D_type v1, vector_2D_type v2) { return {v1.x - v2.x, v1.y - v2.y}; }
+vector_2D_type Zel_difference_2D(vector_2D_type v1, vector_2D_type v2) {
+    return {v1.x - v2.x, v1.y - v2.y};
+}
 
-vector_2D_type Zel_subtract_2D(vector_2D_type v1, vector_2D_type v2) { return Zel_difference_2D(v1, v2); }
+vector_2D_type Zel_subtract_2D(vector_2D_type v1, vector_2D_type v2) {
+    return Zel_difference_2D(v1, v2);
+}
 
-vector_2D_type Zel_add_2D(vector_2D_type v1, vector_2D_type v2) { return {v1.x + v2.x, v1.y + v2.y}; }
+vector_2D_type Zel_add_2D(vector_2D_type v1, vector_2D_type v2) {
+    return {v1.x + v2.x, v1.y + v2.y};
+}
 
 vector_2D_type Zel_scale_2D(vector_2D_type v, double scalar) {
     return {static_cast<float>(v.x * scalar), static_cast<float>(v.y * scalar)};
 }
 
-vector_2D_type Zel_perpendicular_2D(vector_2D_type v) { return {v.y, -v.x}; }
+vector_2D_type Zel_perpendicular_2D(vector_2D_type v) {
+    return {v.y, -v.x};
+}
 
 double Zel_dot_product_2D(vector_2D_type v1, vector_2D_type v2) {
     return static_cast<double>(v1.x) * v2.x + static_cast<double>(v1.y) * v2.y;
@@ -37,7 +47,9 @@ double Zel_distance_squared_2D(vector_2D_type v1, vector_2D_type v2) {
     return dx * dx + dy * dy;
 }
 
-double Zel_distance_2D(vector_2D_type v1, vector_2D_type v2) { return std::sqrt(Zel_distance_squared_2D(v1, v2)); }
+double Zel_distance_2D(vector_2D_type v1, vector_2D_type v2) {
+    return std::sqrt(Zel_distance_squared_2D(v1, v2));
+}
 
 void Zel_normalize_2D(vector_2D_type* v) {
     const double magnitude = Zel_magnitude_2D(*v);
@@ -48,6 +60,10 @@ void Zel_normalize_2D(vector_2D_type* v) {
     *v = Zel_scale_2D(*v, 1.0 / magnitude);
 }
 
-void Zel_clear_3D(vector_3D_type* v) { *v = {0.0, 0.0, 0.0}; }
+void Zel_clear_3D(vector_3D_type* v) {
+    *v = {0.0, 0.0, 0.0};
+}
 
-vector_3D_type Zel_zero_3D_vector() { return {0.0, 0.0, 0.0}; }
+vector_3D_type Zel_zero_3D_vector() {
+    return {0.0, 0.0, 0.0};
+}
