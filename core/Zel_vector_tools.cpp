@@ -1,5 +1,5 @@
-// Vector layer: results are stored in single precision; products and sums of
-// distances are taken in double precision.
+// Vector layer: the arithmetic is single precision; lengths are the square root of the
+// single-precision sum, handed out as doubles.
 #include "core/Zel_vector_tools.h"
 
 #include <cmath>
@@ -14,7 +14,8 @@ void Zel_set_2D(vector_2D_type* v, double new_x, double new_y) {
 }
 
 double Zel_magnitude_2D(vector_2D_type v) {
-    return std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y);
+    const float squared = v.x * v.x + v.y * v.y;
+    return std::sqrt(static_cast<double>(squared));
 }
 
 vector_2D_type Zel_difference_2D(vector_2D_type v1, vector_2D_type v2) {
@@ -38,13 +39,15 @@ vector_2D_type Zel_perpendicular_2D(vector_2D_type v) {
 }
 
 double Zel_dot_product_2D(vector_2D_type v1, vector_2D_type v2) {
-    return static_cast<double>(v1.x) * v2.x + static_cast<double>(v1.y) * v2.y;
+    const float dot = v1.x * v2.x + v1.y * v2.y;
+    return dot;
 }
 
 double Zel_distance_squared_2D(vector_2D_type v1, vector_2D_type v2) {
-    const double dx = static_cast<double>(v1.x) - v2.x;
-    const double dy = static_cast<double>(v1.y) - v2.y;
-    return dx * dx + dy * dy;
+    const float dx = v1.x - v2.x;
+    const float dy = v1.y - v2.y;
+    const float squared = dx * dx + dy * dy;
+    return squared;
 }
 
 double Zel_distance_2D(vector_2D_type v1, vector_2D_type v2) {

@@ -103,20 +103,19 @@ void compute_moment_factors(int s) {
 
 void initialize_body_attributes(int s) {
     swimmer_type& sw = swimmer[s];
-    double sum_lengths = 0.0;
-    double mass = 0.0;
+    // The totals are float fields added to part by part.
+    sw.sum_lengths = 0.0f;
+    sw.mass = 0.0f;
     for (int p = 1; p <= sw.num_parts; ++p) {
         part_type& part = sw.part[p];
         ZEL_ASSERT(swimmer[s].part[p].thickness >= MIN_SWIMMER_PART_THICKNESS);
         ZEL_ASSERT(swimmer[s].part[p].thickness <= MAX_SWIMMER_PART_THICKNESS);
         ZEL_ASSERT(swimmer[s].part[p].length >= MIN_SWIMMER_PART_LENGTH);
         ZEL_ASSERT(swimmer[s].part[p].length <= MAX_SWIMMER_PART_LENGTH);
-        sum_lengths += part.length;
-        part.mass = static_cast<float>(static_cast<double>(part.length) * part.thickness);
-        mass += part.mass;
+        sw.sum_lengths += part.length;
+        part.mass = part.length * part.thickness;
+        sw.mass += part.mass;
     }
-    sw.sum_lengths = static_cast<float>(sum_lengths);
-    sw.mass = static_cast<float>(mass);
     sw.part[ROOT_PART].thickness = sw.part[1].thickness;
     compute_moment_factors(s);
 }

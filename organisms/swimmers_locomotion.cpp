@@ -22,7 +22,7 @@ constexpr double EDGE_TEST_DISTANCE = 3800.0;
 constexpr double OBSTACLE_TEST_MARGIN = 200.0;
 constexpr double STROKE_COST = 0.01;
 constexpr double TORQUE_FACTOR = 0.4;
-constexpr float SPIN_DAMPING = 0.95f;
+constexpr double SPIN_DAMPING = 0.95;
 constexpr uint32_t EFFICIENCY_PERIOD = 100;
 constexpr float FOOD_BIT_VALUE = 50.0f;
 
@@ -184,7 +184,7 @@ void compute_fluid_forces(int s) {
     }
     Zel_set_2D(&sw.velocity, sw.velocity.x - force_x, sw.velocity.y - force_y);
     sw.spin = static_cast<float>(sw.spin - torque);
-    sw.spin *= SPIN_DAMPING;
+    sw.spin = static_cast<float>(sw.spin * SPIN_DAMPING);
     if (sw.energy > 0.0f) {
         add_to_pond_energy_level(static_cast<float>(lost));
     } else {

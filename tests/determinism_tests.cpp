@@ -91,7 +91,7 @@ TEST(Determinism, PinnedPoolAfter3000Frames) {
     // A change of this value means a change of how runs unfold: update it only with changes
     // meant to alter the simulation, and say so in the commit.
     const uint64_t hash = run(3000);
-    EXPECT_EQ(hash, 0x47dadd38585c13dcull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x6a16698ae67bffe2ull) << std::hex << hash;
 }
 
 }  // namespace
