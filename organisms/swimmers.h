@@ -152,7 +152,6 @@ struct swimmer_group_type {
 // Life cycle and access.
 void initialize_swimmer_pond_world();
 void initialize_all_swimmers(SwimmerInitialization initialization_scheme);
-void initialize_all_swimmer_graphics();
 void kill_swimmer(int swimmer_index);
 void kill_all_swimmers();
 void clone_swimmer(int parent_swimmer_index);
@@ -167,7 +166,6 @@ void set_swimmer_data(int s, const swimmer_type* swimmer_data);
 bool get_swimmer_alive(int s);
 vector_2D_type position_of_swimmer(int s);
 int get_number_of_swimmers();
-void show_all_swimmers();
 void set_attraction_criterion(Attraction_criterion new_attraction);
 Attraction_criterion get_attraction_criterion();
 // Lowest free slot, or -1 when every slot is alive.
