@@ -15,6 +15,7 @@
 #include "ui/interface.h"
 #include "view/show_swimmers.h"
 #include "world/pond.h"
+#include "world/save_load.h"
 
 #define ZEL_MODULE "swimmers"
 
@@ -25,6 +26,7 @@ pond_obstacle_type pond_obstacle_2;
 namespace {
 
 constexpr float NEWBORN_ENERGY = 50.0f;
+constexpr uint32_t LOADED_SWIMMER_AGE = 1000;  // grown up
 constexpr double INITIAL_DISK_RADIUS = 1600.0;
 constexpr double NEIGHBORHOOD_SCALE = 0.000125;
 
@@ -242,6 +244,25 @@ void clone_swimmer(int parent_swimmer_index) {
     const float half = static_cast<float>(parent.energy * 0.5);
     parent.energy = half;
     child.energy = half;
+}
+
+// A paddlet file's genome is born, grown up, into the lowest free slot at `position`.
+// A refused file or a full pool leaves the pool as it was.
+bool load_swimmer(int* new_swimmer, const char name[], vector_2D_type position) {
+    const int slot = reincarnate_dead_swimmer();
+    *new_swimmer = slot;
+    if (slot == -1 || !load_swimmer_file(&swimmer[slot].dna, name)) return false;
+    a_swimmer_is_born(slot, position.x, position.y, Zel_random_angle(), NEWBORN_ENERGY);
+    swimmer[slot].age = LOADED_SWIMMER_AGE;
+    add_to_pond_energy_level(-NEWBORN_ENERGY);
+    return true;
+}
+
+// The panels show no outcome of a paddlet save; last_swimmer_file_result() has it.
+bool save_swimmer(int index, const char name[]) {
+    ZEL_ASSERT(index >= 0 && index < MAX_SWIMMERS);
+    save_swimmer_file(&swimmer[index].dna, name);
+    return true;
 }
 
 void get_swimmer_data(int s, swimmer_type* swimmer_data) {
