@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Zel_randomizer.h"
+#include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "ui/interface.h"
@@ -441,6 +442,77 @@ TEST_F(SaveLoadTest, DamagedFileIsSetAsideUnderAFreeName) {
     EXPECT_EQ(read_bytes(name + ".damaged-1"), (bytes_type{1, 2, 3}));
     EXPECT_EQ(read_bytes(name + ".damaged-2"), (bytes_type{4, 5}));
     EXPECT_FALSE(set_aside_damaged_file(path("not_there.brm").c_str()));
+}
+
+unsigned long fixed_clock_reading() {
+    return 123456;
+}
+
+class AutosaveTest : public SaveLoadTest {
+   protected:
+    void start(const std::string& autosave) {
+        name = autosave;
+        Zel_set_random_state(1);
+        set_control_clock_sources({fixed_clock_reading, nullptr});
+        set_autosave_file_name(name.c_str());
+        initialize(nullptr);
+    }
+    void TearDown() override {
+        set_autosave_file_name(nullptr);
+        SaveLoadTest::TearDown();
+    }
+    std::string name;
+};
+
+TEST_F(AutosaveTest, ExitSavesThePoolAndTheNextStartGoesOnFromIt) {
+    start(path("recent_pool_version_4.brm"));
+    for (int i = 0; i < 120; ++i) compute();
+    const bytes_type at_exit = pool_image(get_time());
+    terminate();
+    start(name);
+    EXPECT_EQ(get_time(), 120u);
+    EXPECT_TRUE(get_simulation_running());
+    EXPECT_FALSE(file_screen_on());
+    EXPECT_EQ(read_bytes(name), at_exit);
+}
+
+// A damaged autosave is kept aside and a fresh pool runs; another version waits for the user.
+TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
+    struct start_case {
+        const char* name;
+        bytes_type bytes;
+        FileStatus status;
+        bool running;
+        bool set_aside;
+    };
+    bytes_type version_3(POOL_FILE_FIXED_BYTES, 0);
+    version_3[0] = 3;
+    bytes_type damaged(5000, 0x7F);
+    put_u32(damaged, 0, CURRENT_VERSION_NUMBER);
+    const start_case cases[] = {
+        {"damaged", damaged, FileStatusDamaged, true, true},
+        {"version 3", version_3, FileStatusWrongVersion, false, false},
+    };
+    for (const start_case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        const std::string autosave = path("recent_pool_version_4.brm");
+        write_bytes(autosave, c.bytes);
+        start(autosave);
+        EXPECT_EQ(get_time(), 0u) << c.name;
+        EXPECT_EQ(get_number_of_swimmers(), 200) << c.name;
+        EXPECT_TRUE(file_screen_on()) << c.name;
+        EXPECT_EQ(interface_pool_file_status(), c.status) << c.name;
+        EXPECT_EQ(get_simulation_running(), c.running) << c.name;
+        EXPECT_EQ(fs::exists(autosave + ".damaged-1"), c.set_aside) << c.name;
+        terminate();
+        if (c.set_aside) {
+            EXPECT_EQ(read_bytes(autosave + ".damaged-1"), c.bytes) << c.name;
+        }
+        uint32_t Time = 0;
+        bool compatible = false;
+        EXPECT_TRUE(load_pool_file(&Time, autosave.c_str(), &compatible)) << c.name;
+    }
 }
 
 }  // namespace
