@@ -213,8 +213,28 @@ void kill_swimmer(int swimmer_index) {
     forget_dead_swimmer(swimmer_index);
 }
 
+// The same as kill_swimmer on every slot in ascending order, in one pass instead of one scan
+// of the population per slot: while slot d dies, only the paddlets above d are still alive,
+// and each of them reacts to the deaths of its chosen mate and prey when those lie below it
+// (the later death decides; the prey's reaction follows the mate's for the same slot).
 void kill_all_swimmers() {
-    for (int s = 0; s < MAX_SWIMMERS; ++s) kill_swimmer(s);
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        swimmer_type& sw = swimmer[s];
+        if (sw.alive) {
+            const int mate = sw.brain.chosen_mate;
+            const int prey = sw.brain.chosen_prey;
+            const bool mate_dies_first = mate >= 0 && mate < s;
+            const bool prey_dies_first = prey >= 0 && prey < s;
+            if (prey_dies_first && (!mate_dies_first || prey >= mate)) {
+                sw.brain.state = LOOKING_FOR_FOOD;
+            } else if (mate_dies_first) {
+                sw.brain.state = LOOKING_FOR_MATE;
+            }
+        }
+        add_to_pond_energy_level(sw.energy);
+        sw.alive = false;
+        make_pond_ripple(sw.position, true);
+    }
 }
 
 int reincarnate_dead_swimmer() {
