@@ -455,7 +455,7 @@ class AutosaveTest : public SaveLoadTest {
         Zel_set_random_state(1);
         set_control_clock_sources({fixed_clock_reading, nullptr});
         set_autosave_file_name(name.c_str());
-        initialize(nullptr);
+        start_without_window();
     }
     void TearDown() override {
         set_autosave_file_name(nullptr);
