@@ -298,6 +298,8 @@ TEST_F(SaveLoadTest, DamagedFilesAreRefusedWholeAndThePoolStaysAsItWas) {
         {"genital past the parts", [&](bytes_type& b) { put_u32(b, paddlet(0, 16), 16); }, FileResultDamaged},
         {"part colour 6", [&](bytes_type& b) { put_u32(b, part(1, 1, 4), 6); }, FileResultDamaged},
         {"NaN energy", [&](bytes_type& b) { put_u32(b, paddlet(2, 48), 0x7FC00000); }, FileResultDamaged},
+        {"body mass not the sum of its parts", [&](bytes_type& b) { put_u32(b, paddlet(1, 60), 0x00800000); },
+         FileResultDamaged},
         {"infinite timer", [&](bytes_type& b) { put_u32(b, paddlet(0, 36), 0x7F800000); }, FileResultDamaged},
         {"not alive", [&](bytes_type& b) { b[paddlet(1, 20)] = 0; }, FileResultDamaged},
         {"brain state 6", [&](bytes_type& b) { b[brain(0, 0)] = 6; }, FileResultDamaged},

@@ -75,6 +75,15 @@ constexpr float ENERGY_LIMIT = 1.0e9f;
 constexpr float GREATEST_BODY_EXTENT = MAX_SWIMMER_PARTS * MAX_SWIMMER_PART_LENGTH;
 constexpr float MIN_PART_MASS = MIN_SWIMMER_PART_LENGTH * MIN_SWIMMER_PART_THICKNESS;
 constexpr float MAX_PART_MASS = MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICKNESS;
+// Muscle angles and phases, resting angles and spin stay far below float overflow when a
+// frame multiplies and sums them; a body may have turned many times, but not without end.
+constexpr float ANGLE_LIMIT = 1.0e6f;
+constexpr float ORIENTATION_LIMIT = 1.0e9f;
+constexpr float TIMER_LIMIT = 1.0e9f;
+// Totals kept in the record (mass, sum of lengths) must be the sums of the parts they divide.
+constexpr double TOTAL_TOLERANCE = 1.0e-3;
+constexpr float MAX_MOMENT_FACTOR = 1.001f;
+constexpr double MAX_FOCUS_LENGTH = 1.001;
 constexpr float MIN_MICROSCOPE_SIZE = 200.0f;
 constexpr float MAX_MICROSCOPE_SIZE = 8800.0f;
 
@@ -361,11 +370,22 @@ bool is_slot_or_none(int s) {
     return in_range(s, -1, MAX_SWIMMERS - 1);
 }
 
+bool close_to(double stored, double sum) {
+    return std::fabs(stored - sum) <= TOTAL_TOLERANCE * sum;
+}
+
+bool muscle_is_sound(const muscle_type& m) {
+    return bounded(m.frequency, ANGLE_LIMIT) && bounded(m.amp, ANGLE_LIMIT) &&
+           bounded(m.phase, ANGLE_LIMIT) && bounded(m.turn_amp_affector, ANGLE_LIMIT) &&
+           bounded(m.turn_phase_affector, ANGLE_LIMIT) && bounded(m.bend_angle, ANGLE_LIMIT);
+}
+
 // The body: the parts later code lays out, weighs, colours and compares.
 bool body_is_sound(const swimmer_type& s) {
     if (!in_range(s.num_parts, 1, MAX_GROWN_PARTS)) return false;
     if (!in_range(s.mouth, 0, s.num_parts) || !in_range(s.genital, 0, s.num_parts)) return false;
-    if (!(s.sum_lengths > 0.0f) || !(s.mass > 0.0f)) return false;
+    double sum_lengths = 0.0;
+    double mass = 0.0;
     for (int p = 0; p <= s.num_parts; ++p) {
         const part_type& part = s.part[p];
         if (!point_bounded(part.mid, COORDINATE_LIMIT) || !point_bounded(part.end, COORDINATE_LIMIT) ||
@@ -380,7 +400,16 @@ bool body_is_sound(const swimmer_type& s) {
             return false;
         }
         if (!(part.mass >= MIN_PART_MASS && part.mass <= MAX_PART_MASS)) return false;
+        if (!muscle_is_sound(part.muscle) || !bounded(part.resting_angle, ANGLE_LIMIT) ||
+            !bounded(part.orientation, ORIENTATION_LIMIT)) {
+            return false;
+        }
+        // Part 1 carries no moment factor of its own.
+        if (p >= 2 && !(part.moment_factor >= 0.0f && part.moment_factor <= MAX_MOMENT_FACTOR)) return false;
+        sum_lengths += part.length;
+        mass += part.mass;
     }
+    if (!close_to(s.sum_lengths, sum_lengths) || !close_to(s.mass, mass)) return false;
     // A grown body spans at most the sum of its lengths; the attraction scores rely on it.
     for (int i = 1; i <= s.num_parts; ++i) {
         for (int j = i + 1; j <= s.num_parts; ++j) {
@@ -414,9 +443,14 @@ bool brain_is_sound(const swimmer_type& s) {
     return true;
 }
 
+// The whole paddlet: its motion and clocks as well as its body and brain.
 bool swimmer_is_sound(const swimmer_type& s) {
+    const vector_2D_type& focus = s.brain.focus_direction;
     return s.alive && bounded(s.energy, ENERGY_LIMIT) && point_bounded(s.position, COORDINATE_LIMIT) &&
            point_bounded(s.center_of_mass, COORDINATE_LIMIT) && point_bounded(s.velocity, COORDINATE_LIMIT) &&
+           bounded(s.orientation, ORIENTATION_LIMIT) && bounded(s.spin, ANGLE_LIMIT) &&
+           bounded(s.timer, TIMER_LIMIT) && s.timer_delta >= 0.0f && s.timer_delta <= 1.0f &&
+           std::hypot(static_cast<double>(focus.x), focus.y) <= MAX_FOCUS_LENGTH &&
            in_range(s.whip.exists, 0, 1) && body_is_sound(s) && brain_is_sound(s);
 }
 
