@@ -13,6 +13,7 @@
 #include "view/microscope.h"
 #include "world/food.h"
 #include "world/pond.h"
+#include "world/save_load.h"
 #include "world/stats.h"
 
 namespace {
@@ -75,7 +76,24 @@ void keepFrameDurationBelowLimit() {
     }
 }
 
+// The previous run's pool, or a fresh random one. A file of another version opens the
+// pool-file panel and waits for the user; a damaged or unreadable one is first renamed so
+// that the save at exit cannot overwrite it, and the panel says so while the fresh pool runs.
 void load_autosave_or_make_fresh_pool() {
+    if (autosave_file_name != nullptr) {
+        bool compatible = true;
+        if (load_pool_file(&Time, autosave_file_name, &compatible)) return;
+        const FileResult result = last_pool_file_result();
+        if (result == FileResultDamaged || result == FileResultUnreadable) {
+            set_aside_damaged_file(autosave_file_name);
+            set_interface_pool_file_status(FileStatusDamaged);
+            switch_file_screen(1);
+        } else if (!compatible) {
+            set_interface_pool_file_status(FileStatusWrongVersion);
+            switch_file_screen(1);
+            simulation_running = false;
+        }
+    }
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     initialize_food();
 }
@@ -155,7 +173,9 @@ void resize_screen(Zel_window* window) {
     adjust_microscope_to_resize();
 }
 
+// The running pool is saved whether or not it is paused; a failed save keeps the previous file.
 void terminate() {
+    if (autosave_file_name != nullptr) save_pool_file(Time, autosave_file_name);
     gexit();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/interface.h"
 #include "view/show_swimmers.h"
 #include "world/pond.h"
+#include "world/save_load.h"
 
 #define ZEL_MODULE "swimmers"
 
@@ -25,6 +26,7 @@ pond_obstacle_type pond_obstacle_2;
 namespace {
 
 constexpr float NEWBORN_ENERGY = 50.0f;
+constexpr uint32_t LOADED_SWIMMER_AGE = 1000;  // grown up
 constexpr double INITIAL_DISK_RADIUS = 1600.0;
 constexpr double NEIGHBORHOOD_SCALE = 0.000125;
 
@@ -210,8 +212,28 @@ void kill_swimmer(int swimmer_index) {
     forget_dead_swimmer(swimmer_index);
 }
 
+// The same as kill_swimmer on every slot in ascending order, in one pass instead of one scan
+// of the population per slot: while slot d dies, only the paddlets above d are still alive,
+// and each of them reacts to the deaths of its chosen mate and prey when those lie below it
+// (the later death decides; the prey's reaction follows the mate's for the same slot).
 void kill_all_swimmers() {
-    for (int s = 0; s < MAX_SWIMMERS; ++s) kill_swimmer(s);
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        swimmer_type& sw = swimmer[s];
+        if (sw.alive) {
+            const int mate = sw.brain.chosen_mate;
+            const int prey = sw.brain.chosen_prey;
+            const bool mate_dies_first = mate >= 0 && mate < s;
+            const bool prey_dies_first = prey >= 0 && prey < s;
+            if (prey_dies_first && (!mate_dies_first || prey >= mate)) {
+                sw.brain.state = LOOKING_FOR_FOOD;
+            } else if (mate_dies_first) {
+                sw.brain.state = LOOKING_FOR_MATE;
+            }
+        }
+        add_to_pond_energy_level(sw.energy);
+        sw.alive = false;
+        make_pond_ripple(sw.position, true);
+    }
 }
 
 int reincarnate_dead_swimmer() {
@@ -241,6 +263,25 @@ void clone_swimmer(int parent_swimmer_index) {
     const float half = static_cast<float>(parent.energy * 0.5);
     parent.energy = half;
     child.energy = half;
+}
+
+// A paddlet file's genome is born, grown up, into the lowest free slot at `position`.
+// A refused file or a full pool leaves the pool as it was.
+bool load_swimmer(int* new_swimmer, const char name[], vector_2D_type position) {
+    const int slot = reincarnate_dead_swimmer();
+    *new_swimmer = slot;
+    if (slot == -1 || !load_swimmer_file(&swimmer[slot].dna, name)) return false;
+    a_swimmer_is_born(slot, position.x, position.y, Zel_random_angle(), NEWBORN_ENERGY);
+    swimmer[slot].age = LOADED_SWIMMER_AGE;
+    add_to_pond_energy_level(-NEWBORN_ENERGY);
+    return true;
+}
+
+// The panels show no outcome of a paddlet save; last_swimmer_file_result() has it.
+bool save_swimmer(int index, const char name[]) {
+    ZEL_ASSERT(index >= 0 && index < MAX_SWIMMERS);
+    save_swimmer_file(&swimmer[index].dna, name);
+    return true;
 }
 
 void get_swimmer_data(int s, swimmer_type* swimmer_data) {

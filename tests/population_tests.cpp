@@ -1,6 +1,9 @@
 // The population: initial pool, births, cloning, killing, grabbing, the criterion setting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
 #include "graphics/Zel_graphics_library.h"
@@ -216,3 +219,44 @@ TEST_F(GrabTest, NothingOutsideTheSquareIsGrabbed) {
 }
 
 }  // namespace
+
+TEST(KillAllSwimmers, MatchesKillingEachSlotInTurn) {
+    Zel_set_random_state(5);
+    initialize_pond();
+    initialize_swimmer_pond_world();
+    clear_all_slots();
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    // Brains pointing up and down the slots, at dead slots, at nobody; mate and prey sometimes the same.
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        brain_type& brain = swimmer[s].brain;
+        brain.state = RESTING;
+        brain.chosen_mate = static_cast<int>(Zel_random() * 260.0) - 30;
+        brain.chosen_prey = s % 7 == 0 ? brain.chosen_mate : static_cast<int>(Zel_random() * 260.0) - 30;
+        if (s % 11 == 0) swimmer[s].alive = false;
+    }
+    std::vector<swimmer_type> before(swimmer, swimmer + MAX_SWIMMERS);
+    pond_type pond_before;
+    get_pond_data_for_saving_file(&pond_before);
+
+    for (int s = 0; s < MAX_SWIMMERS; ++s) kill_swimmer(s);
+    std::vector<swimmer_type> one_by_one(swimmer, swimmer + MAX_SWIMMERS);
+    pond_type pond_one_by_one;
+    get_pond_data_for_saving_file(&pond_one_by_one);
+
+    std::copy(before.begin(), before.end(), swimmer);
+    set_pond_data(&pond_before);
+    kill_all_swimmers();
+    pond_type pond_all;
+    get_pond_data_for_saving_file(&pond_all);
+    int changed = 0;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        EXPECT_FALSE(swimmer[s].alive);
+        EXPECT_EQ(swimmer[s].brain.state, one_by_one[s].brain.state) << s;
+        if (one_by_one[s].brain.state != RESTING) ++changed;
+    }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(pond_all.energy_level, pond_one_by_one.energy_level);
+    EXPECT_EQ(pond_all.cursor_dab.position.x, pond_one_by_one.cursor_dab.position.x);
+    EXPECT_EQ(pond_all.cursor_dab.position.y, pond_one_by_one.cursor_dab.position.y);
+    EXPECT_EQ(pond_all.cursor_dab.clock, pond_one_by_one.cursor_dab.clock);
+}

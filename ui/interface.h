@@ -14,6 +14,7 @@ enum FileStatus : int8_t {
     FileStatusNothingChosen = 1,
     FileStatusWrongVersion = 2,
     FileStatusOK = 3,
+    FileStatusDamaged = 4,  // the file is there but damaged or unreadable; refused whole
 };
 
 enum FileAction : int8_t {

@@ -1,0 +1,109 @@
+// Writes the seed corpus of the fuzz targets: a few sound pool files (varied brain states,
+// diets and attraction criteria, an empty pool) and a few paddlet genomes.
+//   make_seed_corpus POOL_FOLDER PADDLET_FOLDER
+#include <cstdio>
+#include <string>
+
+#include "fuzz/fuzz_pool.h"
+#include "genetics/designer_genes.h"
+#include "genetics/genetics.h"
+#include "organisms/swimmers.h"
+#include "world/food.h"
+#include "world/save_load.h"
+
+namespace {
+
+bool write_file(const std::string& name, const uint8_t* bytes, size_t length) {
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes, 1, length, file) == length;
+    return std::fclose(file) == 0 && written;
+}
+
+// Saves the running pool as one seed; every seed must be a file the loader accepts.
+bool write_pool_seed(const std::string& folder, const char* name, uint32_t Time) {
+    size_t length = 0;
+    const uint8_t* image = fuzz_pool_image(Time, &length);
+    if (check_pool_image(image, length) != FileResultOK) {
+        std::fprintf(stderr, "seed %s is not a sound pool file\n", name);
+        return false;
+    }
+    return write_file(folder + "/" + name, image, length);
+}
+
+// Carnivores, fleeing and courting paddlets and food pursuers, which fresh pools lack.
+void mix_brain_states() {
+    const int m = number_of_food_bits();
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (!get_swimmer_alive(s)) continue;
+        swimmer_type sw;
+        get_swimmer_data(s, &sw);
+        if (s % 3 == 0) sw.diet = DIET_CARNIVOROUS;
+        if (s % 5 == 0) {
+            sw.brain.state = FLEEING_FEARED_PADDLET;
+            sw.brain.feared_paddlet = (s + 1) % 30;
+        } else if (s % 5 == 1) {
+            sw.brain.state = PURSUING_MATE;
+            sw.brain.chosen_mate = (s + 2) % 30;
+        } else if (s % 5 == 2 && m > 0) {
+            sw.brain.state = PURSUING_FOOD;
+            sw.brain.chosen_food_bit = s % m;
+            sw.brain.chosen_prey = (s + 3) % 30;
+        }
+        set_swimmer_data(s, &sw);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s POOL_FOLDER PADDLET_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string pools = argv[1];
+    const std::string paddlets = argv[2];
+    set_up_fuzz_pool();
+    bool written = true;
+
+    start_fuzz_input();
+    written = write_pool_seed(pools, "start.brm", start_pool_time()) && written;
+
+    start_fuzz_input();
+    mark_fuzz_pool_changed();
+    mix_brain_states();
+    set_attraction_criterion(LONG_ATTRACTION);
+    uint32_t Time = start_pool_time();
+    compute_fuzz_frames(100, &Time);
+    written = write_pool_seed(pools, "mixed_states.brm", Time) && written;
+
+    const Attraction_criterion criteria[] = {
+        NO_ATTRACTION,      SIMILAR_COLOR_ATTRACTION, OPPOSITE_COLOR_ATTRACTION,
+        BIG_ATTRACTION,     HYPER_ATTRACTION,         STRAIGHT_ATTRACTION,
+        CROOKED_ATTRACTION, SHORT_ATTRACTION,         STILL_ATTRACTION};
+    for (Attraction_criterion c : criteria) {
+        start_fuzz_input();
+        mark_fuzz_pool_changed();
+        set_attraction_criterion(c);
+        Time = start_pool_time();
+        compute_fuzz_frames(60, &Time);
+        const std::string name = "criterion_" + std::to_string(c) + ".brm";
+        written = write_pool_seed(pools, name.c_str(), Time) && written;
+    }
+
+    start_fuzz_input();
+    mark_fuzz_pool_changed();
+    kill_all_swimmers();
+    set_food_bit_count(0);
+    written = write_pool_seed(pools, "empty.brm", start_pool_time()) && written;
+
+    dna_type dna{};
+    written = write_file(paddlets + "/zeros.dna", dna.gene, NUM_GENES) && written;
+    for (uint8_t& g : dna.gene) g = 255;
+    written = write_file(paddlets + "/ones.dna", dna.gene, NUM_GENES) && written;
+    randomize_genes(&dna);
+    written = write_file(paddlets + "/random.dna", dna.gene, NUM_GENES) && written;
+    get_froggy_genes(&dna);
+    written = write_file(paddlets + "/froggy.dna", dna.gene, NUM_GENES) && written;
+    return written ? 0 : 1;
+}

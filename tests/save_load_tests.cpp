@@ -1,0 +1,520 @@
+// Pool and paddlet files: byte layout, round trips, refusal of damaged files with the pool
+// unchanged, atomic saves that keep the old file, and setting a damaged autosave aside.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/Zel_randomizer.h"
+#include "core/control.h"
+#include "graphics/Zel_graphics_library.h"
+#include "organisms/swimmers.h"
+#include "ui/interface.h"
+#include "view/microscope.h"
+#include "world/food.h"
+#include "world/pond.h"
+#include "world/save_load.h"
+#include "world/stats.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bytes_type = std::vector<uint8_t>;
+
+bytes_type read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return bytes_type(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const fs::path& path, const bytes_type& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+uint32_t u32_at(const bytes_type& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+uint64_t u64_at(const bytes_type& b, size_t at) {
+    return u32_at(b, at) | (static_cast<uint64_t>(u32_at(b, at + 4)) << 32);
+}
+
+void put_u32(bytes_type& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The running pool as a file would hold it.
+bytes_type pool_image(uint32_t Time) {
+    static bytes_type buffer(MAX_POOL_FILE_BYTES);
+    const size_t length = write_pool_image(Time, buffer.data(), buffer.size());
+    return bytes_type(buffer.begin(), buffer.begin() + static_cast<long>(length));
+}
+
+void run_frames(int frames, uint32_t* Time) {
+    for (int i = 0; i < frames; ++i) {
+        *Time += 1;
+        compute_microscope();
+        compute_pond();
+        compute_all_swimmers();
+        compute_food();
+        compute_statistics(*Time);
+    }
+}
+
+// Keeps only the given slots alive.
+void keep_only(std::initializer_list<int> slots) {
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (!get_swimmer_alive(s)) continue;
+        bool keep = false;
+        for (int k : slots) keep = keep || k == s;
+        if (!keep) kill_swimmer(s);
+    }
+}
+
+class SaveLoadTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brinemere_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        Zel_set_random_state(1);
+        set_window_size(500, 520);
+        initialize_interface();
+        initialize_pond();
+        initialize_swimmer_pond_world();
+        initialize_microscope();
+        adjust_microscope_to_resize();
+        initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+        initialize_food();
+        initialize_statistics(0);
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string path(const char* name) const { return (folder / name).string(); }
+
+    fs::path folder;
+};
+
+TEST_F(SaveLoadTest, FieldsSitAtTheirOffsetsInLittleEndianOrder) {
+    keep_only({0});
+    swimmer_type sw;
+    get_swimmer_data(0, &sw);
+    sw.age = 0x01020304;
+    sw.energy = 12.5f;
+    sw.dna.gene[0] = 0xAB;
+    sw.whip.length = 3.25f;
+    sw.part[2].length = 7.5f;
+    sw.part[2].muscle.amp = -4.0f;
+    sw.part[2].old_end.y = 99.0f;
+    sw.brain.chosen_food_bit = 1234;
+    sw.brain.visible_neighbor[19] = -7;
+    sw.brain.focus_direction.y = 0.5f;
+    sw.diet = DIET_CARNIVOROUS;
+    set_swimmer_data(0, &sw);
+    set_food_bit_count(1);
+    food_bit_type bit{5, {1.5f, -2.5f}, {9.0f, 9.0f}};
+    set_food_data(0, &bit);
+    pond_type pond;
+    get_pond_data_for_saving_file(&pond);
+    pond.energy_level = 777.0f;
+    pond.cursor_dab.clock = 0xBEEF;
+    pond.obstacle_2.grab_part = ObstacleGrabPartTop;
+    set_pond_data(&pond);
+    statistics_type stats{};
+    get_stats_data_for_saving_file(&stats);
+    stats.counter = 42;
+    stats.food_count[1] = 321;
+    stats.total_energy[999] = 2.0f;
+    set_stats_data(&stats);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleMostEfficient);
+    set_attraction_criterion(CROOKED_ATTRACTION);
+
+    const bytes_type b = pool_image(0xCAFE);
+    ASSERT_EQ(b.size(), 32300u + 4016u + 20u);
+    constexpr size_t P = 16;          // the paddlet
+    constexpr size_t F = P + 4016;    // food count
+    constexpr size_t D = F + 4 + 20;  // pond
+    constexpr size_t S = D + 176;     // statistics
+    constexpr size_t M = S + 32044;   // microscope
+    const auto f = [](float v) { return std::bit_cast<uint32_t>(v); };
+    struct field {
+        const char* name;
+        size_t offset;
+        uint32_t value;
+    };
+    const field fields[] = {
+        {"version", 0, 4},
+        {"Time", 4, 0xCAFE},
+        {"criterion", 8, CROOKED_ATTRACTION},
+        {"n", 12, 1},
+        {"age", P + 0, 0x01020304},
+        {"alive and padding", P + 20, 1},
+        {"energy", P + 48, f(12.5f)},
+        {"gene 0 and 1..3", P + 104,
+         0xAB | (sw.dna.gene[1] << 8) | (sw.dna.gene[2] << 16) |
+             (static_cast<uint32_t>(sw.dna.gene[3]) << 24)},
+        {"whip length", P + 1108, f(3.25f)},
+        {"part 2 length", P + 1148 + 320 + 92, f(7.5f)},
+        {"part 2 amp", P + 1148 + 320 + 108, f(-4.0f)},
+        {"part 2 old_end.y", P + 1148 + 320 + 156, f(99.0f)},
+        {"chosen_food_bit", P + 3868 + 40, 1234},
+        {"visible_neighbor 19", P + 3868 + 56 + 76, static_cast<uint32_t>(-7)},
+        {"focus_direction.y", P + 3868 + 140, f(0.5f)},
+        {"diet and padding", P + 4012, DIET_CARNIVOROUS},
+        {"m", F, 1},
+        {"food colour", F + 4, 5},
+        {"food x", F + 8, f(1.5f)},
+        {"food velocity x", F + 16, 0},
+        {"food velocity y", F + 20, 0},
+        {"pond energy", D + 4, f(777.0f)},
+        {"dab clock and padding", D + 20, 0xBEEF},
+        {"edge right", D + 40, f(4000.0f)},
+        {"wall 2 mouse state, grab part, padding", D + 112 + 56, 0xFFu | (ObstacleGrabPartTop << 8)},
+        {"graph flag", S + 0, 0},
+        {"mate preference", S + 4, NORMAL_ATTRACTION},
+        {"counter", S + 36, 42},
+        {"food_count 1", S + 40 + 4, 321},
+        {"total_energy 999", S + 28040 + 3996, f(2.0f)},
+        {"margin", S + 32040, 0},
+        {"microscope style and padding", M + 56, MicroscopeAutotrackingStyleMostEfficient},
+    };
+    for (const field& e : fields) EXPECT_EQ(u32_at(b, e.offset), e.value) << e.name;
+    EXPECT_EQ(b[P + 3868], LOOKING_FOR_MATE);
+    EXPECT_EQ(u64_at(b, D + 48 + 8), std::bit_cast<uint64_t>(pond.obstacle_1.left));
+    microscope_type scope;
+    get_microscope_data_for_saving_file(&scope);
+    EXPECT_EQ(u32_at(b, M + 4), f(scope.size));
+}
+
+TEST_F(SaveLoadTest, SaveLoadSaveGivesIdenticalFiles) {
+    uint32_t Time = 0;
+    run_frames(150, &Time);
+    const int n = get_number_of_swimmers();
+    for (int s = 0; s < n; ++s) ASSERT_TRUE(get_swimmer_alive(s)) << "the fixture pool has a gap at " << s;
+    ASSERT_TRUE(save_pool_file(Time, path("pool_1.brm").c_str()));
+    uint32_t loaded_time = 0;
+    bool compatible = false;
+    ASSERT_TRUE(load_pool_file(&loaded_time, path("pool_1.brm").c_str(), &compatible));
+    EXPECT_TRUE(compatible);
+    EXPECT_EQ(loaded_time, Time);
+    ASSERT_TRUE(save_pool_file(loaded_time, path("pool_2.brm").c_str()));
+    EXPECT_EQ(read_bytes(path("pool_1.brm")), read_bytes(path("pool_2.brm")));
+    // The loaded pool goes on running.
+    run_frames(50, &loaded_time);
+    EXPECT_GT(get_number_of_swimmers(), 0);
+}
+
+TEST_F(SaveLoadTest, LivingPaddletsArePackedIntoTheLowestSlots) {
+    keep_only({4, 9, 17});
+    swimmer_type before[3];
+    get_swimmer_data(4, &before[0]);
+    get_swimmer_data(9, &before[1]);
+    get_swimmer_data(17, &before[2]);
+    ASSERT_TRUE(save_pool_file(5, path("pool_1.brm").c_str()));
+    uint32_t Time = 0;
+    bool compatible = true;
+    ASSERT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible));
+    EXPECT_EQ(get_number_of_swimmers(), 3);
+    for (int s = 0; s < 3; ++s) {
+        swimmer_type after;
+        get_swimmer_data(s, &after);
+        EXPECT_TRUE(after.alive);
+        EXPECT_EQ(after.index, s);
+        EXPECT_EQ(std::memcmp(after.dna.gene, before[s].dna.gene, NUM_GENES), 0);
+        EXPECT_EQ(after.position.x, before[s].position.x);
+        EXPECT_EQ(after.age, before[s].age);
+    }
+    EXPECT_FALSE(get_swimmer_alive(4));
+}
+
+TEST_F(SaveLoadTest, FreshPoolOf200PaddletsAnd800BitsIs851500Bytes) {
+    ASSERT_EQ(get_number_of_swimmers(), 200);
+    ASSERT_EQ(number_of_food_bits(), 800);
+    ASSERT_TRUE(save_pool_file(0, path("pool_1.brm").c_str()));
+    EXPECT_EQ(fs::file_size(path("pool_1.brm")), 851500u);
+}
+
+// A small pool of three paddlets with at least three parts each and five food bits.
+bytes_type small_pool_image() {
+    std::vector<int> kept;
+    for (int s = 0; s < MAX_SWIMMERS && kept.size() < 3; ++s) {
+        swimmer_type sw;
+        get_swimmer_data(s, &sw);
+        if (sw.alive && sw.num_parts >= 3) kept.push_back(s);
+    }
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (get_swimmer_alive(s) && std::find(kept.begin(), kept.end(), s) == kept.end()) kill_swimmer(s);
+    }
+    set_food_bit_count(5);
+    return pool_image(31);
+}
+
+TEST_F(SaveLoadTest, DamagedFilesAreRefusedWholeAndThePoolStaysAsItWas) {
+    const bytes_type good = small_pool_image();
+    ASSERT_EQ(get_number_of_swimmers(), 3);
+    ASSERT_EQ(check_pool_image(good.data(), good.size()), FileResultOK);
+    constexpr size_t P = 16;
+    const size_t food = P + 3 * 4016;
+    const size_t pond = food + 4 + 5 * 20;
+    const size_t stats = pond + 176;
+    const size_t microscope = stats + 32044;
+    const auto paddlet = [](int k, size_t field) { return P + 4016 * k + field; };
+    const auto part = [&](int k, int p, size_t field) { return paddlet(k, 1148 + 160 * p + field); };
+    const auto brain = [&](int k, size_t field) { return paddlet(k, 3868 + field); };
+    struct damage {
+        const char* name;
+        std::function<void(bytes_type&)> apply;
+        FileResult expected;
+    };
+    const damage cases[] = {
+        {"empty", [](bytes_type& b) { b.clear(); }, FileResultDamaged},
+        {"truncated in the header", [](bytes_type& b) { b.resize(10); }, FileResultDamaged},
+        {"truncated in the paddlets", [&](bytes_type& b) { b.resize(paddlet(1, 100)); }, FileResultDamaged},
+        {"truncated before the food count", [&](bytes_type& b) { b.resize(food); }, FileResultDamaged},
+        {"truncated in the food", [&](bytes_type& b) { b.resize(food + 4 + 30); }, FileResultDamaged},
+        {"truncated in the pond", [&](bytes_type& b) { b.resize(pond + 100); }, FileResultDamaged},
+        {"truncated in the statistics", [&](bytes_type& b) { b.resize(stats + 1000); }, FileResultDamaged},
+        {"truncated in the microscope", [](bytes_type& b) { b.pop_back(); }, FileResultDamaged},
+        {"one byte too long", [](bytes_type& b) { b.push_back(0); }, FileResultDamaged},
+        {"n = 2001", [](bytes_type& b) { put_u32(b, 12, 2001); }, FileResultDamaged},
+        {"m = 2001", [&](bytes_type& b) { put_u32(b, food, 2001); }, FileResultDamaged},
+        {"criterion 12", [](bytes_type& b) { put_u32(b, 8, 12); }, FileResultDamaged},
+        {"part count 0", [&](bytes_type& b) { put_u32(b, paddlet(0, 4), 0); }, FileResultDamaged},
+        {"part count 17", [&](bytes_type& b) { put_u32(b, paddlet(1, 4), 17); }, FileResultDamaged},
+        {"root not below its part", [&](bytes_type& b) { put_u32(b, part(2, 2, 0), 2); }, FileResultDamaged},
+        {"genital past the parts", [&](bytes_type& b) { put_u32(b, paddlet(0, 16), 16); }, FileResultDamaged},
+        {"part colour 6", [&](bytes_type& b) { put_u32(b, part(1, 1, 4), 6); }, FileResultDamaged},
+        {"NaN energy", [&](bytes_type& b) { put_u32(b, paddlet(2, 48), 0x7FC00000); }, FileResultDamaged},
+        {"body mass not the sum of its parts", [&](bytes_type& b) { put_u32(b, paddlet(1, 60), 0x00800000); },
+         FileResultDamaged},
+        {"infinite timer", [&](bytes_type& b) { put_u32(b, paddlet(0, 36), 0x7F800000); }, FileResultDamaged},
+        {"not alive", [&](bytes_type& b) { b[paddlet(1, 20)] = 0; }, FileResultDamaged},
+        {"brain state 6", [&](bytes_type& b) { b[brain(0, 0)] = 6; }, FileResultDamaged},
+        {"pursuing no mate",
+         [&](bytes_type& b) {
+             b[brain(0, 0)] = PURSUING_MATE;
+             put_u32(b, brain(0, 28), static_cast<uint32_t>(-1));
+         },
+         FileResultDamaged},
+        {"neighbour slot 2000",
+         [&](bytes_type& b) {
+             put_u32(b, brain(1, 52), 1);
+             put_u32(b, brain(1, 56), 2000);
+         },
+         FileResultDamaged},
+        {"diet 2", [&](bytes_type& b) { b[paddlet(2, 4012)] = 2; }, FileResultDamaged},
+        {"food colour 6", [&](bytes_type& b) { put_u32(b, food + 4 + 20 * 4, 6); }, FileResultDamaged},
+        {"ripple flag 2", [&](bytes_type& b) { b[pond + 8] = 2; }, FileResultDamaged},
+        {"statistics counter 1000", [&](bytes_type& b) { put_u32(b, stats + 36, 1000); }, FileResultDamaged},
+        {"tracking style 10", [&](bytes_type& b) { b[microscope + 56] = 10; }, FileResultDamaged},
+        {"version 3", [](bytes_type& b) { put_u32(b, 0, 3); }, FileResultWrongVersion},
+    };
+
+    // The running pool is a different one from the file's.
+    Zel_set_random_state(7);
+    initialize_pond();
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_FROGGY);
+    initialize_food();
+    const bytes_type running = pool_image(99);
+    for (const damage& d : cases) {
+        bytes_type bytes = good;
+        d.apply(bytes);
+        write_bytes(path("pool_1.brm"), bytes);
+        uint32_t Time = 99;
+        bool compatible = true;
+        EXPECT_FALSE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible)) << d.name;
+        EXPECT_EQ(last_pool_file_result(), d.expected) << d.name;
+        EXPECT_EQ(compatible, d.expected != FileResultWrongVersion) << d.name;
+        EXPECT_EQ(Time, 99u) << d.name;
+        EXPECT_TRUE(pool_image(99) == running) << d.name;
+    }
+    EXPECT_EQ(file_status_for_result(FileResultDamaged), FileStatusDamaged);
+    EXPECT_EQ(file_status_for_result(FileResultWrongVersion), FileStatusWrongVersion);
+}
+
+TEST_F(SaveLoadTest, MissingAndUnreadableFilesAreToldApart) {
+    uint32_t Time = 3;
+    bool compatible = true;
+    EXPECT_FALSE(load_pool_file(&Time, path("pool_4.brm").c_str(), &compatible));
+    EXPECT_EQ(last_pool_file_result(), FileResultMissing);
+    EXPECT_TRUE(compatible);
+    EXPECT_EQ(file_status_for_result(last_pool_file_result()), FileStatusCantFindFile);
+    fs::create_directory(folder / "pool_3.brm");
+    EXPECT_FALSE(load_pool_file(&Time, path("pool_3.brm").c_str(), &compatible));
+    EXPECT_EQ(last_pool_file_result(), FileResultUnreadable);
+    EXPECT_EQ(file_status_for_result(last_pool_file_result()), FileStatusDamaged);
+    EXPECT_EQ(Time, 3u);
+}
+
+// Each way of making a save fail must keep the previous file and leave no temporary file.
+TEST_F(SaveLoadTest, FailedSaveKeepsThePreviousFile) {
+    const std::string target = path("pool_1.brm");
+    ASSERT_TRUE(save_pool_file(1, target.c_str()));
+    const bytes_type previous = read_bytes(target);
+    kill_swimmer(0);  // the pool now differs from the file
+    const bytes_type running = pool_image(2);
+
+    // A full disk: the process may not write past 4096 bytes.
+    rlimit saved_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    auto* saved_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = save_pool_file(2, target.c_str());
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    signal(SIGXFSZ, saved_handler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(last_pool_file_result(), FileResultUnwritable);
+
+    // A folder that cannot be written (root writes anywhere, so only as another user).
+    if (geteuid() != 0) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(save_pool_file(2, target.c_str()));
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+    EXPECT_EQ(read_bytes(target), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(pool_image(2), running);
+    EXPECT_FALSE(save_pool_file(2, path("no_such_folder/pool_1.brm").c_str()));
+}
+
+TEST_F(SaveLoadTest, PaddletFileRoundTripGivesAGrownNewborn) {
+    swimmer_type parent;
+    get_swimmer_data(3, &parent);
+    ASSERT_TRUE(save_swimmer(3, path("paddlet_1.dna").c_str()));
+    EXPECT_EQ(fs::file_size(path("paddlet_1.dna")), 1000u);
+    const int before = get_number_of_swimmers();
+    const float pond_before = pond_energy_level();
+    int slot = -1;
+    ASSERT_TRUE(load_swimmer(&slot, path("paddlet_1.dna").c_str(), {100.0f, -50.0f}));
+    EXPECT_EQ(slot, before);
+    swimmer_type child;
+    get_swimmer_data(slot, &child);
+    EXPECT_EQ(std::memcmp(child.dna.gene, parent.dna.gene, NUM_GENES), 0);
+    EXPECT_EQ(child.age, 1000u);
+    EXPECT_EQ(child.num_parts, parent.num_parts);
+    EXPECT_EQ(get_number_of_swimmers(), before + 1);
+    EXPECT_FLOAT_EQ(pond_energy_level(), pond_before - 50.0f);
+}
+
+TEST_F(SaveLoadTest, PaddletFilesOfAnotherLengthAreRefused) {
+    const int before = get_number_of_swimmers();
+    const float pond_before = pond_energy_level();
+    swimmer_type free_slot_before;
+    get_swimmer_data(before, &free_slot_before);
+    for (size_t length : {0, 999, 1001}) {
+        write_bytes(path("paddlet_2.dna"), bytes_type(length, 0x55));
+        int slot = -1;
+        EXPECT_FALSE(load_swimmer(&slot, path("paddlet_2.dna").c_str(), {0.0f, 0.0f})) << length;
+        EXPECT_EQ(last_swimmer_file_result(), FileResultDamaged) << length;
+    }
+    int slot = -1;
+    EXPECT_FALSE(load_swimmer(&slot, path("paddlet_3.dna").c_str(), {0.0f, 0.0f}));
+    EXPECT_EQ(last_swimmer_file_result(), FileResultMissing);
+    swimmer_type free_slot_after;
+    get_swimmer_data(before, &free_slot_after);
+    EXPECT_EQ(std::memcmp(free_slot_after.dna.gene, free_slot_before.dna.gene, NUM_GENES), 0);
+    EXPECT_EQ(get_number_of_swimmers(), before);
+    EXPECT_EQ(pond_energy_level(), pond_before);
+}
+
+TEST_F(SaveLoadTest, DamagedFileIsSetAsideUnderAFreeName) {
+    const std::string name = path("recent_pool_version_4.brm");
+    write_bytes(name, {1, 2, 3});
+    char aside[512];
+    ASSERT_TRUE(set_aside_damaged_file(name.c_str(), aside, sizeof aside));
+    EXPECT_EQ(std::string(aside), name + ".damaged-1");
+    write_bytes(name, {4, 5});
+    ASSERT_TRUE(set_aside_damaged_file(name.c_str()));
+    EXPECT_FALSE(fs::exists(name));
+    EXPECT_EQ(read_bytes(name + ".damaged-1"), (bytes_type{1, 2, 3}));
+    EXPECT_EQ(read_bytes(name + ".damaged-2"), (bytes_type{4, 5}));
+    EXPECT_FALSE(set_aside_damaged_file(path("not_there.brm").c_str()));
+}
+
+unsigned long fixed_clock_reading() {
+    return 123456;
+}
+
+class AutosaveTest : public SaveLoadTest {
+   protected:
+    void start(const std::string& autosave) {
+        name = autosave;
+        Zel_set_random_state(1);
+        set_control_clock_sources({fixed_clock_reading, nullptr});
+        set_autosave_file_name(name.c_str());
+        start_without_window();
+    }
+    void TearDown() override {
+        set_autosave_file_name(nullptr);
+        SaveLoadTest::TearDown();
+    }
+    std::string name;
+};
+
+TEST_F(AutosaveTest, ExitSavesThePoolAndTheNextStartGoesOnFromIt) {
+    start(path("recent_pool_version_4.brm"));
+    for (int i = 0; i < 120; ++i) compute();
+    const bytes_type at_exit = pool_image(get_time());
+    terminate();
+    start(name);
+    EXPECT_EQ(get_time(), 120u);
+    EXPECT_TRUE(get_simulation_running());
+    EXPECT_FALSE(file_screen_on());
+    EXPECT_EQ(read_bytes(name), at_exit);
+}
+
+// A damaged autosave is kept aside and a fresh pool runs; another version waits for the user.
+TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
+    struct start_case {
+        const char* name;
+        bytes_type bytes;
+        FileStatus status;
+        bool running;
+        bool set_aside;
+    };
+    bytes_type version_3(POOL_FILE_FIXED_BYTES, 0);
+    version_3[0] = 3;
+    bytes_type damaged(5000, 0x7F);
+    put_u32(damaged, 0, CURRENT_VERSION_NUMBER);
+    const start_case cases[] = {
+        {"damaged", damaged, FileStatusDamaged, true, true},
+        {"version 3", version_3, FileStatusWrongVersion, false, false},
+    };
+    for (const start_case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        const std::string autosave = path("recent_pool_version_4.brm");
+        write_bytes(autosave, c.bytes);
+        start(autosave);
+        EXPECT_EQ(get_time(), 0u) << c.name;
+        EXPECT_EQ(get_number_of_swimmers(), 200) << c.name;
+        EXPECT_TRUE(file_screen_on()) << c.name;
+        EXPECT_EQ(interface_pool_file_status(), c.status) << c.name;
+        EXPECT_EQ(get_simulation_running(), c.running) << c.name;
+        EXPECT_EQ(fs::exists(autosave + ".damaged-1"), c.set_aside) << c.name;
+        terminate();
+        if (c.set_aside) {
+            EXPECT_EQ(read_bytes(autosave + ".damaged-1"), c.bytes) << c.name;
+        }
+        uint32_t Time = 0;
+        bool compatible = false;
+        EXPECT_TRUE(load_pool_file(&Time, autosave.c_str(), &compatible)) << c.name;
+    }
+}
+
+}  // namespace

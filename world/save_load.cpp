@@ -1,0 +1,756 @@
+// Pool and paddlet files. Records are serialised field by field in little-endian order with
+// zeroed padding, never by copying structs, so the format does not depend on the compiler.
+// A pool file is checked whole (lengths, indices, enumerations, finite and bounded numbers)
+// before the running pool is touched; saves go to a flushed temporary file in the target's
+// folder that is then renamed over the target.
+// Depends on the record accessors of the swimmers, food, pond, stats and microscope modules.
+#define ZEL_MODULE "save_load"
+
+#include "world/save_load.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/Zel_assert.h"
+#include "genetics/embryology.h"
+#include "organisms/swimmers.h"
+#include "view/microscope.h"
+#include "world/food.h"
+#include "world/pond.h"
+#include "world/stats.h"
+
+namespace {
+
+static_assert(sizeof(int) == 4 && sizeof(float) == 4 && sizeof(double) == 8);
+
+// Record sizes from their fields as the file lays them out.
+constexpr size_t INT_BYTES = 4;
+constexpr size_t FLOAT_BYTES = 4;
+constexpr size_t DOUBLE_BYTES = 8;
+constexpr size_t VECTOR_BYTES = 2 * FLOAT_BYTES;
+constexpr size_t RECTANGLE_BYTES = 6 * FLOAT_BYTES;
+constexpr size_t MUSCLE_BYTES = 6 * FLOAT_BYTES;
+constexpr size_t PART_BYTES =
+    3 * INT_BYTES + SWIMMER_PART_SLOTS * INT_BYTES + 6 * FLOAT_BYTES + MUSCLE_BYTES + 4 * VECTOR_BYTES;
+constexpr size_t WHIP_BYTES = 1 + 3 + FLOAT_BYTES + INT_BYTES + 4 * VECTOR_BYTES;
+constexpr size_t BRAIN_BYTES = 1 + 3 + 13 * INT_BYTES + MAX_VISIBLE_NEIGHBORS * INT_BYTES + VECTOR_BYTES;
+constexpr size_t SWIMMER_BYTES = 5 * INT_BYTES + 1 + 3 + 3 * INT_BYTES + 9 * FLOAT_BYTES + 4 * VECTOR_BYTES +
+                                 NUM_GENES + WHIP_BYTES + SWIMMER_PART_SLOTS * PART_BYTES + BRAIN_BYTES + 1 +
+                                 3;
+constexpr size_t FOOD_BIT_BYTES = INT_BYTES + 2 * VECTOR_BYTES;
+constexpr size_t CURSOR_DAB_BYTES = 1 + 3 + VECTOR_BYTES + 2 + 2;
+constexpr size_t OBSTACLE_BYTES = 1 + 7 + 6 * DOUBLE_BYTES + 1 + 1 + 6;
+constexpr size_t POND_BYTES = 2 * FLOAT_BYTES + CURSOR_DAB_BYTES + RECTANGLE_BYTES + 2 * OBSTACLE_BYTES;
+constexpr size_t STATISTICS_BYTES =
+    2 * INT_BYTES + RECTANGLE_BYTES + 2 * INT_BYTES + 8 * STATS_HISTORY_LENGTH * 4 + FLOAT_BYTES;
+constexpr size_t MICROSCOPE_BYTES = INT_BYTES + 3 * FLOAT_BYTES + 3 * VECTOR_BYTES + 4 * FLOAT_BYTES + 1 + 3;
+
+static_assert(PART_BYTES == 160);
+static_assert(WHIP_BYTES == 44);
+static_assert(BRAIN_BYTES == 144);
+static_assert(SWIMMER_BYTES == SWIMMER_RECORD_BYTES && SWIMMER_BYTES == 4016);
+static_assert(FOOD_BIT_BYTES == FOOD_BIT_RECORD_BYTES && FOOD_BIT_BYTES == 20);
+static_assert(CURSOR_DAB_BYTES == 16);
+static_assert(OBSTACLE_BYTES == 64);
+static_assert(POND_BYTES == POND_RECORD_BYTES && POND_BYTES == 176);
+static_assert(STATISTICS_BYTES == STATISTICS_RECORD_BYTES && STATISTICS_BYTES == 32044);
+static_assert(MICROSCOPE_BYTES == MICROSCOPE_RECORD_BYTES && MICROSCOPE_BYTES == 60);
+static_assert(POOL_FILE_FIXED_BYTES == 32300);
+static_assert(pool_file_length(200, 800) == 851500);
+
+// Limits of a sound file. Coordinates and energies far beyond anything the pool produces are
+// refused, so that sums over the population and food sprouting stay within float and int range.
+constexpr int MAX_GROWN_PARTS = MAX_SWIMMER_PARTS - 1;
+constexpr float COORDINATE_LIMIT = 1.0e7f;
+constexpr float ENERGY_LIMIT = 1.0e9f;
+// Attraction scores divide a body's extent by that of 16 parts of the longest length.
+constexpr float GREATEST_BODY_EXTENT = MAX_SWIMMER_PARTS * MAX_SWIMMER_PART_LENGTH;
+constexpr float MIN_PART_MASS = MIN_SWIMMER_PART_LENGTH * MIN_SWIMMER_PART_THICKNESS;
+constexpr float MAX_PART_MASS = MAX_SWIMMER_PART_LENGTH * MAX_SWIMMER_PART_THICKNESS;
+// Muscle angles and phases, resting angles and spin stay far below float overflow when a
+// frame multiplies and sums them; a body may have turned many times, but not without end.
+constexpr float ANGLE_LIMIT = 1.0e6f;
+constexpr float ORIENTATION_LIMIT = 1.0e9f;
+constexpr float TIMER_LIMIT = 1.0e9f;
+// Totals kept in the record (mass, sum of lengths) must be the sums of the parts they divide.
+constexpr double TOTAL_TOLERANCE = 1.0e-3;
+constexpr float MAX_MOMENT_FACTOR = 1.001f;
+constexpr double MAX_FOCUS_LENGTH = 1.001;
+constexpr float MIN_MICROSCOPE_SIZE = 200.0f;
+constexpr float MAX_MICROSCOPE_SIZE = 8800.0f;
+
+// Room for the longest pool file and one byte more, so that an over-long file is noticed.
+uint8_t file_image[MAX_POOL_FILE_BYTES + 1];
+
+FileResult last_pool_result = FileResultOK;
+FileResult last_swimmer_result = FileResultOK;
+
+// Writes little-endian fields; padding and fields that carry nothing are zeros.
+struct byte_writer {
+    uint8_t* at;
+
+    void byte(const uint8_t& v) { *at++ = v; }
+    void flag(const bool& v) { *at++ = v ? 1 : 0; }
+    template <typename E>
+    void enum8(const E& v) {
+        *at++ = static_cast<uint8_t>(static_cast<int8_t>(v));
+    }
+    void u16(const uint16_t& v) {
+        *at++ = static_cast<uint8_t>(v);
+        *at++ = static_cast<uint8_t>(v >> 8);
+    }
+    void u32(const uint32_t& v) {
+        for (int i = 0; i < 4; ++i) *at++ = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void i32(const int32_t& v) { u32(static_cast<uint32_t>(v)); }
+    void f32(const float& v) { u32(std::bit_cast<uint32_t>(v)); }
+    void f64(const double& v) {
+        const uint64_t bits = std::bit_cast<uint64_t>(v);
+        for (int i = 0; i < 8; ++i) *at++ = static_cast<uint8_t>(bits >> (8 * i));
+    }
+    void vec(const vector_2D_type& v) {
+        f32(v.x);
+        f32(v.y);
+    }
+    void skip(size_t n) {
+        std::memset(at, 0, n);
+        at += n;
+    }
+};
+
+// Reads the same fields back. The caller has checked the length beforehand. A boolean byte
+// other than 0 or 1, or a float or double that is not finite, marks the record unsound.
+struct byte_reader {
+    const uint8_t* at;
+    bool sound = true;
+
+    void byte(uint8_t& v) { v = *at++; }
+    void flag(bool& v) {
+        const uint8_t b = *at++;
+        if (b > 1) sound = false;
+        v = b == 1;
+    }
+    template <typename E>
+    void enum8(E& v) {
+        v = static_cast<E>(static_cast<int8_t>(*at++));
+    }
+    void u16(uint16_t& v) {
+        v = static_cast<uint16_t>(at[0] | (at[1] << 8));
+        at += 2;
+    }
+    void u32(uint32_t& v) {
+        v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(*at++) << (8 * i);
+    }
+    void i32(int32_t& v) {
+        uint32_t bits;
+        u32(bits);
+        v = static_cast<int32_t>(bits);
+    }
+    void f32(float& v) {
+        uint32_t bits;
+        u32(bits);
+        v = std::bit_cast<float>(bits);
+        if (!std::isfinite(v)) sound = false;
+    }
+    void f64(double& v) {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(*at++) << (8 * i);
+        v = std::bit_cast<double>(bits);
+        if (!std::isfinite(v)) sound = false;
+    }
+    void vec(vector_2D_type& v) {
+        f32(v.x);
+        f32(v.y);
+    }
+    void skip(size_t n) { at += n; }
+};
+
+// Each transfer_ function walks one record in file order; with a byte_writer it writes the
+// record (R const), with a byte_reader it fills it, so both directions share one layout.
+
+template <typename Codec, typename R>
+void transfer_part(Codec& c, R& p) {
+    c.i32(p.root);
+    c.i32(p.color);
+    c.i32(p.num_decendents);
+    for (auto& d : p.decendent) c.i32(d);
+    c.f32(p.moment_factor);
+    c.f32(p.resting_angle);
+    c.f32(p.orientation);
+    c.f32(p.length);
+    c.f32(p.thickness);
+    c.f32(p.mass);
+    c.f32(p.muscle.frequency);
+    c.f32(p.muscle.amp);
+    c.f32(p.muscle.phase);
+    c.f32(p.muscle.turn_amp_affector);
+    c.f32(p.muscle.turn_phase_affector);
+    c.f32(p.muscle.bend_angle);
+    c.vec(p.mid);
+    c.vec(p.end);
+    c.vec(p.old_mid);
+    c.vec(p.old_end);
+}
+
+template <typename Codec, typename R>
+void transfer_whip(Codec& c, R& w) {
+    c.byte(w.exists);
+    c.skip(3);
+    c.f32(w.length);
+    c.i32(w.color);
+    c.vec(w.p1);
+    c.vec(w.p2);
+    c.vec(w.v1);
+    c.vec(w.v2);
+}
+
+template <typename Codec, typename R>
+void transfer_brain(Codec& c, R& b) {
+    c.enum8(b.state);
+    c.skip(3);
+    c.i32(b.ideal_mate_color);
+    c.i32(b.ideal_food_color);
+    c.i32(b.ideal_num_sexy_parts_in_mate);
+    c.i32(b.feared_color);
+    c.i32(b.ideal_prey_color);
+    c.i32(b.attraction_criteria);
+    c.i32(b.chosen_mate);
+    c.i32(b.chosen_prey);
+    c.i32(b.feared_paddlet);
+    c.i32(b.chosen_food_bit);
+    c.i32(b.mate_search_index);
+    c.i32(b.sizing_up);
+    c.i32(b.num_visible_neighbors);
+    for (auto& n : b.visible_neighbor) c.i32(n);
+    c.vec(b.focus_direction);
+}
+
+template <typename Codec, typename R>
+void transfer_swimmer(Codec& c, R& s) {
+    c.u32(s.age);
+    c.i32(s.num_parts);
+    c.i32(s.index);
+    c.i32(s.mouth);
+    c.i32(s.genital);
+    c.flag(s.alive);
+    c.skip(3);
+    c.i32(s.num_offspring_as_pursuer);
+    c.i32(s.num_offspring_as_pursued);
+    c.i32(s.num_food_bits_eaten);
+    c.f32(s.timer);
+    c.f32(s.timer_delta);
+    c.f32(s.color_shift);
+    c.f32(s.energy);
+    c.f32(s.energy_efficiency);
+    c.f32(s.sum_lengths);
+    c.f32(s.mass);
+    c.f32(s.orientation);
+    c.f32(s.spin);
+    c.vec(s.position);
+    c.vec(s.center_of_mass);
+    c.vec(s.velocity);
+    c.vec(s.heading);
+    for (auto& g : s.dna.gene) c.byte(g);
+    transfer_whip(c, s.whip);
+    for (auto& p : s.part) transfer_part(c, p);
+    transfer_brain(c, s.brain);
+    c.enum8(s.diet);
+    c.skip(3);
+}
+
+// Only colour and position of a bit travel; its velocity bytes are zero.
+template <typename Codec, typename R>
+void transfer_food_bit(Codec& c, R& b) {
+    c.i32(b.color);
+    c.vec(b.position);
+    c.skip(VECTOR_BYTES);
+}
+
+template <typename Codec, typename R>
+void transfer_rectangle(Codec& c, R& r) {
+    c.f32(r.width);
+    c.f32(r.height);
+    c.f32(r.left);
+    c.f32(r.bottom);
+    c.f32(r.right);
+    c.f32(r.top);
+}
+
+template <typename Codec, typename R>
+void transfer_obstacle(Codec& c, R& o) {
+    c.flag(o.vertical);
+    c.skip(7);
+    c.f64(o.left);
+    c.f64(o.right);
+    c.f64(o.bottom);
+    c.f64(o.top);
+    c.f64(o.grab_offset);
+    c.f64(o.length);
+    c.enum8(o.mouse_state);
+    c.enum8(o.grab_part);
+    c.skip(6);
+}
+
+template <typename Codec, typename R>
+void transfer_pond(Codec& c, R& p) {
+    c.f32(p.size);
+    c.f32(p.energy_level);
+    c.flag(p.cursor_dab.in);
+    c.skip(3);
+    c.vec(p.cursor_dab.position);
+    c.u16(p.cursor_dab.clock);
+    c.skip(2);
+    transfer_rectangle(c, p.edge);
+    transfer_obstacle(c, p.obstacle_1);
+    transfer_obstacle(c, p.obstacle_2);
+}
+
+// The Graph flag, the window frame and the margin belong to the running window: zeros in a file.
+template <typename Codec, typename R>
+void transfer_statistics(Codec& c, R& s) {
+    c.skip(INT_BYTES);
+    c.i32(s.mate_preference_status);
+    c.skip(RECTANGLE_BYTES);
+    c.u32(s.time);
+    c.i32(s.counter);
+    for (auto& v : s.food_count) c.i32(v);
+    for (auto& v : s.swimmer_count) c.i32(v);
+    for (auto& v : s.energy_efficiency) c.f32(v);
+    for (auto& v : s.food_energy) c.f32(v);
+    for (auto& v : s.birth_rate) c.f32(v);
+    for (auto& v : s.swimmer_energy) c.f32(v);
+    for (auto& v : s.pond_energy) c.f32(v);
+    for (auto& v : s.total_energy) c.f32(v);
+    c.skip(FLOAT_BYTES);
+}
+
+template <typename Codec, typename R>
+void transfer_microscope(Codec& c, R& m) {
+    c.i32(m.timer);
+    c.f32(m.size);
+    c.f32(m.aspect_ratio);
+    c.f32(m.zoom_velocity);
+    c.vec(m.center);
+    c.vec(m.autotracking_focus);
+    c.vec(m.velocity);
+    c.f32(m.left);
+    c.f32(m.bottom);
+    c.f32(m.right);
+    c.f32(m.top);
+    c.enum8(m.autotracking_style);
+    c.skip(3);
+}
+
+bool in_range(int v, int low, int high) {
+    return v >= low && v <= high;
+}
+
+bool bounded(double v, double limit) {
+    return std::fabs(v) <= limit;
+}
+
+bool point_bounded(const vector_2D_type& p, double limit) {
+    return bounded(p.x, limit) && bounded(p.y, limit);
+}
+
+bool is_colour(int c) {
+    return in_range(c, 0, NUM_PART_COLORS - 1);
+}
+
+bool is_slot_or_none(int s) {
+    return in_range(s, -1, MAX_SWIMMERS - 1);
+}
+
+bool close_to(double stored, double sum) {
+    return std::fabs(stored - sum) <= TOTAL_TOLERANCE * sum;
+}
+
+bool muscle_is_sound(const muscle_type& m) {
+    return bounded(m.frequency, ANGLE_LIMIT) && bounded(m.amp, ANGLE_LIMIT) &&
+           bounded(m.phase, ANGLE_LIMIT) && bounded(m.turn_amp_affector, ANGLE_LIMIT) &&
+           bounded(m.turn_phase_affector, ANGLE_LIMIT) && bounded(m.bend_angle, ANGLE_LIMIT);
+}
+
+// The body: the parts later code lays out, weighs, colours and compares.
+bool body_is_sound(const swimmer_type& s) {
+    if (!in_range(s.num_parts, 1, MAX_GROWN_PARTS)) return false;
+    if (!in_range(s.mouth, 0, s.num_parts) || !in_range(s.genital, 0, s.num_parts)) return false;
+    double sum_lengths = 0.0;
+    double mass = 0.0;
+    for (int p = 0; p <= s.num_parts; ++p) {
+        const part_type& part = s.part[p];
+        if (!point_bounded(part.mid, COORDINATE_LIMIT) || !point_bounded(part.end, COORDINATE_LIMIT) ||
+            !point_bounded(part.old_mid, COORDINATE_LIMIT) ||
+            !point_bounded(part.old_end, COORDINATE_LIMIT)) {
+            return false;
+        }
+        if (p == ROOT_PART) continue;
+        if (!in_range(part.root, 0, p - 1) || !is_colour(part.color)) return false;
+        if (!(part.length >= MIN_SWIMMER_PART_LENGTH && part.length <= MAX_SWIMMER_PART_LENGTH)) return false;
+        if (!(part.thickness >= MIN_SWIMMER_PART_THICKNESS && part.thickness <= MAX_SWIMMER_PART_THICKNESS)) {
+            return false;
+        }
+        if (!(part.mass >= MIN_PART_MASS && part.mass <= MAX_PART_MASS)) return false;
+        if (!muscle_is_sound(part.muscle) || !bounded(part.resting_angle, ANGLE_LIMIT) ||
+            !bounded(part.orientation, ORIENTATION_LIMIT)) {
+            return false;
+        }
+        // Part 1 carries no moment factor of its own.
+        if (p >= 2 && !(part.moment_factor >= 0.0f && part.moment_factor <= MAX_MOMENT_FACTOR)) return false;
+        sum_lengths += part.length;
+        mass += part.mass;
+    }
+    if (!close_to(s.sum_lengths, sum_lengths) || !close_to(s.mass, mass)) return false;
+    // A grown body spans at most the sum of its lengths; the attraction scores rely on it.
+    for (int i = 1; i <= s.num_parts; ++i) {
+        for (int j = i + 1; j <= s.num_parts; ++j) {
+            const double dx = static_cast<double>(s.part[i].mid.x) - s.part[j].mid.x;
+            const double dy = static_cast<double>(s.part[i].mid.y) - s.part[j].mid.y;
+            if (static_cast<float>(std::sqrt(dx * dx + dy * dy)) > GREATEST_BODY_EXTENT) return false;
+        }
+    }
+    return true;
+}
+
+// The brain: its state picks the code that runs, and its indices are followed into the arrays.
+bool brain_is_sound(const swimmer_type& s) {
+    const brain_type& b = s.brain;
+    if (!in_range(b.state, RESTING, NUM_SWIMMER_STATES - 1)) return false;
+    if (!in_range(s.diet, DIET_VEGETARIAN, DIET_NUM_DIETS - 1)) return false;
+    if (!is_colour(b.ideal_mate_color) || !is_colour(b.ideal_food_color)) return false;
+    if (!in_range(b.ideal_num_sexy_parts_in_mate, MIN_IDEAL_SEXY_PARTS, MAX_IDEAL_SEXY_PARTS)) return false;
+    if (!is_slot_or_none(b.chosen_mate) || !is_slot_or_none(b.chosen_prey) ||
+        !is_slot_or_none(b.feared_paddlet)) {
+        return false;
+    }
+    if (!in_range(b.chosen_food_bit, -1, MAX_FOOD_BITS - 1)) return false;
+    if (b.state == PURSUING_MATE && b.chosen_mate < 0) return false;
+    if (b.state == FLEEING_FEARED_PADDLET && b.feared_paddlet < 0) return false;
+    if (b.state == PURSUING_FOOD && s.diet == DIET_VEGETARIAN && b.chosen_food_bit < 0) return false;
+    if (!in_range(b.num_visible_neighbors, 0, MAX_VISIBLE_NEIGHBORS - 1)) return false;
+    for (int i = 0; i < b.num_visible_neighbors; ++i) {
+        if (!in_range(b.visible_neighbor[i], 0, MAX_SWIMMERS - 1)) return false;
+    }
+    return true;
+}
+
+// The whole paddlet: its motion and clocks as well as its body and brain.
+bool swimmer_is_sound(const swimmer_type& s) {
+    const vector_2D_type& focus = s.brain.focus_direction;
+    return s.alive && bounded(s.energy, ENERGY_LIMIT) && point_bounded(s.position, COORDINATE_LIMIT) &&
+           point_bounded(s.center_of_mass, COORDINATE_LIMIT) && point_bounded(s.velocity, COORDINATE_LIMIT) &&
+           bounded(s.orientation, ORIENTATION_LIMIT) && bounded(s.spin, ANGLE_LIMIT) &&
+           bounded(s.timer, TIMER_LIMIT) && s.timer_delta >= 0.0f && s.timer_delta <= 1.0f &&
+           std::hypot(static_cast<double>(focus.x), focus.y) <= MAX_FOCUS_LENGTH &&
+           in_range(s.whip.exists, 0, 1) && body_is_sound(s) && brain_is_sound(s);
+}
+
+bool food_bit_is_sound(const food_bit_type& b) {
+    return in_range(b.color, 0, NUM_FOOD_COLORS - 1) && point_bounded(b.position, COORDINATE_LIMIT);
+}
+
+// Walls lie within the pool, whose edge is fixed; food pushed out of a wall stays near the pool.
+bool obstacle_is_sound(const pond_obstacle_type& o) {
+    return in_range(o.mouse_state, ObstacleMouseStateNull, NumMouseObstacleMouseStates - 1) &&
+           in_range(o.grab_part, ObstacleGrabPartNull, NumMouseObstacleGrabParts - 1) && o.left <= o.right &&
+           o.bottom <= o.top && o.left >= POND_LEFT && o.right <= POND_RIGHT && o.bottom >= POND_BOTTOM &&
+           o.top <= POND_TOP && bounded(o.length, COORDINATE_LIMIT) &&
+           bounded(o.grab_offset, COORDINATE_LIMIT);
+}
+
+bool pond_is_sound(const pond_type& p) {
+    return bounded(p.energy_level, ENERGY_LIMIT) && point_bounded(p.cursor_dab.position, COORDINATE_LIMIT) &&
+           p.edge.left == POND_LEFT && p.edge.right == POND_RIGHT && p.edge.bottom == POND_BOTTOM &&
+           p.edge.top == POND_TOP && obstacle_is_sound(p.obstacle_1) && obstacle_is_sound(p.obstacle_2);
+}
+
+bool statistics_are_sound(const statistics_type& s) {
+    if (!in_range(s.counter, 0, STATS_LAST_SAMPLE)) return false;
+    if (!in_range(s.mate_preference_status, 0, NUM_ATTRACTIONS - 1)) return false;
+    for (int i = 0; i < STATS_HISTORY_LENGTH; ++i) {
+        if (!in_range(s.food_count[i], 0, MAX_FOOD_BITS) || !in_range(s.swimmer_count[i], 0, MAX_SWIMMERS)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool microscope_is_sound(const microscope_type& m) {
+    return in_range(m.autotracking_style, MicroscopeAutotrackingStyleNull,
+                    MicroscopeAutotrackingStyleNumMicroscopeAutotrackingStyles - 1) &&
+           m.size >= MIN_MICROSCOPE_SIZE && m.size <= MAX_MICROSCOPE_SIZE &&
+           point_bounded(m.center, COORDINATE_LIMIT) &&
+           point_bounded(m.autotracking_focus, COORDINATE_LIMIT) &&
+           point_bounded(m.velocity, COORDINATE_LIMIT);
+}
+
+// The single records after the paddlets and food bits, decoded once for checking and applying.
+struct pool_tail_type {
+    pond_type pond;
+    statistics_type statistics;
+    microscope_type microscope;
+};
+
+pool_tail_type tail;
+
+struct pool_header_type {
+    uint32_t time;
+    int32_t criterion;
+    int32_t n;
+    int32_t m;
+};
+
+// Checks everything; on success fills the header and `tail`.
+FileResult check_pool(const uint8_t* bytes, size_t length, pool_header_type* header) {
+    if (length < INT_BYTES) return FileResultDamaged;
+    byte_reader r{bytes};
+    int32_t version;
+    r.i32(version);
+    if (version != CURRENT_VERSION_NUMBER) return FileResultWrongVersion;
+    if (length < POOL_FILE_HEADER_BYTES) return FileResultDamaged;
+    r.u32(header->time);
+    r.i32(header->criterion);
+    r.i32(header->n);
+    if (!in_range(header->criterion, 0, NUM_ATTRACTIONS - 1)) return FileResultDamaged;
+    if (!in_range(header->n, 0, MAX_SWIMMERS)) return FileResultDamaged;
+    const size_t food_count_at = POOL_FILE_HEADER_BYTES + SWIMMER_BYTES * header->n;
+    if (length < food_count_at + INT_BYTES) return FileResultDamaged;
+    byte_reader count_reader{bytes + food_count_at};
+    count_reader.i32(header->m);
+    if (!in_range(header->m, 0, MAX_FOOD_BITS)) return FileResultDamaged;
+    if (length != pool_file_length(header->n, header->m)) return FileResultDamaged;
+
+    for (int s = 0; s < header->n; ++s) {
+        swimmer_type record{};
+        transfer_swimmer(r, record);
+        if (!r.sound || !swimmer_is_sound(record)) return FileResultDamaged;
+    }
+    r.skip(INT_BYTES);
+    for (int f = 0; f < header->m; ++f) {
+        food_bit_type bit{};
+        transfer_food_bit(r, bit);
+        if (!r.sound || !food_bit_is_sound(bit)) return FileResultDamaged;
+    }
+    tail = pool_tail_type{};
+    transfer_pond(r, tail.pond);
+    transfer_statistics(r, tail.statistics);
+    transfer_microscope(r, tail.microscope);
+    ZEL_ASSERT(r.at == bytes + length);
+    if (!r.sound || !pond_is_sound(tail.pond) || !statistics_are_sound(tail.statistics) ||
+        !microscope_is_sound(tail.microscope)) {
+        return FileResultDamaged;
+    }
+    return FileResultOK;
+}
+
+// Replaces the running pool with a checked image: the living paddlets are packed into the
+// lowest slots (their brains keep the slot numbers of the saved pool).
+void apply_pool(const uint8_t* bytes, const pool_header_type& header, uint32_t* Time) {
+    *Time = header.time;
+    set_attraction_criterion(static_cast<Attraction_criterion>(header.criterion));
+    kill_all_swimmers();
+    byte_reader r{bytes + POOL_FILE_HEADER_BYTES};
+    for (int s = 0; s < header.n; ++s) {
+        swimmer_type record{};
+        transfer_swimmer(r, record);
+        record.index = s;
+        set_swimmer_data(s, &record);
+    }
+    r.skip(INT_BYTES);
+    set_food_bit_count(header.m);
+    for (int f = 0; f < header.m; ++f) {
+        food_bit_type bit{};
+        transfer_food_bit(r, bit);
+        set_food_data(f, &bit);
+    }
+    // The pond's energy of the file replaces what the killed paddlets returned.
+    set_pond_data(&tail.pond);
+    set_stats_data(&tail.statistics);
+    set_microscope_data(&tail.microscope);
+}
+
+// Reads up to capacity bytes of a file; a missing file and an unreadable one are told apart.
+FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, size_t* length) {
+    FILE* file = std::fopen(name, "rb");
+    if (file == nullptr)
+        return (errno == ENOENT || errno == ENOTDIR) ? FileResultMissing : FileResultUnreadable;
+    *length = std::fread(bytes, 1, capacity, file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? FileResultUnreadable : FileResultOK;
+}
+
+bool write_all(int fd, const uint8_t* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Makes a completed rename durable; a failure here does not undo the save.
+void sync_folder_of(const char* name) {
+    const std::string path(name);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes bytes to a new temporary file beside `name`, flushes it to disk and renames it over
+// `name`. On any failure the temporary file is removed and `name` is left as it was.
+bool write_file_atomically(const char* name, const uint8_t* bytes, size_t length) {
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary =
+            std::string(name) + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool saved = write_all(fd, bytes, length) && ::fsync(fd) == 0;
+    saved = ::close(fd) == 0 && saved;
+    saved = saved && std::rename(temporary.c_str(), name) == 0;
+    if (!saved) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    sync_folder_of(name);
+    return true;
+}
+
+}  // namespace
+
+size_t write_pool_image(uint32_t Time, uint8_t* bytes, size_t capacity) {
+    const int n = get_number_of_swimmers();
+    const int m = number_of_food_bits();
+    const size_t length = pool_file_length(n, m);
+    ZEL_ASSERT(capacity >= length);
+    byte_writer w{bytes};
+    w.i32(CURRENT_VERSION_NUMBER);
+    w.u32(Time);
+    w.i32(static_cast<int32_t>(get_attraction_criterion()));
+    w.i32(n);
+    swimmer_type record;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (!get_swimmer_alive(s)) continue;
+        get_swimmer_data(s, &record);
+        transfer_swimmer(w, record);
+    }
+    w.i32(m);
+    for (int f = 0; f < m; ++f) {
+        food_bit_type bit{};
+        get_food_data_for_saving_file(f, &bit);
+        transfer_food_bit(w, bit);
+    }
+    pool_tail_type saved{};
+    get_pond_data_for_saving_file(&saved.pond);
+    get_stats_data_for_saving_file(&saved.statistics);
+    get_microscope_data_for_saving_file(&saved.microscope);
+    transfer_pond(w, saved.pond);
+    transfer_statistics(w, saved.statistics);
+    transfer_microscope(w, saved.microscope);
+    ZEL_ASSERT(w.at == bytes + length);
+    return length;
+}
+
+FileResult check_pool_image(const uint8_t* bytes, size_t length) {
+    pool_header_type header{};
+    return check_pool(bytes, length, &header);
+}
+
+FileResult read_pool_image(const uint8_t* bytes, size_t length, uint32_t* Time) {
+    pool_header_type header{};
+    const FileResult result = check_pool(bytes, length, &header);
+    if (result == FileResultOK) apply_pool(bytes, header, Time);
+    return result;
+}
+
+FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna) {
+    if (length != SWIMMER_FILE_BYTES) return FileResultDamaged;
+    std::memcpy(dna->gene, bytes, SWIMMER_FILE_BYTES);
+    return FileResultOK;
+}
+
+bool save_pool_file(uint32_t Time, const char* name) {
+    const size_t length = write_pool_image(Time, file_image, sizeof file_image);
+    last_pool_result = write_file_atomically(name, file_image, length) ? FileResultOK : FileResultUnwritable;
+    return last_pool_result == FileResultOK;
+}
+
+bool load_pool_file(uint32_t* Time, const char* name, bool* compatible) {
+    *compatible = true;
+    size_t length = 0;
+    FileResult result = read_whole_file(name, file_image, sizeof file_image, &length);
+    if (result == FileResultOK) result = read_pool_image(file_image, length, Time);
+    if (result == FileResultWrongVersion) *compatible = false;
+    last_pool_result = result;
+    return result == FileResultOK;
+}
+
+FileResult last_pool_file_result() {
+    return last_pool_result;
+}
+
+bool save_swimmer_file(const dna_type* dna, const char* name) {
+    const bool saved = write_file_atomically(name, dna->gene, SWIMMER_FILE_BYTES);
+    last_swimmer_result = saved ? FileResultOK : FileResultUnwritable;
+    return saved;
+}
+
+bool load_swimmer_file(dna_type* dna, const char* name) {
+    uint8_t bytes[SWIMMER_FILE_BYTES + 1];
+    size_t length = 0;
+    FileResult result = read_whole_file(name, bytes, sizeof bytes, &length);
+    if (result == FileResultOK) result = read_swimmer_image(bytes, length, dna);
+    last_swimmer_result = result;
+    return result == FileResultOK;
+}
+
+FileResult last_swimmer_file_result() {
+    return last_swimmer_result;
+}
+
+FileStatus file_status_for_result(FileResult result) {
+    switch (result) {
+        case FileResultOK:
+            return FileStatusOK;
+        case FileResultMissing:
+            return FileStatusCantFindFile;
+        case FileResultWrongVersion:
+            return FileStatusWrongVersion;
+        default:
+            // A file that is there but cannot be used: never reported as missing.
+            return FileStatusDamaged;
+    }
+}
+
+bool set_aside_damaged_file(const char* name, char* set_aside_name, size_t capacity) {
+    for (int k = 1; k < 1000; ++k) {
+        const std::string candidate = std::string(name) + ".damaged-" + std::to_string(k);
+        struct stat existing;
+        if (::lstat(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
+        if (std::rename(name, candidate.c_str()) != 0) return false;
+        if (set_aside_name != nullptr && capacity > 0)
+            std::snprintf(set_aside_name, capacity, "%s", candidate.c_str());
+        return true;
+    }
+    return false;
+}

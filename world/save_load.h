@@ -1,0 +1,74 @@
+// Pool and paddlet files. A pool file is a little-endian snapshot of the running pool (clock,
+// attraction criterion, living paddlets, food bits, pond, statistics, microscope); a paddlet
+// file is one genome of 1000 raw bytes. Files are checked whole before anything in the running
+// pool changes, and saves replace the target atomically.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "genetics/genetics.h"
+#include "ui/interface.h"
+
+constexpr int32_t CURRENT_VERSION_NUMBER = 4;
+
+// Byte sizes of the records as they lie in a pool file.
+constexpr size_t POOL_FILE_HEADER_BYTES = 16;  // version, Time, criterion, n
+constexpr size_t SWIMMER_RECORD_BYTES = 4016;
+constexpr size_t FOOD_BIT_RECORD_BYTES = 20;
+constexpr size_t POND_RECORD_BYTES = 176;
+constexpr size_t STATISTICS_RECORD_BYTES = 32044;
+constexpr size_t MICROSCOPE_RECORD_BYTES = 60;
+// Length of a pool file without paddlets and food bits: header, food count, pond, statistics, microscope.
+constexpr size_t POOL_FILE_FIXED_BYTES =
+    POOL_FILE_HEADER_BYTES + 4 + POND_RECORD_BYTES + STATISTICS_RECORD_BYTES + MICROSCOPE_RECORD_BYTES;
+constexpr size_t SWIMMER_FILE_BYTES = NUM_GENES;
+
+// Length of a pool file holding n paddlets and m food bits.
+constexpr size_t pool_file_length(size_t n, size_t m) {
+    return POOL_FILE_FIXED_BYTES + SWIMMER_RECORD_BYTES * n + FOOD_BIT_RECORD_BYTES * m;
+}
+constexpr size_t MAX_POOL_FILE_BYTES = pool_file_length(2000, 2000);
+
+// Outcome of the last file operation, for the panels and the driver.
+enum FileResult : int8_t {
+    FileResultOK = 0,
+    FileResultMissing = 1,       // no file of that name
+    FileResultUnreadable = 2,    // the file exists but could not be read (permissions, a folder, I/O error)
+    FileResultWrongVersion = 3,  // a pool file of another format version
+    FileResultDamaged = 4,       // wrong length or a field out of range; refused whole
+    FileResultUnwritable = 5,    // a save could not be completed; the previous file is kept
+};
+
+// Saves the running pool to `name` (temporary file in the same folder, flushed, renamed over the
+// target). False when it failed; the previous file and the running pool are then untouched.
+bool save_pool_file(uint32_t Time, const char* name);
+// Loads a pool file. On success the pool, paddlets, food, pond, statistics, microscope, criterion
+// and *Time are the file's. On failure nothing changes; *compatible is false only when the file
+// has another version. last_pool_file_result() tells why.
+bool load_pool_file(uint32_t* Time, const char* name, bool* compatible);
+FileResult last_pool_file_result();
+
+// Writes the 1000 genes to `name` atomically.
+bool save_swimmer_file(const dna_type* dna, const char* name);
+// Reads a paddlet file of exactly 1000 bytes into *dna; on failure *dna is untouched.
+bool load_swimmer_file(dna_type* dna, const char* name);
+FileResult last_swimmer_file_result();
+
+// The panel status that tells the user about a failed load.
+FileStatus file_status_for_result(FileResult result);
+
+// Renames `name` to an unused sibling "<name>.damaged-<k>" (k = 1, 2, ...) so that a later
+// save cannot overwrite it. Returns false (and leaves the file) if it could not be renamed.
+// `set_aside_name`, if not null, receives the new name (capacity bytes, truncated).
+bool set_aside_damaged_file(const char* name, char* set_aside_name = nullptr, size_t capacity = 0);
+
+// In-memory forms of the two formats, used by the file functions, the tests and the fuzz targets.
+// Writes the running pool into bytes (capacity at least MAX_POOL_FILE_BYTES); returns its length.
+size_t write_pool_image(uint32_t Time, uint8_t* bytes, size_t capacity);
+// Checks a whole pool image without changing anything.
+FileResult check_pool_image(const uint8_t* bytes, size_t length);
+// Checks a whole pool image and, only if it is sound, replaces the running pool with it.
+FileResult read_pool_image(const uint8_t* bytes, size_t length, uint32_t* Time);
+// Checks a paddlet image (exactly 1000 bytes) and copies it into *dna.
+FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna);
