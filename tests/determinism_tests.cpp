@@ -12,6 +12,7 @@
 #include "organisms/swimmers.h"
 #include "world/food.h"
 #include "world/pond.h"
+#include "world/save_load.h"
 
 namespace {
 
@@ -85,6 +86,22 @@ TEST(Determinism, SameClockSameFramesSamePool) {
     ASSERT_NE(first, 0ull);
     EXPECT_EQ(run_in_new_process(3000), first);
     EXPECT_NE(run_in_new_process(2999), first);
+}
+
+// FNV-1a of the pool file image the save would write after `frames` frames.
+uint64_t saved_pool_hash(int frames) {
+    run(frames);
+    static uint8_t image[MAX_POOL_FILE_BYTES];
+    const size_t length = write_pool_image(get_time(), image, sizeof image);
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ image[i]) * 1099511628211ull;
+    return length == 0 ? 0 : hash;
+}
+
+TEST(Determinism, PinnedSavedPoolAfter3000Frames) {
+    // The whole saved pool, byte for byte; update the value only with changes meant to alter runs.
+    const uint64_t hash = saved_pool_hash(3000);
+    EXPECT_EQ(hash, 0xc193303d86a24b5full) << std::hex << hash;
 }
 
 TEST(Determinism, PinnedPoolAfter3000Frames) {
