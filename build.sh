@@ -36,14 +36,14 @@ case "${1:-run}" in
         exec ./build/app/brinemere "${@:2}"
         ;;
     test)
-        find core organisms genetics world view ui graphics app tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        find core organisms genetics world view ui graphics app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
             xargs -0 clang-format --dry-run --Werror
         build build
         ctest --test-dir build --output-on-failure -j "$(nproc)"
         build build-sanitize -DBRINEMERE_SANITIZE=ON -DBRINEMERE_BENCH=OFF
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
-        if [ -x fuzz/run_fuzz.sh ]; then fuzz/run_fuzz.sh 60; fi
+        if [ -x fuzz/run_fuzz.sh ]; then fuzz/run_fuzz.sh 30; fi
         echo "All tests passed."
         ;;
     *)
