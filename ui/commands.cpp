@@ -1,0 +1,47 @@
+// Panel commands. The order of the calls in a fresh start is the order of its random draws
+// (population first, then food, then the view's aim), so it is kept exactly.
+#include "ui/commands.h"
+
+#include "core/Zel_assert.h"
+#include "core/control.h"
+#include "ui/interface.h"
+#include "view/microscope.h"
+#include "world/food.h"
+#include "world/pond.h"
+#include "world/stats.h"
+
+#define ZEL_MODULE "commands"
+
+namespace {
+
+constexpr double FRESH_START_AIM_SIZE = 513.0;
+
+}  // namespace
+
+void fresh_start(SwimmerInitialization scheme) {
+    ZEL_ASSERT(scheme >= SWIMMER_INITIALIZATION_RANDOM && scheme < NUM_SWIMMER_INITIALIZATIONS);
+    initialize_microscope_timer();
+    set_time(0);
+    initialize_pond();
+    initialize_microscope();
+    // The Love panel shows similar colour, but the new population is scored under the normal
+    // criterion that initialize_all_swimmers sets, until the user picks one.
+    set_mate_attraction_setting_in_interface(SIMILAR_COLOR_ATTRACTION);
+    set_attraction_criterion(SIMILAR_COLOR_ATTRACTION);
+    initialize_all_swimmers(scheme);
+    initialize_food();
+    initialize_statistics(get_time());
+    switch_file_screen(0);
+    set_simulation_running(true);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+    if (scheme == SWIMMER_INITIALIZATION_FROGGY) {
+        aim_microscope_at_best_mate_pursuer(FRESH_START_AIM_SIZE);
+    } else {
+        aim_microscope_at_dense_area_of_swimmers(FRESH_START_AIM_SIZE);
+    }
+}
+
+void accept_mate_attraction_choice() {
+    set_attraction_criterion(interface_mate_attraction_setting());
+    set_simulation_running(true);
+}
