@@ -1,0 +1,348 @@
+// brinemere-cli: the simulation without a window. Runs pools headless for experiments (sweeps
+// over criteria and seeds, statistics to plot), grows a genome's body and summarises pool files.
+// It drives the same modules as the app through the driver and the panel commands.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/control.h"
+#include "genetics/embryology.h"
+#include "organisms/swimmers.h"
+#include "ui/commands.h"
+#include "ui/interface.h"
+#include "world/stats.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int EXIT_FILE_ERROR = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr const char* PROGRAM = "brinemere-cli";
+
+struct criterion_name_type {
+    const char* name;
+    Attraction_criterion value;
+};
+
+constexpr criterion_name_type CRITERION_NAMES[] = {
+    {"normal", NORMAL_ATTRACTION},
+    {"similar", SIMILAR_COLOR_ATTRACTION},
+    {"opposite", OPPOSITE_COLOR_ATTRACTION},
+    {"big", BIG_ATTRACTION},
+    {"small", SMALL_ATTRACTION},
+    {"hyper", HYPER_ATTRACTION},
+    {"still", STILL_ATTRACTION},
+    {"long", LONG_ATTRACTION},
+    {"short", SHORT_ATTRACTION},
+    {"straight", STRAIGHT_ATTRACTION},
+    {"crooked", CROOKED_ATTRACTION},
+    {"none", NO_ATTRACTION},
+};
+
+struct scheme_name_type {
+    const char* name;
+    SwimmerInitialization value;
+};
+
+constexpr scheme_name_type SCHEME_NAMES[] = {
+    {"primordial", SWIMMER_INITIALIZATION_RANDOM},
+    {"neighborhoods", SWIMMER_INITIALIZATION_SNAKE},
+    {"froggies", SWIMMER_INITIALIZATION_FROGGY},
+};
+
+struct run_options_type {
+    uint32_t seed = 0;
+    bool seed_given = false;
+    std::string scheme;
+    std::string criterion;
+    uint64_t frames = 0;
+    std::string stats_csv;
+};
+
+// The value named `name` in a table of {name, value} entries, or `none` when it is not there.
+template <typename Entry, size_t N, typename Value>
+Value value_of_name(const Entry (&table)[N], const std::string& name, Value none) {
+    for (const Entry& entry : table)
+        if (name == entry.name) return entry.value;
+    return none;
+}
+
+template <typename Entry, size_t N>
+std::vector<std::string> names_of(const Entry (&table)[N]) {
+    std::vector<std::string> names;
+    for (const Entry& entry : table) names.emplace_back(entry.name);
+    return names;
+}
+
+// One line naming the file and what is wrong with it.
+int file_error(const std::string& name, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, name.c_str(), reason.c_str());
+    return EXIT_FILE_ERROR;
+}
+
+// Nine significant digits read back to the same 32-bit float; the JSON writer keeps them.
+json json_float(float value) {
+    if (!std::isfinite(value)) return nullptr;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return std::strtod(text, nullptr);
+}
+
+// The start-up clock reading that --seed stands in for.
+uint32_t chosen_seed = 0;
+unsigned long chosen_clock_reading() {
+    return chosen_seed;
+}
+
+// Headless: no frame pacing; the seed is --seed or the real clock.
+void choose_clock(const run_options_type& options) {
+    control_clock_sources sources = default_clock_sources();
+    sources.millisecond_tick = nullptr;
+    if (options.seed_given) {
+        chosen_seed = options.seed;
+        sources.startup_clock_reading = chosen_clock_reading;
+    }
+    set_control_clock_sources(sources);
+}
+
+// Why a file cannot be created at `name`, or an empty string when it can.
+std::string output_problem(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+    if (access(folder.c_str(), W_OK) != 0) return std::string("cannot be written: ") + std::strerror(errno);
+    return "";
+}
+
+// Large records live here rather than on the stack.
+statistics_type latest_statistics;
+swimmer_type grown_body;
+
+// --- statistics export ---------------------------------------------------------------------
+
+constexpr const char* STATS_CSV_HEADER =
+    "time,paddlets,food_bits,pond_energy,food_energy,paddlet_energy,total_energy,mean_efficiency,"
+    "mean_offspring\n";
+
+void write_stats_row(FILE* csv, const statistics_type& stats) {
+    const int i = stats.counter;
+    std::fprintf(csv, "%" PRIu32 ",%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", stats.time, stats.swimmer_count[i],
+                 stats.food_count[i], static_cast<double>(stats.pond_energy[i]),
+                 static_cast<double>(stats.food_energy[i]), static_cast<double>(stats.swimmer_energy[i]),
+                 static_cast<double>(stats.total_energy[i]), static_cast<double>(stats.energy_efficiency[i]),
+                 static_cast<double>(stats.birth_rate[i]));
+}
+
+// --- progress bar --------------------------------------------------------------------------
+
+using progress_clock = std::chrono::steady_clock;
+
+struct progress_bar_type {
+    bool enabled;  // stderr is a terminal
+    bool shown;
+    progress_clock::time_point start;
+    progress_clock::time_point last_drawn;
+};
+
+progress_bar_type start_progress_bar() {
+    const progress_clock::time_point now = progress_clock::now();
+    return {isatty(STDERR_FILENO) != 0, false, now, now};
+}
+
+void format_duration(double seconds, char* text, size_t size) {
+    const long s = static_cast<long>(seconds);
+    if (s >= 3600) {
+        std::snprintf(text, size, "%ldh%02ldm", s / 3600, s / 60 % 60);
+    } else if (s >= 60) {
+        std::snprintf(text, size, "%ldm%02lds", s / 60, s % 60);
+    } else {
+        std::snprintf(text, size, "%lds", s);
+    }
+}
+
+// Redrawn at most four times a second, and only once the run has lasted a second.
+void update_progress_bar(progress_bar_type* bar, uint64_t done, uint64_t total) {
+    if (!bar->enabled) return;
+    const progress_clock::time_point now = progress_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - bar->start).count();
+    if (elapsed < 1.0) return;
+    if (bar->shown && now - bar->last_drawn < std::chrono::milliseconds(250) && done < total) return;
+    bar->shown = true;
+    bar->last_drawn = now;
+    constexpr int WIDTH = 30;
+    const int filled = static_cast<int>(WIDTH * static_cast<double>(done) / static_cast<double>(total));
+    char bar_text[WIDTH + 1];
+    for (int i = 0; i < WIDTH; ++i) bar_text[i] = i < filled ? '#' : '.';
+    bar_text[WIDTH] = '\0';
+    const double rate = static_cast<double>(done) / elapsed;
+    char left[32];
+    format_duration(rate > 0.0 ? static_cast<double>(total - done) / rate : 0.0, left, sizeof left);
+    std::fprintf(stderr, "\r[%s] %" PRIu64 "/%" PRIu64 " frames  %.0f fps  %d paddlets  %s left ", bar_text,
+                 done, total, rate, get_number_of_swimmers(), left);
+    std::fflush(stderr);
+}
+
+void finish_progress_bar(const progress_bar_type& bar) {
+    if (bar.shown) std::fputc('\n', stderr);
+}
+
+// --- commands ------------------------------------------------------------------------------
+
+// initialize as at start-up, then the fresh start, the criterion and the frames.
+int run_command(const run_options_type& options) {
+    if (!options.stats_csv.empty()) {
+        const std::string problem = output_problem(options.stats_csv);
+        if (!problem.empty()) return file_error(options.stats_csv, problem);
+    }
+
+    choose_clock(options);
+    set_autosave_file_name(nullptr);
+    initialize(nullptr);
+
+    if (!options.scheme.empty())
+        fresh_start(value_of_name(SCHEME_NAMES, options.scheme, SWIMMER_INITIALIZATION_NULL));
+    if (!options.criterion.empty()) {
+        set_mate_attraction_setting_in_interface(
+            value_of_name(CRITERION_NAMES, options.criterion, NUM_ATTRACTIONS));
+        accept_mate_attraction_choice();
+    }
+
+    FILE* csv = nullptr;
+    if (!options.stats_csv.empty()) {
+        csv = std::fopen(options.stats_csv.c_str(), "w");
+        if (csv == nullptr)
+            return file_error(options.stats_csv, std::string("cannot be written: ") + std::strerror(errno));
+        std::fputs(STATS_CSV_HEADER, csv);
+    }
+
+    progress_bar_type bar = start_progress_bar();
+    for (uint64_t frame = 1; frame <= options.frames; ++frame) {
+        compute();
+        if (csv != nullptr && get_time() % STATS_SAMPLE_INTERVAL == 0) {
+            get_statistics_data(&latest_statistics);
+            write_stats_row(csv, latest_statistics);
+        }
+        update_progress_bar(&bar, frame, options.frames);
+    }
+    finish_progress_bar(bar);
+
+    if (csv != nullptr) {
+        const bool written = std::ferror(csv) == 0;
+        if (std::fclose(csv) != 0 || !written)
+            return file_error(options.stats_csv, "could not be written completely");
+    }
+    terminate();
+    return 0;
+}
+
+// A paddlet file is the 1000 genes and nothing else.
+int read_genome(const std::string& name, dna_type* dna) {
+    FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) {
+        return file_error(
+            name, errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno));
+    }
+    uint8_t bytes[NUM_GENES + 1];
+    const size_t length = std::fread(bytes, 1, sizeof bytes, file);
+    const int read_error = std::ferror(file) != 0 ? errno : 0;
+    std::fclose(file);
+    if (read_error != 0) return file_error(name, std::string("cannot be read: ") + std::strerror(read_error));
+    if (length != NUM_GENES) return file_error(name, "damaged: a paddlet file holds exactly 1000 genes");
+    for (int g = 0; g < NUM_GENES; ++g) dna->gene[g] = bytes[g];
+    return 0;
+}
+
+json grown_body_json(const swimmer_type& body) {
+    json parts = json::array();
+    for (int p = 1; p <= body.num_parts; ++p) {
+        const part_type& part = body.part[p];
+        parts.push_back({{"root", part.root},
+                         {"color", part.color},
+                         {"resting_angle", json_float(part.resting_angle)},
+                         {"length", json_float(part.length)},
+                         {"thickness", json_float(part.thickness)},
+                         {"frequency", json_float(part.muscle.frequency)},
+                         {"amp", json_float(part.muscle.amp)},
+                         {"phase", json_float(part.muscle.phase)},
+                         {"turn_amp_affector", json_float(part.muscle.turn_amp_affector)},
+                         {"turn_phase_affector", json_float(part.muscle.turn_phase_affector)}});
+    }
+    return {{"num_parts", body.num_parts},
+            {"mouth", body.mouth},
+            {"genital", body.genital},
+            {"ideal_mate_color", body.brain.ideal_mate_color},
+            {"ideal_food_color", body.brain.ideal_food_color},
+            {"ideal_num_sexy_parts_in_mate", body.brain.ideal_num_sexy_parts_in_mate},
+            {"attraction_criteria", body.brain.attraction_criteria},
+            {"parts", parts}};
+}
+
+int grow_command(const std::string& name) {
+    const int result = read_genome(name, &grown_body.dna);
+    if (result != 0) return result;
+    generate_phenotype_from_genotype(&grown_body, PHENOTYPE_SCHEME_GROWTH);
+    std::printf("%s\n", grown_body_json(grown_body).dump().c_str());
+    return 0;
+}
+
+// Digits only: a sign or a fraction is refused before conversion could wrap it.
+const CLI::Validator WHOLE_NUMBER(
+    [](std::string& text) {
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        return digits ? std::string() : "must be a whole number, 0 or more: " + text;
+    },
+    "N");
+
+const char* const RUN_FOOTER =
+    "The pool is not drawn in these runs for now: drawing each frame (which also draws random\n"
+    "numbers) and PNG snapshots come with the views. Order: start-up, --scheme, --criterion, frames.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Brinemere on the command line: headless runs, genome growth and pool summaries.", PROGRAM};
+    app.require_subcommand(1);
+    app.failure_message(CLI::FailureMessage::help);
+
+    run_options_type run_options;
+    CLI::App* run = app.add_subcommand("run", "Run a pool headless, as fast as the machine allows.");
+    run->footer(RUN_FOOTER);
+    CLI::Option* seed =
+        run->add_option("--seed", run_options.seed,
+                        "Start-up clock reading that seeds the random generator (default: the clock)")
+            ->check(WHOLE_NUMBER);
+    run->add_option("--scheme", run_options.scheme, "Fresh start as the Pool panel's buttons do")
+        ->check(CLI::IsMember(names_of(SCHEME_NAMES)));
+    run->add_option("--criterion", run_options.criterion,
+                    "Attraction criterion, set as the Love panel's OK does")
+        ->check(CLI::IsMember(names_of(CRITERION_NAMES)));
+    run->add_option("--frames", run_options.frames, "Frames to compute (default 0)")->check(WHOLE_NUMBER);
+    run->add_option("--stats-csv", run_options.stats_csv,
+                    "Write one CSV row per statistics sample taken during the run (every 100 frames)");
+
+    std::string genome_file;
+    CLI::App* grow = app.add_subcommand("grow", "Grow a genome's body and print it as one JSON object.");
+    grow->add_option("FILE", genome_file, "Paddlet file (.dna, 1000 genes)")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : EXIT_USAGE;
+    }
+
+    if (*run) {
+        run_options.seed_given = seed->count() > 0;
+        return run_command(run_options);
+    }
+    return grow_command(genome_file);
+}

@@ -1,0 +1,369 @@
+// The command-line tool and the panel commands it shares with the app: option errors, the
+// statistics export, grown bodies as JSON, and the fresh starts of the Pool panel.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Zel_randomizer.h"
+#include "core/control.h"
+#include "genetics/designer_genes.h"
+#include "organisms/swimmers.h"
+#include "ui/commands.h"
+#include "ui/interface.h"
+#include "view/microscope.h"
+#include "world/food.h"
+#include "world/pond.h"
+#include "world/stats.h"
+
+namespace {
+
+constexpr uint32_t TEST_SEED = 4321;
+
+unsigned long test_clock_reading() {
+    return TEST_SEED;
+}
+
+// The driver's start-up as the tool does it: a fixed seed, no pacing, no autosave.
+void start_headless_pool() {
+    set_control_clock_sources({test_clock_reading, nullptr});
+    set_autosave_file_name(nullptr);
+    initialize(nullptr);
+}
+
+std::string read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& name, const void* bytes, size_t length) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::stringstream stream(text);
+    std::string piece;
+    while (std::getline(stream, piece, separator)) pieces.push_back(piece);
+    return pieces;
+}
+
+struct cli_result {
+    int exit_code;
+    std::string out;
+    std::string err;
+};
+
+// Each test works in a folder of its own, so that the tests can run side by side.
+class CliTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::string("cli_work_") + info->test_suite_name() + "_" + info->name();
+        std::system(("rm -rf " + folder).c_str());
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    }
+
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+
+    cli_result run_cli(const std::string& arguments) const {
+        const std::string command = "cd " + folder + " && " BRINEMERE_CLI " " + arguments +
+                                    " >cli_stdout.txt 2>cli_stderr.txt </dev/null";
+        const int status = std::system(command.c_str());
+        cli_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(path("cli_stdout.txt")),
+                          read_file(path("cli_stderr.txt"))};
+        std::remove(path("cli_stdout.txt").c_str());
+        std::remove(path("cli_stderr.txt").c_str());
+        return result;
+    }
+
+    // The files the tool left in the test's folder.
+    int files_in_folder() const {
+        const std::string listing = "ls -A " + folder + " | wc -l > " + folder + ".count";
+        std::system(listing.c_str());
+        const int count = std::atoi(read_file(folder + ".count").c_str());
+        std::remove((folder + ".count").c_str());
+        return count;
+    }
+
+    std::string folder;
+};
+
+TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
+    const char* const cases[] = {
+        "",
+        "fly",
+        "run --frames -5",
+        "run --frames 1.5",
+        "run --frames",
+        "run --seed 4294967296",
+        "run --seed -1",
+        "run --scheme swamp",
+        "run --criterion pretty",
+        "run --stats-csv",
+        "run stray",
+        "grow",
+        "grow a.dna b.dna",
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const cli_result result = run_cli(arguments);
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos);
+        EXPECT_TRUE(result.out.empty());
+    }
+    EXPECT_EQ(files_in_folder(), 0);
+}
+
+TEST_F(CliTest, HelpExitsWithZeroAndSaysPoolsAreNotDrawn) {
+    const cli_result result = run_cli("run --help");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.out.find("--criterion"), std::string::npos);
+    EXPECT_NE(result.out.find("not drawn"), std::string::npos);
+}
+
+TEST_F(CliTest, UnusableGenomeFileGivesOneLineAndExitOne) {
+    const uint8_t short_genome[999] = {};
+    write_file(path("short.dna"), short_genome, sizeof short_genome);
+    mkdir(path("folder.dna").c_str(), 0755);
+    struct file_case {
+        const char* name;
+        const char* reason;
+    };
+    const file_case cases[] = {
+        {"missing.dna", "no such file"},
+        {"short.dna", "damaged"},
+        {"folder.dna", "cannot be read"},
+    };
+    for (const file_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cli_result result = run_cli(std::string("grow ") + c.name);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+        EXPECT_NE(result.err.find(c.name), std::string::npos);
+        EXPECT_NE(result.err.find(c.reason), std::string::npos);
+    }
+}
+
+TEST_F(CliTest, UnwritableStatisticsFileStopsBeforeTheRun) {
+    const cli_result result = run_cli("run --seed 1 --frames 100 --stats-csv no_such_folder/stats.csv");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("no_such_folder/stats.csv"), std::string::npos);
+    EXPECT_EQ(files_in_folder(), 0);
+}
+
+TEST_F(CliTest, GrowPrintsTheAllZeroGenomeAsJson) {
+    const uint8_t zeros[NUM_GENES] = {};
+    write_file(path("zero.dna"), zeros, sizeof zeros);
+    const cli_result result = run_cli("grow zero.dna");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_TRUE(result.err.empty());
+    // One part of length 2 and thickness 0.5; frequency 0.02 as the float holds it, nine digits.
+    EXPECT_EQ(
+        result.out,
+        "{\"num_parts\":1,\"mouth\":0,\"genital\":1,\"ideal_mate_color\":0,\"ideal_food_color\":0,"
+        "\"ideal_num_sexy_parts_in_mate\":1,\"attraction_criteria\":2,\"parts\":[{\"root\":0,\"color\":0,"
+        "\"resting_angle\":0.0,\"length\":2.0,\"thickness\":0.5,\"frequency\":0.0199999996,\"amp\":-27.0,"
+        "\"phase\":0.0,\"turn_amp_affector\":0.0,\"turn_phase_affector\":0.0}]}\n");
+    const nlohmann::json body = nlohmann::json::parse(result.out);
+    EXPECT_EQ(static_cast<float>(body["parts"][0]["frequency"].get<double>()), 0.02f);
+}
+
+TEST_F(CliTest, GrowShowsTheFroggyPlan) {
+    Zel_set_random_state(777);
+    dna_type frog;
+    get_froggy_genes(&frog);
+    write_file(path("frog.dna"), frog.gene, NUM_GENES);
+    const cli_result result = run_cli("grow frog.dna");
+    ASSERT_EQ(result.exit_code, 0);
+    const nlohmann::json body = nlohmann::json::parse(result.out);
+    ASSERT_EQ(body["num_parts"], 7);
+    const nlohmann::json& parts = body["parts"];
+    ASSERT_EQ(parts.size(), 7u);
+    for (const nlohmann::json& part : parts) EXPECT_EQ(part["color"], 3);
+    // Two legs on the trunk, mirrored: opposite resting angles and opposite amplitudes.
+    EXPECT_EQ(parts[0]["root"], 0);
+    EXPECT_EQ(parts[1]["root"], 1);
+    EXPECT_EQ(parts[2]["root"], 1);
+    EXPECT_NEAR(parts[1]["resting_angle"].get<double>(), 45.53, 0.01);
+    EXPECT_EQ(parts[1]["resting_angle"].get<double>(), -parts[2]["resting_angle"].get<double>());
+    EXPECT_EQ(parts[1]["amp"].get<double>(), -parts[2]["amp"].get<double>());
+    EXPECT_NE(parts[1]["amp"].get<double>(), 0.0);
+    // Each leg then grows two straight segments.
+    const int roots[] = {0, 1, 1, 2, 3, 4, 5};
+    for (int p = 0; p < 7; ++p) EXPECT_EQ(parts[p]["root"], roots[p]);
+}
+
+TEST_F(CliTest, StatisticsCsvHasTheHeaderAndOneRowPerSample) {
+    const cli_result result = run_cli("run --seed 4321 --frames 250 --stats-csv stats.csv");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(result.err.empty());  // no progress bar off a terminal
+    const std::vector<std::string> lines = split(read_file(path("stats.csv")), '\n');
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "time,paddlets,food_bits,pond_energy,food_energy,paddlet_energy,total_energy,mean_efficiency,"
+              "mean_offspring");
+
+    // The second row is the sample the driver takes at clock 200 in the same pool.
+    start_headless_pool();
+    for (int frame = 0; frame < 200; ++frame) compute();
+    statistics_type stats;
+    get_statistics_data(&stats);
+    ASSERT_EQ(stats.counter, 2);
+    const std::vector<std::string> row = split(lines[2], ',');
+    ASSERT_EQ(row.size(), 9u);
+    EXPECT_EQ(row[0], "200");
+    EXPECT_EQ(std::stoi(row[1]), stats.swimmer_count[2]);
+    EXPECT_EQ(std::stoi(row[2]), stats.food_count[2]);
+    const float floats[] = {stats.pond_energy[2],  stats.food_energy[2],       stats.swimmer_energy[2],
+                            stats.total_energy[2], stats.energy_efficiency[2], stats.birth_rate[2]};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(std::stof(row[3 + i]), floats[i]) << "column " << 3 + i;
+    EXPECT_EQ(split(lines[1], ',')[0], "100");
+}
+
+TEST_F(CliTest, FramesZeroWritesOnlyTheHeader) {
+    const cli_result result = run_cli("run --seed 9 --stats-csv stats.csv");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(split(read_file(path("stats.csv")), '\n').size(), 1u);
+}
+
+// What every fresh start leaves, whatever the scheme.
+void expect_fresh_pool(int selected_before) {
+    EXPECT_EQ(get_time(), 0u);
+    EXPECT_TRUE(get_simulation_running());
+    EXPECT_FALSE(file_screen_on());
+    EXPECT_EQ(get_selected_swimmer_index(), selected_before);
+    // The Love panel shows similar colour while the new population is scored under normal.
+    EXPECT_EQ(interface_mate_attraction_setting(), SIMILAR_COLOR_ATTRACTION);
+    EXPECT_EQ(get_attraction_criterion(), NORMAL_ATTRACTION);
+    EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleActivity);
+    EXPECT_EQ(get_number_of_swimmers(), MAX_INITIAL_SWIMMERS);
+    statistics_type stats;
+    get_statistics_data(&stats);
+    EXPECT_EQ(stats.counter, 0);
+    EXPECT_EQ(stats.time, 0u);
+    EXPECT_EQ(stats.mate_preference_status, NORMAL_ATTRACTION);  // taken after the population reset it
+    const double total =
+        pond_energy_level() + number_of_food_bits() * FOOD_BIT_ENERGY + measure_swimmer_energy();
+    EXPECT_NEAR(total, TOTAL_SYSTEM_ENERGY, 50.0);
+}
+
+TEST(FreshStart, EachSchemeStartsThePoolOver) {
+    const SwimmerInitialization schemes[] = {SWIMMER_INITIALIZATION_RANDOM, SWIMMER_INITIALIZATION_SNAKE,
+                                             SWIMMER_INITIALIZATION_FROGGY};
+    for (SwimmerInitialization scheme : schemes) {
+        SCOPED_TRACE(static_cast<int>(scheme));
+        start_headless_pool();
+        for (int frame = 0; frame < 150; ++frame) compute();
+        select_swimmer(3);
+        switch_file_screen(1);
+        set_simulation_running(false);
+        set_attraction_criterion(BIG_ATTRACTION);
+        fresh_start(scheme);
+        expect_fresh_pool(3);
+        microscope_type view;
+        get_microscope_data_for_saving_file(&view);
+        EXPECT_EQ(view.size, 513.0f);
+        if (scheme == SWIMMER_INITIALIZATION_FROGGY) {
+            const int pursuer = best_mate_pursuer();
+            const vector_2D_type expected =
+                pursuer >= 0 ? position_of_swimmer(pursuer) : vector_2D_type{0.0f, 0.0f};
+            EXPECT_EQ(view.center.x, expected.x);
+            EXPECT_EQ(view.center.y, expected.y);
+            for (int s = 0; s < MAX_INITIAL_SWIMMERS; ++s) {
+                swimmer_type sw;
+                get_swimmer_data(s, &sw);
+                EXPECT_EQ(sw.num_parts, 7);
+            }
+        }
+    }
+}
+
+TEST(FreshStart, DrawsForPopulationThenFoodThenTheAim) {
+    start_headless_pool();
+    for (int frame = 0; frame < 50; ++frame) compute();
+    const uint32_t before = Zel_random_state();
+    fresh_start(SWIMMER_INITIALIZATION_SNAKE);
+    microscope_type view;
+    get_microscope_data_for_saving_file(&view);
+    const uint32_t after = Zel_random_state();
+
+    // Only the population, the food and the search for the densest clump draw, in that order.
+    Zel_set_random_state(before);
+    initialize_pond();
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_SNAKE);
+    initialize_food();
+    const vector_2D_type aim = get_centroid_of_dense_clump_of_swimmers(513.0);
+    EXPECT_EQ(Zel_random_state(), after);
+    EXPECT_EQ(view.center.x, aim.x);
+    EXPECT_EQ(view.center.y, aim.y);
+}
+
+TEST(FreshStart, NeighbourhoodGenomesDependOnlyOnTheStartPosition) {
+    start_headless_pool();
+    const uint32_t before = Zel_random_state();
+    fresh_start(SWIMMER_INITIALIZATION_SNAKE);
+
+    // Replay the draws: the shared per-gene tables, then per paddlet its place, angle and age.
+    Zel_set_random_state(before);
+    static float x_offset[NUM_GENES], y_offset[NUM_GENES];
+    static bool axis[NUM_GENES];
+    for (int g = 0; g < NUM_GENES; ++g) {
+        x_offset[g] = static_cast<float>(Zel_random() * 2.0 - 1.0);
+        y_offset[g] = static_cast<float>(Zel_random() * 2.0 - 1.0);
+        axis[g] = !(Zel_random() < 0.5f);
+    }
+    int closest_a = -1, closest_b = -1, farthest_a = -1, farthest_b = -1;
+    double closest = 1e9, farthest = 0.0;
+    static swimmer_type pool[MAX_INITIAL_SWIMMERS];
+    for (int s = 0; s < MAX_INITIAL_SWIMMERS; ++s) {
+        double x, y;
+        Zel_get_random_location_in_disk(0.0, 0.0, 1600.0, &x, &y);
+        for (int skip = 0; skip < 5; ++skip) Zel_random();
+        get_swimmer_data(s, &pool[s]);
+        ASSERT_EQ(pool[s].position.x, static_cast<float>(x));
+        // A paddlet at that place gets exactly this genome, whoever it is.
+        dna_type expected;
+        get_neighborhood_genes(&expected, static_cast<float>(x * 0.000125), static_cast<float>(y * 0.000125),
+                               x_offset, y_offset, axis);
+        for (int g = 0; g < NUM_GENES; ++g) ASSERT_EQ(pool[s].dna.gene[g], expected.gene[g]) << s << " " << g;
+        for (int o = 0; o < s; ++o) {
+            const double d =
+                std::hypot(pool[s].position.x - pool[o].position.x, pool[s].position.y - pool[o].position.y);
+            if (d < closest) closest = d, closest_a = s, closest_b = o;
+            if (d > farthest) farthest = d, farthest_a = s, farthest_b = o;
+        }
+    }
+    // Neighbours look alike: the closest pair shares far more genes than the farthest pair.
+    auto shared_genes = [](const swimmer_type& a, const swimmer_type& b) {
+        int shared = 0;
+        for (int g = 0; g < NUM_GENES; ++g) shared += std::abs(a.dna.gene[g] - b.dna.gene[g]) <= 2;
+        return shared;
+    };
+    EXPECT_GT(shared_genes(pool[closest_a], pool[closest_b]), 900);
+    EXPECT_GT(shared_genes(pool[closest_a], pool[closest_b]),
+              shared_genes(pool[farthest_a], pool[farthest_b]) + 300);
+}
+
+TEST(FreshStart, LoveOkAppliesTheTickedCriterion) {
+    start_headless_pool();
+    set_simulation_running(false);
+    set_mate_attraction_setting_in_interface(CROOKED_ATTRACTION);
+    accept_mate_attraction_choice();
+    EXPECT_EQ(get_attraction_criterion(), CROOKED_ATTRACTION);
+    EXPECT_TRUE(get_simulation_running());
+}
+
+}  // namespace
