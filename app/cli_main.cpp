@@ -207,7 +207,7 @@ int run_command(const run_options_type& options) {
 
     choose_clock(options);
     set_autosave_file_name(nullptr);
-    initialize(nullptr);
+    start_without_window();
 
     if (!options.scheme.empty())
         fresh_start(value_of_name(SCHEME_NAMES, options.scheme, SWIMMER_INITIALIZATION_NULL));

@@ -38,7 +38,7 @@ unsigned long test_clock_reading() {
 void start_headless_pool() {
     set_control_clock_sources({test_clock_reading, nullptr});
     set_autosave_file_name(nullptr);
-    initialize(nullptr);
+    start_without_window();
 }
 
 std::string read_file(const std::string& name) {
