@@ -30,6 +30,8 @@ uint32_t tick_count = 0;
 paddlet_trail_type paddlet_trail;
 control_clock_sources clock_sources = default_clock_sources();
 const char* autosave_file_name = "recent_pool_version_4.brm";
+const char* startup_pool_file_name = nullptr;
+FileResult startup_pool_load_result = FileResultMissing;
 
 // Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
 unsigned long local_clock_reading() {
@@ -76,16 +78,21 @@ void keepFrameDurationBelowLimit() {
     }
 }
 
-// The previous run's pool, or a fresh random one. A file of another version opens the
-// pool-file panel and waits for the user; a damaged or unreadable one is first renamed so
-// that the save at exit cannot overwrite it, and the panel says so while the fresh pool runs.
+// The previous run's pool (or the start-up file named instead), or a fresh random one. A file
+// of another version opens the pool-file panel and waits for the user; a damaged or unreadable
+// autosave is first renamed so that the save at exit cannot overwrite it, and the panel says so
+// while the fresh pool runs.
 void load_autosave_or_make_fresh_pool() {
-    if (autosave_file_name != nullptr) {
+    const char* name = startup_pool_file_name != nullptr ? startup_pool_file_name : autosave_file_name;
+    startup_pool_load_result = FileResultMissing;
+    if (name != nullptr) {
         bool compatible = true;
-        if (load_pool_file(&Time, autosave_file_name, &compatible)) return;
-        const FileResult result = last_pool_file_result();
-        if (result == FileResultDamaged || result == FileResultUnreadable) {
-            set_aside_damaged_file(autosave_file_name);
+        const bool loaded = load_pool_file(&Time, name, &compatible);
+        startup_pool_load_result = last_pool_file_result();
+        if (loaded) return;
+        if (startup_pool_load_result == FileResultDamaged ||
+            startup_pool_load_result == FileResultUnreadable) {
+            if (startup_pool_file_name == nullptr) set_aside_damaged_file(name);
             set_interface_pool_file_status(FileStatusDamaged);
             switch_file_screen(1);
         } else if (!compatible) {
@@ -124,6 +131,14 @@ void set_control_clock_sources(control_clock_sources sources) {
 
 void set_autosave_file_name(const char* name) {
     autosave_file_name = name;
+}
+
+void set_startup_pool_file_name(const char* name) {
+    startup_pool_file_name = name;
+}
+
+FileResult startup_pool_file_result() {
+    return startup_pool_load_result;
 }
 
 void initialize(Zel_window* window) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/Zel_types.h"
+#include "world/save_load.h"
 
 struct Zel_window;
 
@@ -29,6 +30,13 @@ void set_control_clock_sources(control_clock_sources sources);
 
 // The pool file loaded at start-up and saved at shut-down; nullptr disables both.
 void set_autosave_file_name(const char* name);
+// A pool file of the user's to start from instead of the autosave (nullptr: the autosave).
+// Start-up loads it where it would load the autosave but never writes it: a refused file is
+// not set aside, and the save at shut-down still goes to the autosave name.
+void set_startup_pool_file_name(const char* name);
+// How the last start-up's load went: FileResultOK when the pool is the file's; otherwise why a
+// fresh pool was made instead (FileResultMissing also when no file was named).
+FileResult startup_pool_file_result();
 
 // Client size of the window that headless runs pretend to have; the view onto the pool,
 // and so the microscope's tracking, depends on it.
