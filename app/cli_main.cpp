@@ -20,6 +20,10 @@
 #include "organisms/swimmers.h"
 #include "ui/commands.h"
 #include "ui/interface.h"
+#include "view/microscope.h"
+#include "world/food.h"
+#include "world/pond.h"
+#include "world/save_load.h"
 #include "world/stats.h"
 
 namespace {
@@ -67,6 +71,8 @@ struct run_options_type {
     std::string scheme;
     std::string criterion;
     uint64_t frames = 0;
+    std::string load;
+    std::string save;
     std::string stats_csv;
 };
 
@@ -127,6 +133,34 @@ std::string output_problem(const std::string& name) {
 // Large records live here rather than on the stack.
 statistics_type latest_statistics;
 swimmer_type grown_body;
+
+// What a failed load says about the file.
+std::string reason_for(FileResult result) {
+    switch (result) {
+        case FileResultMissing:
+            return "no such file";
+        case FileResultUnreadable:
+            return "cannot be read";
+        case FileResultWrongVersion:
+            return "another file format version (this program reads version " +
+                   std::to_string(CURRENT_VERSION_NUMBER) + ")";
+        case FileResultDamaged:
+            return "damaged (wrong length or a value out of range)";
+        default:
+            return "cannot be loaded";
+    }
+}
+
+// Start-up as the app does it, with `pool_file` (if any) loaded where the app loads the
+// autosave; the autosave itself is neither read nor written. 0, or the exit code of a refused file.
+int start_pool(const std::string& pool_file) {
+    set_autosave_file_name(nullptr);
+    set_startup_pool_file_name(pool_file.empty() ? nullptr : pool_file.c_str());
+    start_without_window();
+    set_startup_pool_file_name(nullptr);
+    if (pool_file.empty() || startup_pool_file_result() == FileResultOK) return 0;
+    return file_error(pool_file, reason_for(startup_pool_file_result()));
+}
 
 // --- statistics export ---------------------------------------------------------------------
 
@@ -200,14 +234,15 @@ void finish_progress_bar(const progress_bar_type& bar) {
 
 // initialize as at start-up, then the fresh start, the criterion and the frames.
 int run_command(const run_options_type& options) {
-    if (!options.stats_csv.empty()) {
-        const std::string problem = output_problem(options.stats_csv);
-        if (!problem.empty()) return file_error(options.stats_csv, problem);
+    for (const std::string& output : {options.save, options.stats_csv}) {
+        if (output.empty()) continue;
+        const std::string problem = output_problem(output);
+        if (!problem.empty()) return file_error(output, problem);
     }
 
     choose_clock(options);
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    const int started = start_pool(options.load);
+    if (started != 0) return started;
 
     if (!options.scheme.empty())
         fresh_start(value_of_name(SCHEME_NAMES, options.scheme, SWIMMER_INITIALIZATION_NULL));
@@ -241,24 +276,9 @@ int run_command(const run_options_type& options) {
         if (std::fclose(csv) != 0 || !written)
             return file_error(options.stats_csv, "could not be written completely");
     }
+    if (!options.save.empty() && !save_pool_file(get_time(), options.save.c_str()))
+        return file_error(options.save, "cannot be written");
     terminate();
-    return 0;
-}
-
-// A paddlet file is the 1000 genes and nothing else.
-int read_genome(const std::string& name, dna_type* dna) {
-    FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-        return file_error(
-            name, errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno));
-    }
-    uint8_t bytes[NUM_GENES + 1];
-    const size_t length = std::fread(bytes, 1, sizeof bytes, file);
-    const int read_error = std::ferror(file) != 0 ? errno : 0;
-    std::fclose(file);
-    if (read_error != 0) return file_error(name, std::string("cannot be read: ") + std::strerror(read_error));
-    if (length != NUM_GENES) return file_error(name, "damaged: a paddlet file holds exactly 1000 genes");
-    for (int g = 0; g < NUM_GENES; ++g) dna->gene[g] = bytes[g];
     return 0;
 }
 
@@ -288,8 +308,12 @@ json grown_body_json(const swimmer_type& body) {
 }
 
 int grow_command(const std::string& name) {
-    const int result = read_genome(name, &grown_body.dna);
-    if (result != 0) return result;
+    if (!load_swimmer_file(&grown_body.dna, name.c_str())) {
+        const FileResult result = last_swimmer_file_result();
+        return file_error(name, result == FileResultDamaged
+                                    ? "damaged (a paddlet file holds exactly 1000 genes)"
+                                    : reason_for(result));
+    }
     generate_phenotype_from_genotype(&grown_body, PHENOTYPE_SCHEME_GROWTH);
     std::printf("%s\n", grown_body_json(grown_body).dump().c_str());
     return 0;
@@ -303,9 +327,59 @@ const CLI::Validator WHOLE_NUMBER(
     },
     "N");
 
+// The statistics sample at index i as a JSON object.
+json sample_json(const statistics_type& stats, int i) {
+    return {{"paddlets", stats.swimmer_count[i]},
+            {"food_bits", stats.food_count[i]},
+            {"pond_energy", json_float(stats.pond_energy[i])},
+            {"food_energy", json_float(stats.food_energy[i])},
+            {"paddlet_energy", json_float(stats.swimmer_energy[i])},
+            {"total_energy", json_float(stats.total_energy[i])},
+            {"mean_efficiency", json_float(stats.energy_efficiency[i])},
+            {"mean_offspring", json_float(stats.birth_rate[i])}};
+}
+
+// Loads the pool as start-up would and summarises it; the file is only read.
+int inspect_command(const std::string& name) {
+    run_options_type fixed_seed;
+    fixed_seed.seed_given = true;
+    choose_clock(fixed_seed);
+    const int started = start_pool(name);
+    if (started != 0) return started;
+
+    get_statistics_data(&latest_statistics);
+    json latest = nullptr;
+    if (latest_statistics.counter > 0) {
+        latest = {{"time", latest_statistics.time}};
+        latest.update(sample_json(latest_statistics, latest_statistics.counter));
+    }
+    microscope_type view;
+    get_microscope_data_for_saving_file(&view);
+    const Attraction_criterion criterion = get_attraction_criterion();
+    json criterion_name = static_cast<int>(criterion);
+    for (const criterion_name_type& c : CRITERION_NAMES)
+        if (c.value == criterion) criterion_name = c.name;
+
+    const json summary = {{"version", CURRENT_VERSION_NUMBER},
+                          {"time", get_time()},
+                          {"criterion", criterion_name},
+                          {"paddlets", get_number_of_swimmers()},
+                          {"food_bits", number_of_food_bits()},
+                          {"pond_energy", json_float(pond_energy_level())},
+                          {"paddlet_energy", json_float(measure_swimmer_energy())},
+                          {"statistics", {{"counter", latest_statistics.counter}, {"latest_sample", latest}}},
+                          {"microscope",
+                           {{"center", {{"x", json_float(view.center.x)}, {"y", json_float(view.center.y)}}},
+                            {"size", json_float(view.size)}}}};
+    std::printf("%s\n", summary.dump().c_str());
+    terminate();
+    return 0;
+}
+
 const char* const RUN_FOOTER =
     "The pool is not drawn in these runs for now: drawing each frame (which also draws random\n"
-    "numbers) and PNG snapshots come with the views. Order: start-up, --scheme, --criterion, frames.";
+    "numbers) and PNG snapshots come with the views. Order: start-up (with --load), --scheme,\n"
+    "--criterion, then the frames. The app's autosave file is never read or written.";
 
 }  // namespace
 
@@ -319,7 +393,8 @@ int main(int argc, char** argv) {
     run->footer(RUN_FOOTER);
     CLI::Option* seed =
         run->add_option("--seed", run_options.seed,
-                        "Start-up clock reading that seeds the random generator (default: the clock)")
+                        "Start-up clock reading that seeds the random generator (default: the clock); only "
+                        "(N mod 10000) / 10 matters, so 0, 10, ..., 9990 give 1000 different pools")
             ->check(WHOLE_NUMBER);
     run->add_option("--scheme", run_options.scheme, "Fresh start as the Pool panel's buttons do")
         ->check(CLI::IsMember(names_of(SCHEME_NAMES)));
@@ -327,12 +402,20 @@ int main(int argc, char** argv) {
                     "Attraction criterion, set as the Love panel's OK does")
         ->check(CLI::IsMember(names_of(CRITERION_NAMES)));
     run->add_option("--frames", run_options.frames, "Frames to compute (default 0)")->check(WHOLE_NUMBER);
+    run->add_option("--load", run_options.load,
+                    "Start from this pool file, loaded where the app loads its autosave (a file that fails "
+                    "to load is an error)");
+    run->add_option("--save", run_options.save, "Write the final pool to this file");
     run->add_option("--stats-csv", run_options.stats_csv,
                     "Write one CSV row per statistics sample taken during the run (every 100 frames)");
 
     std::string genome_file;
     CLI::App* grow = app.add_subcommand("grow", "Grow a genome's body and print it as one JSON object.");
     grow->add_option("FILE", genome_file, "Paddlet file (.dna, 1000 genes)")->required();
+
+    std::string pool_file;
+    CLI::App* inspect = app.add_subcommand("inspect", "Print a JSON summary of a pool file.");
+    inspect->add_option("FILE", pool_file, "Pool file (.brm)")->required();
 
     try {
         app.parse(argc, argv);
@@ -344,5 +427,6 @@ int main(int argc, char** argv) {
         run_options.seed_given = seed->count() > 0;
         return run_command(run_options);
     }
-    return grow_command(genome_file);
+    if (*grow) return grow_command(genome_file);
+    return inspect_command(pool_file);
 }

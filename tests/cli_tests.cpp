@@ -24,6 +24,7 @@
 #include "view/microscope.h"
 #include "world/food.h"
 #include "world/pond.h"
+#include "world/save_load.h"
 #include "world/stats.h"
 
 namespace {
@@ -237,6 +238,113 @@ TEST_F(CliTest, FramesZeroWritesOnlyTheHeader) {
     const cli_result result = run_cli("run --seed 9 --stats-csv stats.csv");
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(split(read_file(path("stats.csv")), '\n').size(), 1u);
+}
+
+TEST_F(CliTest, SameCommandAndSeedGiveByteIdenticalPools) {
+    const std::string command = " --scheme froggies --criterion small --frames 300 --save ";
+    ASSERT_EQ(run_cli("run --seed 77" + command + "first.brm").exit_code, 0);
+    ASSERT_EQ(run_cli("run --seed 77" + command + "second.brm").exit_code, 0);
+    // Only (seed mod 10000) / 10 matters: 78 is the same start as 77, 87 is not.
+    ASSERT_EQ(run_cli("run --seed 78" + command + "same_start.brm").exit_code, 0);
+    ASSERT_EQ(run_cli("run --seed 87" + command + "other.brm").exit_code, 0);
+    const std::string first = read_file(path("first.brm"));
+    EXPECT_GT(first.size(), 32300u);
+    EXPECT_TRUE(first == read_file(path("second.brm")));
+    EXPECT_TRUE(first == read_file(path("same_start.brm")));
+    EXPECT_FALSE(first == read_file(path("other.brm")));
+}
+
+TEST_F(CliTest, NoFramesSavesThePoolThatStartUpMakes) {
+    ASSERT_EQ(run_cli("run --seed 4321 --frames 0 --save tool.brm").exit_code, 0);
+    start_headless_pool();
+    ASSERT_TRUE(save_pool_file(get_time(), path("driver.brm").c_str()));
+    const std::string tool = read_file(path("tool.brm"));
+    EXPECT_EQ(tool.size(), pool_file_length(200, 800));
+    EXPECT_TRUE(tool == read_file(path("driver.brm")));
+}
+
+TEST_F(CliTest, NeverTouchesTheAutosave) {
+    ASSERT_EQ(run_cli("run --seed 31 --frames 120 --save without.brm").exit_code, 0);
+    // An autosave of another run in the working folder changes nothing and is left as it was.
+    ASSERT_EQ(run_cli("run --seed 99 --frames 50 --save recent_pool_version_4.brm").exit_code, 0);
+    const std::string autosave = read_file(path("recent_pool_version_4.brm"));
+    ASSERT_EQ(run_cli("run --seed 31 --frames 120 --save with.brm").exit_code, 0);
+    EXPECT_TRUE(read_file(path("with.brm")) == read_file(path("without.brm")));
+    EXPECT_TRUE(read_file(path("recent_pool_version_4.brm")) == autosave);
+}
+
+TEST_F(CliTest, LoadedPoolContinuesAndInspectSummarisesIt) {
+    ASSERT_EQ(run_cli("run --seed 12 --criterion crooked --frames 200 --save start.brm").exit_code, 0);
+    const cli_result continued = run_cli("run --seed 12 --load start.brm --frames 150 --save end.brm");
+    ASSERT_EQ(continued.exit_code, 0) << continued.err;
+    const cli_result result = run_cli("inspect end.brm");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const nlohmann::json summary = nlohmann::json::parse(result.out);
+
+    // The same figures as the pool modules give once the file is loaded.
+    uint32_t time = 0;
+    bool compatible = false;
+    ASSERT_TRUE(load_pool_file(&time, path("end.brm").c_str(), &compatible));
+    EXPECT_EQ(summary["version"], 4);
+    EXPECT_EQ(summary["time"], 350);
+    EXPECT_EQ(time, 350u);
+    EXPECT_EQ(summary["criterion"], "crooked");
+    EXPECT_EQ(summary["paddlets"], get_number_of_swimmers());
+    EXPECT_EQ(summary["food_bits"], number_of_food_bits());
+    EXPECT_EQ(static_cast<float>(summary["pond_energy"].get<double>()), pond_energy_level());
+    EXPECT_EQ(static_cast<float>(summary["paddlet_energy"].get<double>()), measure_swimmer_energy());
+    statistics_type stats;
+    get_statistics_data(&stats);
+    EXPECT_EQ(summary["statistics"]["counter"], stats.counter);
+    EXPECT_EQ(stats.counter, 3);
+    const nlohmann::json& latest = summary["statistics"]["latest_sample"];
+    EXPECT_EQ(latest["time"], 300);
+    EXPECT_EQ(latest["paddlets"], stats.swimmer_count[3]);
+    EXPECT_EQ(static_cast<float>(latest["total_energy"].get<double>()), stats.total_energy[3]);
+    microscope_type view;
+    get_microscope_data_for_saving_file(&view);
+    EXPECT_EQ(static_cast<float>(summary["microscope"]["center"]["x"].get<double>()), view.center.x);
+    EXPECT_EQ(static_cast<float>(summary["microscope"]["size"].get<double>()), view.size);
+}
+
+TEST_F(CliTest, RefusedPoolFilesGiveOneLineAndAreLeftAlone) {
+    ASSERT_EQ(run_cli("run --seed 3 --save good.brm").exit_code, 0);
+    std::string good = read_file(path("good.brm"));
+    std::string truncated = good.substr(0, good.size() - 7);
+    write_file(path("truncated.brm"), truncated.data(), truncated.size());
+    std::string old = good;
+    old[0] = 3;
+    write_file(path("old.brm"), old.data(), old.size());
+    mkdir(path("folder.brm").c_str(), 0755);
+    std::remove(path("good.brm").c_str());
+    struct file_case {
+        const char* name;
+        const char* reason;
+    };
+    const file_case cases[] = {
+        {"missing.brm", "no such file"},
+        {"truncated.brm", "damaged"},
+        {"old.brm", "version"},
+        {"folder.brm", "cannot be read"},
+    };
+    const int files_before = files_in_folder();
+    for (const file_case& c : cases) {
+        for (const std::string& command :
+             {"inspect " + std::string(c.name),
+              "run --load " + std::string(c.name) + " --save out.brm --stats-csv out.csv"}) {
+            SCOPED_TRACE(command);
+            const cli_result result = run_cli(command);
+            EXPECT_EQ(result.exit_code, 1);
+            EXPECT_TRUE(result.out.empty());
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+            EXPECT_NE(result.err.find(c.name), std::string::npos);
+            EXPECT_NE(result.err.find(c.reason), std::string::npos);
+        }
+    }
+    // Nothing was written, renamed or set aside.
+    EXPECT_EQ(files_in_folder(), files_before);
+    EXPECT_TRUE(read_file(path("truncated.brm")) == truncated);
+    EXPECT_TRUE(read_file(path("old.brm")) == old);
 }
 
 // What every fresh start leaves, whatever the scheme.
