@@ -27,11 +27,31 @@ size_t start_length = 0;
 uint32_t start_time = 0;
 uint8_t image[MAX_POOL_FILE_BYTES];
 bool pool_changed = false;
+// Every slot, dead ones included: a brain may point at a dead slot, so they are part of the start.
+swimmer_type start_slots[MAX_SWIMMERS];
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::fflush(stderr);
     __builtin_trap();
+}
+
+// Puts back everything an input can change, so that each input runs from the same state and a
+// finding replays alone: all slots with their efficiency references, the food clocks, the view's
+// tracking clock, the tracked group and selection, then the start image.
+void restore_start_pool() {
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        set_swimmer_data(s, &start_slots[s]);
+        compute_energy_efficiency(s, 1);
+        set_swimmer_data(s, &start_slots[s]);
+    }
+    initialize_food();
+    initialize_microscope();
+    set_swimmer_group(SwimmerGroupKindNull);
+    set_selected_swimmer(-1);
+    uint32_t Time = 0;
+    if (read_pool_image(start_image, start_length, &Time) != FileResultOK)
+        fail("the start pool does not load");
 }
 
 }  // namespace
@@ -59,13 +79,13 @@ void set_up_fuzz_pool() {
     uint32_t Time = 0;
     if (read_pool_image(start_image, start_length, &Time) != FileResultOK)
         fail("the start pool does not load");
+    for (int s = 0; s < MAX_SWIMMERS; ++s) get_swimmer_data(s, &start_slots[s]);
+    restore_start_pool();
 }
 
 void start_fuzz_input() {
     if (pool_changed) {
-        uint32_t Time = 0;
-        if (read_pool_image(start_image, start_length, &Time) != FileResultOK)
-            fail("the start pool does not load");
+        restore_start_pool();
         pool_changed = false;
     }
     Zel_set_random_state(INPUT_RANDOM_STATE);
