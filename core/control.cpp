@@ -80,8 +80,8 @@ void keepFrameDurationBelowLimit() {
 
 // The previous run's pool (or the start-up file named instead), or a fresh random one. A file
 // of another version opens the pool-file panel and waits for the user; a damaged or unreadable
-// autosave is first renamed so that the save at exit cannot overwrite it, and the panel says so
-// while the fresh pool runs.
+// one lets the fresh pool run while the panel says so. Either kind of autosave is first renamed
+// so that the save at exit cannot overwrite the user's older pool.
 void load_autosave_or_make_fresh_pool() {
     const char* name = startup_pool_file_name != nullptr ? startup_pool_file_name : autosave_file_name;
     startup_pool_load_result = FileResultMissing;
@@ -96,6 +96,7 @@ void load_autosave_or_make_fresh_pool() {
             set_interface_pool_file_status(FileStatusDamaged);
             switch_file_screen(1);
         } else if (!compatible) {
+            if (startup_pool_file_name == nullptr) set_aside_other_version_file(name);
             set_interface_pool_file_status(FileStatusWrongVersion);
             switch_file_screen(1);
             simulation_running = false;

@@ -478,22 +478,23 @@ TEST_F(AutosaveTest, ExitSavesThePoolAndTheNextStartGoesOnFromIt) {
     EXPECT_EQ(read_bytes(name), at_exit);
 }
 
-// A damaged autosave is kept aside and a fresh pool runs; another version waits for the user.
+// An unusable autosave is kept aside under another name and a fresh pool runs (another version
+// waits for the user); the save at exit never overwrites the old file.
 TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
     struct start_case {
         const char* name;
         bytes_type bytes;
         FileStatus status;
         bool running;
-        bool set_aside;
+        const char* set_aside_as;
     };
     bytes_type version_3(POOL_FILE_FIXED_BYTES, 0);
     version_3[0] = 3;
     bytes_type damaged(5000, 0x7F);
     put_u32(damaged, 0, CURRENT_VERSION_NUMBER);
     const start_case cases[] = {
-        {"damaged", damaged, FileStatusDamaged, true, true},
-        {"version 3", version_3, FileStatusWrongVersion, false, false},
+        {"damaged", damaged, FileStatusDamaged, true, ".damaged-1"},
+        {"version 3", version_3, FileStatusWrongVersion, false, ".other-version-1"},
     };
     for (const start_case& c : cases) {
         fs::remove_all(folder);
@@ -506,11 +507,9 @@ TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
         EXPECT_TRUE(file_screen_on()) << c.name;
         EXPECT_EQ(interface_pool_file_status(), c.status) << c.name;
         EXPECT_EQ(get_simulation_running(), c.running) << c.name;
-        EXPECT_EQ(fs::exists(autosave + ".damaged-1"), c.set_aside) << c.name;
+        EXPECT_FALSE(fs::exists(autosave)) << c.name;
         terminate();
-        if (c.set_aside) {
-            EXPECT_EQ(read_bytes(autosave + ".damaged-1"), c.bytes) << c.name;
-        }
+        EXPECT_EQ(read_bytes(autosave + c.set_aside_as), c.bytes) << c.name;
         uint32_t Time = 0;
         bool compatible = false;
         EXPECT_TRUE(load_pool_file(&Time, autosave.c_str(), &compatible)) << c.name;

@@ -742,9 +742,12 @@ FileStatus file_status_for_result(FileResult result) {
     }
 }
 
-bool set_aside_damaged_file(const char* name, char* set_aside_name, size_t capacity) {
+namespace {
+
+// Renames `name` to the first unused "<name><suffix><k>".
+bool set_aside_file(const char* name, const char* suffix, char* set_aside_name, size_t capacity) {
     for (int k = 1; k < 1000; ++k) {
-        const std::string candidate = std::string(name) + ".damaged-" + std::to_string(k);
+        const std::string candidate = std::string(name) + suffix + std::to_string(k);
         struct stat existing;
         if (::lstat(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
         if (std::rename(name, candidate.c_str()) != 0) return false;
@@ -753,4 +756,14 @@ bool set_aside_damaged_file(const char* name, char* set_aside_name, size_t capac
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool set_aside_damaged_file(const char* name, char* set_aside_name, size_t capacity) {
+    return set_aside_file(name, ".damaged-", set_aside_name, capacity);
+}
+
+bool set_aside_other_version_file(const char* name, char* set_aside_name, size_t capacity) {
+    return set_aside_file(name, ".other-version-", set_aside_name, capacity);
 }

@@ -62,6 +62,8 @@ FileStatus file_status_for_result(FileResult result);
 // save cannot overwrite it. Returns false (and leaves the file) if it could not be renamed.
 // `set_aside_name`, if not null, receives the new name (capacity bytes, truncated).
 bool set_aside_damaged_file(const char* name, char* set_aside_name = nullptr, size_t capacity = 0);
+// The same for a pool file of another version: "<name>.other-version-<k>".
+bool set_aside_other_version_file(const char* name, char* set_aside_name = nullptr, size_t capacity = 0);
 
 // In-memory forms of the two formats, used by the file functions, the tests and the fuzz targets.
 // Writes the running pool into bytes (capacity at least MAX_POOL_FILE_BYTES); returns its length.
