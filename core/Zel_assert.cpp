@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 void Zel_assertion_failed(const char* condition, const char* module, int line) {
-    std::fprintf(stderr, "Assertion failed: %s, module %s, line %d\n", condition, module, line);
+    std::fprintf(stderr, "Assertion (%s) failed in \"%s\" on line %d\n", condition, module, line);
     std::fflush(stderr);
     std::abort();
 }

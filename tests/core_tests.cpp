@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/Zel_assert.h"
 #include "core/Zel_math_tools.h"
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
@@ -111,6 +112,14 @@ TEST(FastSine, TableStepsAndNegativeAngles) {
     // A negative angle reads the entry of its equivalent positive angle.
     EXPECT_EQ(Zel_fast_sine(-0.01), Zel_fast_sine(2.0 * M_PI - 0.01));
     EXPECT_EQ(Zel_fast_sine(-1.0), Zel_fast_sine(2.0 * M_PI - 1.0));
+}
+
+#define ZEL_MODULE "core_tests"
+
+TEST(Assertions, NameTheConditionModuleAndLineThenStop) {
+    const int slot = 2000;
+    EXPECT_DEATH(ZEL_ASSERT(slot < 2000),
+                 "Assertion \\(slot < 2000\\) failed in \"core_tests\" on line [0-9]+");
 }
 
 }  // namespace
