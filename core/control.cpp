@@ -32,6 +32,7 @@ control_clock_sources clock_sources = default_clock_sources();
 const char* autosave_file_name = "recent_pool_version_4.brm";
 const char* startup_pool_file_name = nullptr;
 FileResult startup_pool_load_result = FileResultMissing;
+char startup_set_aside_name[1024] = "";
 
 // Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
 unsigned long local_clock_reading() {
@@ -69,13 +70,15 @@ void compute_trail() {
     paddlet_trail.position[paddlet_trail.num_nodes - 1] = position_of_swimmer(selected_swimmer);
 }
 
-// Frames start at least 33 ms apart; a slower machine simply runs slower.
+// Frames start at least 33 ms apart; a slower machine simply runs slower (no catch-up). The
+// mark is the moment the wait ends: measuring from a mark taken before the wait would let
+// every other frame through at once, about 60 frames a second when frames are quick.
 void keepFrameDurationBelowLimit() {
     if (clock_sources.millisecond_tick == nullptr) return;
-    const uint32_t previous = tick_count;
-    tick_count = clock_sources.millisecond_tick();
-    while (static_cast<uint32_t>(clock_sources.millisecond_tick() - previous) < MIN_FRAME_MILLISECONDS) {
-    }
+    uint32_t now = clock_sources.millisecond_tick();
+    while (static_cast<uint32_t>(now - tick_count) < MIN_FRAME_MILLISECONDS)
+        now = clock_sources.millisecond_tick();
+    tick_count = now;
 }
 
 // The previous run's pool (or the start-up file named instead), or a fresh random one. A file
@@ -85,6 +88,7 @@ void keepFrameDurationBelowLimit() {
 void load_autosave_or_make_fresh_pool() {
     const char* name = startup_pool_file_name != nullptr ? startup_pool_file_name : autosave_file_name;
     startup_pool_load_result = FileResultMissing;
+    startup_set_aside_name[0] = '\0';
     if (name != nullptr) {
         bool compatible = true;
         const bool loaded = load_pool_file(&Time, name, &compatible);
@@ -92,11 +96,13 @@ void load_autosave_or_make_fresh_pool() {
         if (loaded) return;
         if (startup_pool_load_result == FileResultDamaged ||
             startup_pool_load_result == FileResultUnreadable) {
-            if (startup_pool_file_name == nullptr) set_aside_damaged_file(name);
+            if (startup_pool_file_name == nullptr)
+                set_aside_damaged_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
             set_interface_pool_file_status(FileStatusDamaged);
             switch_file_screen(1);
         } else if (!compatible) {
-            if (startup_pool_file_name == nullptr) set_aside_other_version_file(name);
+            if (startup_pool_file_name == nullptr)
+                set_aside_other_version_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
             set_interface_pool_file_status(FileStatusWrongVersion);
             switch_file_screen(1);
             simulation_running = false;
@@ -140,6 +146,10 @@ void set_startup_pool_file_name(const char* name) {
 
 FileResult startup_pool_file_result() {
     return startup_pool_load_result;
+}
+
+const char* startup_set_aside_file_name() {
+    return startup_set_aside_name;
 }
 
 void initialize(Zel_window* window) {

@@ -115,6 +115,31 @@ TEST(Driver, SelectedPaddletDyingClosesItsPanel) {
     EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleNull);
 }
 
+// A millisecond clock that advances one tick each time it is read.
+uint32_t fake_milliseconds = 0;
+uint32_t fake_tick() {
+    return ++fake_milliseconds;
+}
+
+TEST(Driver, FramesStartAtLeast33MillisecondsApart) {
+    start_headless();
+    set_control_clock_sources({fixed_clock_reading, fake_tick});
+    fake_milliseconds = 1000;
+    compute();
+    uint32_t previous_end = fake_milliseconds;
+    for (int frame = 0; frame < 6; ++frame) {
+        compute();
+        EXPECT_EQ(fake_milliseconds - previous_end, 33u) << "frame " << frame;
+        previous_end = fake_milliseconds;
+    }
+    // A slow frame is not made up for: the next one starts right after it.
+    fake_milliseconds += 100;
+    const uint32_t slow_end = fake_milliseconds;
+    compute();
+    EXPECT_EQ(fake_milliseconds - slow_end, 1u);
+    set_control_clock_sources({fixed_clock_reading, nullptr});
+}
+
 TEST(Driver, TwoThousandFramesMoveAgeAndConserveEnergy) {
     start_headless();
     swimmer_type first;
