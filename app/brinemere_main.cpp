@@ -56,6 +56,7 @@ int main() {
     start_without_window();
     std::printf("Brinemere version 4.1: running the pool without a window; Ctrl-C stops.\n");
     report_start_up();
+    std::fflush(stdout);
     while (!stop_requested) {
         compute();
         if (get_time() % STATUS_PERIOD == 0) {

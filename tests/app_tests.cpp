@@ -2,35 +2,58 @@
 // to its autosave file in the working folder, and the next start continues from it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
-#include "core/control.h"
 #include "world/save_load.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Starts the program in `folder`, lets it run for `run_for`, then sends SIGTERM; returns its exit status.
-int run_program_for(const fs::path& folder, std::chrono::milliseconds run_for) {
+std::string read_text(const fs::path& name) {
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct program_run {
+    int exit_code;
+    std::string output;
+};
+
+// Starts the program in `folder`; once it says it is running, lets it compute a few frames,
+// then sends SIGTERM as a closing desktop would, and returns its exit code and output.
+program_run run_program(const fs::path& folder) {
+    const fs::path output = folder / "output.txt";
+    fs::remove(output);
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || chdir(folder.c_str()) != 0 || dup2(out, STDOUT_FILENO) < 0) _exit(127);
         execl(BRINEMERE_APP, BRINEMERE_APP, static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(run_for);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (read_text(output).find("Ctrl-C stops.") == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // about ten frames
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(output)};
 }
 
 TEST(App, StopsOnSigtermSavesThePoolAndContinuesFromIt) {
@@ -39,17 +62,23 @@ TEST(App, StopsOnSigtermSavesThePoolAndContinuesFromIt) {
     fs::create_directories(folder);
     const fs::path autosave = folder / "recent_pool_version_4.brm";
 
-    ASSERT_EQ(run_program_for(folder, std::chrono::milliseconds(700)), 0);
-    ASSERT_TRUE(fs::exists(autosave));
+    const program_run first = run_program(folder);
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    EXPECT_NE(first.output.find("No saved pool yet: a fresh pool starts."), std::string::npos)
+        << first.output;
     uint32_t first_time = 0;
     bool compatible = false;
     ASSERT_TRUE(load_pool_file(&first_time, autosave.c_str(), &compatible));
     EXPECT_GT(first_time, 0u);
 
-    ASSERT_EQ(run_program_for(folder, std::chrono::milliseconds(700)), 0);
+    const program_run second = run_program(folder);
+    ASSERT_EQ(second.exit_code, 0) << second.output;
+    const std::string continuing =
+        "Continuing the pool saved in recent_pool_version_4.brm at time " + std::to_string(first_time) + ".";
+    EXPECT_NE(second.output.find(continuing), std::string::npos) << second.output;
     uint32_t second_time = 0;
     ASSERT_TRUE(load_pool_file(&second_time, autosave.c_str(), &compatible));
-    EXPECT_GT(second_time, first_time);  // the second run went on from the first one's clock
+    EXPECT_GT(second_time, first_time);
     fs::remove_all(folder);
 }
 

@@ -36,21 +36,21 @@ class BehaviorTest : public ::testing::Test {
 TEST_F(BehaviorTest, SightIsLimitedTo300AndBlockedByWalls) {
     // The vertical start wall spans x -2430..-2370, y -2950..-2250.
     struct Case {
-        float x;
-        float y;
+        float y;  // both paddlets lie on this line
+        float distance;
         bool seen;
     } cases[] = {
-        {-2600.0f + 299.0f, -2000.0f, true},   // open water, 299 away
-        {-2600.0f + 301.0f, -2000.0f, false},  // 301 away
-        {-2300.0f, -2600.0f, false},           // behind the wall
+        {-2000.0f, 299.0f, true},   // open water above the wall, 299 away
+        {-2000.0f, 301.0f, false},  // 301 away
+        {-2000.0f, 250.0f, true},   // the same 250 as below, in the open
+        {-2600.0f, 250.0f, false},  // 250 away, across the wall
     };
     for (const Case& c : cases) {
         clear_all_slots();
-        const float watcher_y = c.y == -2000.0f ? -2000.0f : -2600.0f;
-        paddlet(0, -2600.0f, watcher_y, LOOKING_FOR_MATE);
-        paddlet(1, c.x, c.y, LOOKING_FOR_MATE);
+        paddlet(0, -2600.0f, c.y, LOOKING_FOR_MATE);
+        paddlet(1, -2600.0f + c.distance, c.y, LOOKING_FOR_MATE);
         compute_brain_behavior(0);
-        EXPECT_EQ(swimmer[0].brain.num_visible_neighbors, c.seen ? 1 : 0) << c.x << ", " << c.y;
+        EXPECT_EQ(swimmer[0].brain.num_visible_neighbors, c.seen ? 1 : 0) << c.distance << " at y " << c.y;
     }
 }
 

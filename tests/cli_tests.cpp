@@ -27,6 +27,9 @@
 #include "world/save_load.h"
 #include "world/stats.h"
 
+#include "core/Zel_randomizer.h"
+#include "swimmer_fixtures.h"
+
 namespace {
 
 constexpr uint32_t TEST_SEED = 4321;
@@ -35,8 +38,24 @@ unsigned long test_clock_reading() {
     return TEST_SEED;
 }
 
-// The driver's start-up as the tool does it: a fixed seed, no pacing, no autosave.
+// The driver's start-up as the tool does it in a new process: the generator at its first state,
+// every slot empty, no statistics history, the normal criterion and the view on the whole pond
+// (start-up reads the criterion and the view's edges before it resets them), a fixed seed, no
+// pacing, no autosave.
 void start_headless_pool() {
+    Zel_set_random_state(1);
+    set_attraction(NORMAL_ATTRACTION);
+    clear_all_slots();
+    static const statistics_type no_history{};
+    set_stats_data(&no_history);
+    microscope_type whole_pond{};
+    whole_pond.size = 8000.0f;
+    whole_pond.left = -4000.0f;
+    whole_pond.bottom = -4000.0f;
+    whole_pond.right = 4000.0f;
+    whole_pond.top = 4000.0f;
+    whole_pond.autotracking_style = MicroscopeAutotrackingStyleNull;
+    set_microscope_data(&whole_pond);
     set_control_clock_sources({test_clock_reading, nullptr});
     set_autosave_file_name(nullptr);
     start_without_window();
@@ -365,7 +384,7 @@ void expect_fresh_pool(int selected_before) {
     EXPECT_EQ(stats.mate_preference_status, NORMAL_ATTRACTION);  // taken after the population reset it
     const double total =
         pond_energy_level() + number_of_food_bits() * FOOD_BIT_ENERGY + measure_swimmer_energy();
-    EXPECT_NEAR(total, TOTAL_SYSTEM_ENERGY, 50.0);
+    EXPECT_EQ(total, 50000.0);  // 0 in the pond, 800 bits and 200 paddlets of 50
 }
 
 TEST(FreshStart, EachSchemeStartsThePoolOver) {
@@ -385,9 +404,9 @@ TEST(FreshStart, EachSchemeStartsThePoolOver) {
         get_microscope_data_for_saving_file(&view);
         EXPECT_EQ(view.size, 513.0f);
         if (scheme == SWIMMER_INITIALIZATION_FROGGY) {
-            const int pursuer = best_mate_pursuer();
-            const vector_2D_type expected =
-                pursuer >= 0 ? position_of_swimmer(pursuer) : vector_2D_type{0.0f, 0.0f};
+            // Nobody has offspring yet, so the lowest slot is the best mate pursuer.
+            ASSERT_EQ(best_mate_pursuer(), 0);
+            const vector_2D_type expected = position_of_swimmer(0);
             EXPECT_EQ(view.center.x, expected.x);
             EXPECT_EQ(view.center.y, expected.y);
             for (int s = 0; s < MAX_INITIAL_SWIMMERS; ++s) {

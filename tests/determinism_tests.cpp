@@ -61,33 +61,6 @@ uint64_t run(int frames) {
     return pool_hash();
 }
 
-// Runs in a child process, as a program start would, and hands back the hash: a start-up
-// reads module state that only a new process has fresh.
-uint64_t run_in_new_process(int frames) {
-    int channel[2];
-    if (pipe(channel) != 0) return 0;
-    const pid_t child = fork();
-    if (child == 0) {
-        const uint64_t hash = run(frames);
-        const ssize_t written = write(channel[1], &hash, sizeof hash);
-        _exit(written == sizeof hash ? 0 : 1);
-    }
-    uint64_t hash = 0;
-    const ssize_t got = read(channel[0], &hash, sizeof hash);
-    close(channel[0]);
-    close(channel[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return got == sizeof hash ? hash : 0;
-}
-
-TEST(Determinism, SameClockSameFramesSamePool) {
-    const uint64_t first = run_in_new_process(3000);
-    ASSERT_NE(first, 0ull);
-    EXPECT_EQ(run_in_new_process(3000), first);
-    EXPECT_NE(run_in_new_process(2999), first);
-}
-
 // FNV-1a of the pool file image the save would write after `frames` frames.
 uint64_t saved_pool_hash(int frames) {
     run(frames);
@@ -98,16 +71,44 @@ uint64_t saved_pool_hash(int frames) {
     return length == 0 ? 0 : hash;
 }
 
+// Runs `hash_of(frames)` in a child process, as a program start would, and hands back the
+// hash (0 if the child failed): a start-up reads module state that only a new process has fresh.
+uint64_t in_new_process(uint64_t (*hash_of)(int), int frames) {
+    int channel[2];
+    if (pipe(channel) != 0) return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        const uint64_t hash = hash_of(frames);
+        const ssize_t written = write(channel[1], &hash, sizeof hash);
+        _exit(written == sizeof hash ? 0 : 1);
+    }
+    uint64_t hash = 0;
+    const ssize_t got = read(channel[0], &hash, sizeof hash);
+    close(channel[0]);
+    close(channel[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got == sizeof hash && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? hash : 0;
+}
+
+TEST(Determinism, SameClockSameFramesSamePool) {
+    const uint64_t first = in_new_process(run, 3000);
+    ASSERT_NE(first, 0ull);
+    EXPECT_EQ(in_new_process(run, 3000), first);
+    const uint64_t one_frame_less = in_new_process(run, 2999);
+    ASSERT_NE(one_frame_less, 0ull);
+    EXPECT_NE(one_frame_less, first);
+}
+
+// Pinned values: a change means a change of how runs unfold. Update them only with changes
+// meant to alter the simulation, and say so in the commit.
 TEST(Determinism, PinnedSavedPoolAfter3000Frames) {
-    // The whole saved pool, byte for byte; update the value only with changes meant to alter runs.
-    const uint64_t hash = saved_pool_hash(3000);
+    const uint64_t hash = in_new_process(saved_pool_hash, 3000);  // the whole saved pool, byte for byte
     EXPECT_EQ(hash, 0xc193303d86a24b5full) << std::hex << hash;
 }
 
 TEST(Determinism, PinnedPoolAfter3000Frames) {
-    // A change of this value means a change of how runs unfold: update it only with changes
-    // meant to alter the simulation, and say so in the commit.
-    const uint64_t hash = run(3000);
+    const uint64_t hash = in_new_process(run, 3000);  // the pool state and the generator
     EXPECT_EQ(hash, 0x6a16698ae67bffe2ull) << std::hex << hash;
 }
 

@@ -97,10 +97,9 @@ TEST(Driver, TrailSamplesEveryTenTicksAndKeepsFifty) {
     EXPECT_EQ(interface_selected_swimmer(), s);
     for (int i = 0; i < 510; ++i) compute();
     get_paddlet_trail(&trail);
-    if (get_swimmer_alive(s)) {
-        EXPECT_EQ(trail.num_nodes, 50);
-        EXPECT_EQ(trail.time_interval, 10);
-    }
+    ASSERT_TRUE(get_swimmer_alive(s));
+    EXPECT_EQ(trail.num_nodes, 50);
+    EXPECT_EQ(trail.time_interval, 10);
 }
 
 TEST(Driver, SelectedPaddletDyingClosesItsPanel) {
@@ -151,18 +150,16 @@ TEST(Driver, TwoThousandFramesMoveAgeAndConserveEnergy) {
         // Every hundredth tick the statistics put the total back to 50000; in between,
         // swimming only moves energy from paddlets to the pond.
         if (get_time() % 100 != 0) {
-            const double rounding = 1e-6 * 50000.0 * (get_number_of_swimmers() + 2);
-            ASSERT_NEAR(now, total, rounding) << "frame " << frame;
+            ASSERT_NEAR(now, total, 0.05) << "frame " << frame;
         }
         total = now;
     }
     EXPECT_EQ(get_time(), 2000u);
     swimmer_type later;
     get_swimmer_data(0, &later);
-    if (later.alive) {
-        EXPECT_EQ(later.age, first.age + 2000);
-        EXPECT_GT(Zel_distance_2D(later.position, first.position), 1.0);
-    }
+    ASSERT_TRUE(later.alive);
+    EXPECT_EQ(later.age, first.age + 2000);
+    EXPECT_GT(Zel_distance_2D(later.position, first.position), 1.0);
     int moved = 0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
         swimmer_type sw;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "genetics/designer_genes.h"
 #include "genetics/embryology.h"
@@ -141,13 +142,13 @@ TEST(Embryology, GenesPastTheGrowthBlockHaveNoEffect) {
     dna_type a = continuation_genome();
     dna_type b = a;
     for (int g = GROWTH_GENES; g < NUM_GENES; ++g) b.gene[g] = static_cast<uint8_t>(g * 7);
-    const swimmer_type sa = grow(a);
-    const swimmer_type sb = grow(b);
+    swimmer_type sa = grow(a);
+    swimmer_type sb = grow(b);
+    // Everything the growth writes must be equal: compare whole records with the genomes blanked.
+    sa.dna = dna_type{};
+    sb.dna = dna_type{};
     ASSERT_EQ(sa.num_parts, sb.num_parts);
-    for (int p = 1; p <= sa.num_parts; ++p) {
-        EXPECT_EQ(sa.part[p].length, sb.part[p].length);
-        EXPECT_EQ(sa.part[p].muscle.phase, sb.part[p].muscle.phase);
-    }
+    EXPECT_EQ(std::memcmp(&sa, &sb, sizeof sa), 0);
 }
 
 TEST(Embryology, FroggyPlanHasSevenPartsWithMirroredLegs) {

@@ -200,12 +200,12 @@ TEST_F(GrabTest, DragMovesTheCentreOfMassAndReleaseThrows) {
     EXPECT_TRUE(move_grabbed_swimmer(px, py));
     pixel_of(35.0f, 2.0f, &px, &py);
     EXPECT_TRUE(move_grabbed_swimmer(px, py));
-    EXPECT_NEAR(swimmer[0].center_of_mass.x, 35.0f, 1.0f);
-    EXPECT_NEAR(swimmer[0].center_of_mass.y, 2.0f, 1.0f);
+    EXPECT_FLOAT_EQ(swimmer[0].center_of_mass.x, 35.0f);
+    EXPECT_FLOAT_EQ(swimmer[0].center_of_mass.y, 2.0f);
     const vector_2D_type before_release = swimmer[0].position;
     release_grabbed_swimmer(px, py);
-    EXPECT_NEAR(swimmer[0].velocity.x, 5.0f, 1.0f);
-    EXPECT_NEAR(swimmer[0].velocity.y, 2.0f, 1.0f);
+    EXPECT_FLOAT_EQ(swimmer[0].velocity.x, 5.0f);
+    EXPECT_FLOAT_EQ(swimmer[0].velocity.y, 2.0f);
     EXPECT_EQ(swimmer[0].timer_delta, 0.0f);
     EXPECT_EQ(swimmer[0].position.x, before_release.x);
 }

@@ -198,9 +198,12 @@ TEST(Primitives, PolygonUsesAtMostThirtyPoints) {
     start();
     vector_2D_type points[40];
     for (int i = 0; i < 40; ++i) points[i] = vector_2D_type{i < 30 ? 10.0f : 60.0f, i < 15 ? 10.0f : 40.0f};
-    polygon(points, 40);  // the points from 30 on are off to the right
-    EXPECT_FALSE(painted(60, 40));
+    polygon(points, 30);
+    const int thirty_points_only = count_painted();
     EXPECT_TRUE(painted(10, 30));
+    start();
+    polygon(points, 40);  // the points from 30 on would open a wide triangle to the right
+    EXPECT_EQ(count_painted(), thirty_points_only);
 }
 
 TEST(Primitives, DrawingIsClippedToTheBuffer) {

@@ -380,16 +380,27 @@ TEST_F(SaveLoadTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(last_pool_file_result(), FileResultUnwritable);
 
-    // A folder that cannot be written (root writes anywhere, so only as another user).
-    if (geteuid() != 0) {
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_FALSE(save_pool_file(2, target.c_str()));
-        fs::permissions(folder, fs::perms::owner_all);
-    }
     EXPECT_EQ(read_bytes(target), previous);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     EXPECT_EQ(pool_image(2), running);
     EXPECT_FALSE(save_pool_file(2, path("no_such_folder/pool_1.brm").c_str()));
+}
+
+TEST_F(SaveLoadTest, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the full-disk case covers root";
+    const std::string target = path("pool_1.brm");
+    ASSERT_TRUE(save_pool_file(1, target.c_str()));
+    const bytes_type previous = read_bytes(target);
+    kill_swimmer(0);
+    const bytes_type running = pool_image(2);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool saved = save_pool_file(2, target.c_str());
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(last_pool_file_result(), FileResultUnwritable);
+    EXPECT_EQ(read_bytes(target), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(pool_image(2), running);
 }
 
 TEST_F(SaveLoadTest, PaddletFileRoundTripGivesAGrownNewborn) {

@@ -151,7 +151,9 @@ pond_obstacle_type* grabbed_obstacle() {
 
 }  // namespace
 
+// Resets everything: a new pool starts with no ripple and walls that were never grabbed.
 void initialize_pond() {
+    pond = pond_type{};
     pond.size = POND_SIZE;
     pond.energy_level = POND_START_ENERGY;
     pond.edge.left = -pond.size * 0.5f;
