@@ -145,14 +145,16 @@ TEST_F(FoodTest, SproutAcrossAWallGoesToTheMirroredSide) {
     // Find a generator state whose sprout heads right through the wall.
     uint32_t state = 1;
     double dx = 0, dy = 0;
-    for (;; Zel_base_random()) {
+    bool found = false;
+    for (int tries = 0; tries < 10000000 && !found; ++tries, Zel_base_random()) {
         state = Zel_random_state();
         const std::vector<float> u = peek_draws(7);
         dx = (u[5] < 0.5 ? -1.0 : 1.0) * u[1] * u[2];
         dy = (u[6] < 0.5 ? -1.0 : 1.0) * u[3] * u[4];
         // Far enough to cross, near enough that the mirrored place needs no reflection.
-        if (dx * 3000 > 200 && dx * 3000 < 1400 && std::fabs(dy * 3000) < 100) break;
+        found = dx * 3000 > 200 && dx * 3000 < 1400 && std::fabs(dy * 3000) < 100;
     }
+    ASSERT_TRUE(found);
     ASSERT_TRUE(obscured_by_pond_obstacle(
         parent, {static_cast<float>(parent.x + dx * 3000), static_cast<float>(parent.y + dy * 3000)}));
     Zel_set_random_state(state);
