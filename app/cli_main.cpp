@@ -1,6 +1,7 @@
 // brinemere-cli: the simulation without a window. Runs pools headless for experiments (sweeps
 // over criteria and seeds, statistics to plot), grows a genome's body and summarises pool files.
 // It drives the same modules as the app through the driver and the panel commands.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -122,12 +123,27 @@ void choose_clock(const run_options_type& options) {
     set_control_clock_sources(sources);
 }
 
-// Why a file cannot be created at `name`, or an empty string when it can.
+// Why a file cannot be created at `name`, or an empty string when it can. Saves replace the
+// target by renaming a finished file over it, so only a regular file (or nothing) may sit there:
+// a folder, a device or a link would be replaced or would fail only after the whole run.
 std::string output_problem(const std::string& name) {
+    struct stat existing;
+    if (lstat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return "cannot be written: not a regular file";
     const size_t slash = name.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
     if (access(folder.c_str(), W_OK) != 0) return std::string("cannot be written: ") + std::strerror(errno);
     return "";
+}
+
+// JSON goes to standard output; a full disk or a closed pipe must not pass as success.
+int print_json_line(const json& value) {
+    std::printf("%s\n", value.dump().c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: standard output: could not be written\n", PROGRAM);
+        return EXIT_FILE_ERROR;
+    }
+    return 0;
 }
 
 // Large records live here rather than on the stack.
@@ -315,17 +331,28 @@ int grow_command(const std::string& name) {
                                     : reason_for(result));
     }
     generate_phenotype_from_genotype(&grown_body, PHENOTYPE_SCHEME_GROWTH);
-    std::printf("%s\n", grown_body_json(grown_body).dump().c_str());
-    return 0;
+    return print_json_line(grown_body_json(grown_body));
 }
 
-// Digits only: a sign or a fraction is refused before conversion could wrap it.
+// Digits only: a sign or a fraction is refused before conversion could wrap it. Leading zeros
+// are dropped so that "010" reads as ten, not as an octal eight; more than 19 digits would not fit.
 const CLI::Validator WHOLE_NUMBER(
     [](std::string& text) {
         const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-        return digits ? std::string() : "must be a whole number, 0 or more: " + text;
+        if (!digits) return "must be a whole number, 0 or more: " + text;
+        const size_t first_significant = text.find_first_not_of('0');
+        text = first_significant == std::string::npos ? "0" : text.substr(first_significant);
+        if (text.size() > 19) return "is too large: " + text;
+        return std::string();
     },
     "N");
+
+// File names: an empty one would silently mean "no file".
+const CLI::Validator FILE_NAME(
+    [](std::string& text) {
+        return text.empty() ? std::string("a file name cannot be empty") : std::string();
+    },
+    "FILE");
 
 // The statistics sample at index i as a JSON object.
 json sample_json(const statistics_type& stats, int i) {
@@ -371,9 +398,8 @@ int inspect_command(const std::string& name) {
                           {"microscope",
                            {{"center", {{"x", json_float(view.center.x)}, {"y", json_float(view.center.y)}}},
                             {"size", json_float(view.size)}}}};
-    std::printf("%s\n", summary.dump().c_str());
     terminate();
-    return 0;
+    return print_json_line(summary);
 }
 
 const char* const RUN_FOOTER =
@@ -395,27 +421,29 @@ int main(int argc, char** argv) {
         run->add_option("--seed", run_options.seed,
                         "Start-up clock reading that seeds the random generator (default: the clock); only "
                         "(N mod 10000) / 10 matters, so 0, 10, ..., 9990 give 1000 different pools")
-            ->check(WHOLE_NUMBER);
+            ->transform(WHOLE_NUMBER);
     run->add_option("--scheme", run_options.scheme, "Fresh start as the Pool panel's buttons do")
         ->check(CLI::IsMember(names_of(SCHEME_NAMES)));
     run->add_option("--criterion", run_options.criterion,
                     "Attraction criterion, set as the Love panel's OK does")
         ->check(CLI::IsMember(names_of(CRITERION_NAMES)));
-    run->add_option("--frames", run_options.frames, "Frames to compute (default 0)")->check(WHOLE_NUMBER);
+    run->add_option("--frames", run_options.frames, "Frames to compute (default 0)")->transform(WHOLE_NUMBER);
     run->add_option("--load", run_options.load,
                     "Start from this pool file, loaded where the app loads its autosave (a file that fails "
-                    "to load is an error)");
-    run->add_option("--save", run_options.save, "Write the final pool to this file");
+                    "to load is an error)")
+        ->check(FILE_NAME);
+    run->add_option("--save", run_options.save, "Write the final pool to this file")->check(FILE_NAME);
     run->add_option("--stats-csv", run_options.stats_csv,
-                    "Write one CSV row per statistics sample taken during the run (every 100 frames)");
+                    "Write one CSV row per statistics sample taken during the run (every 100 frames)")
+        ->check(FILE_NAME);
 
     std::string genome_file;
     CLI::App* grow = app.add_subcommand("grow", "Grow a genome's body and print it as one JSON object.");
-    grow->add_option("FILE", genome_file, "Paddlet file (.dna, 1000 genes)")->required();
+    grow->add_option("FILE", genome_file, "Paddlet file (.dna, 1000 genes)")->required()->check(FILE_NAME);
 
     std::string pool_file;
     CLI::App* inspect = app.add_subcommand("inspect", "Print a JSON summary of a pool file.");
-    inspect->add_option("FILE", pool_file, "Pool file (.brm)")->required();
+    inspect->add_option("FILE", pool_file, "Pool file (.brm)")->required()->check(FILE_NAME);
 
     try {
         app.parse(argc, argv);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -27,8 +28,9 @@
 #include "world/save_load.h"
 #include "world/stats.h"
 
-#include "core/Zel_randomizer.h"
 #include "swimmer_fixtures.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -132,6 +134,10 @@ TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
         "run --scheme swamp",
         "run --criterion pretty",
         "run --stats-csv",
+        "run --frames 99999999999999999999",
+        "run --save ''",
+        "run --load ''",
+        "inspect ''",
         "run stray",
         "grow",
         "grow a.dna b.dna",
@@ -182,6 +188,29 @@ TEST_F(CliTest, UnwritableStatisticsFileStopsBeforeTheRun) {
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.err.find("no_such_folder/stats.csv"), std::string::npos);
     EXPECT_EQ(files_in_folder(), 0);
+}
+
+// A save renames a finished file over its target, so a folder or a link there is refused
+// before any frame runs, and left as it was.
+TEST_F(CliTest, SaveOntoSomethingOtherThanAFileIsRefusedBeforeTheRun) {
+    fs::create_directory(path("a_folder"));
+    fs::create_symlink("elsewhere.brm", path("a_link.brm"));
+    for (const char* target : {"a_folder", "a_link.brm"}) {
+        SCOPED_TRACE(target);
+        const cli_result result =
+            run_cli(std::string("run --seed 1 --frames 100 --stats-csv s.csv --save ") + target);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_NE(result.err.find("not a regular file"), std::string::npos);
+        EXPECT_FALSE(fs::exists(path("s.csv")));
+    }
+    EXPECT_TRUE(fs::is_directory(path("a_folder")));
+    EXPECT_TRUE(fs::is_symlink(path("a_link.brm")));
+}
+
+TEST_F(CliTest, NumbersWithLeadingZerosAreDecimal) {
+    ASSERT_EQ(run_cli("run --seed 0120 --frames 0100 --save padded.brm").exit_code, 0);
+    ASSERT_EQ(run_cli("run --seed 120 --frames 100 --save plain.brm").exit_code, 0);
+    EXPECT_TRUE(read_file(path("padded.brm")) == read_file(path("plain.brm")));
 }
 
 TEST_F(CliTest, GrowPrintsTheAllZeroGenomeAsJson) {
