@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/Zel_types.h"
-#include "world/save_load.h"
+#include "world/file_result.h"
 
 struct Zel_window;
 

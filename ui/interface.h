@@ -7,21 +7,7 @@
 #include <cstdint>
 
 #include "organisms/swimmers.h"
-
-enum FileStatus : int8_t {
-    FileStatusNull = -1,
-    FileStatusCantFindFile = 0,
-    FileStatusNothingChosen = 1,
-    FileStatusWrongVersion = 2,
-    FileStatusOK = 3,
-    FileStatusDamaged = 4,  // the file is there but damaged or unreadable; refused whole
-};
-
-enum FileAction : int8_t {
-    FileActionNull = -1,
-    FileActionSave = 0,
-    FileActionLoad = 1,
-};
+#include "ui/file_status.h"
 
 void initialize_interface();
 void compute_interface();

@@ -8,7 +8,8 @@
 #include <cstdint>
 
 #include "genetics/genetics.h"
-#include "ui/interface.h"
+#include "ui/file_status.h"
+#include "world/file_result.h"
 
 constexpr int32_t CURRENT_VERSION_NUMBER = 4;
 
@@ -29,16 +30,6 @@ constexpr size_t pool_file_length(size_t n, size_t m) {
     return POOL_FILE_FIXED_BYTES + SWIMMER_RECORD_BYTES * n + FOOD_BIT_RECORD_BYTES * m;
 }
 constexpr size_t MAX_POOL_FILE_BYTES = pool_file_length(2000, 2000);
-
-// Outcome of the last file operation, for the panels and the driver.
-enum FileResult : int8_t {
-    FileResultOK = 0,
-    FileResultMissing = 1,       // no file of that name
-    FileResultUnreadable = 2,    // the file exists but could not be read (permissions, a folder, I/O error)
-    FileResultWrongVersion = 3,  // a pool file of another format version
-    FileResultDamaged = 4,       // wrong length or a field out of range; refused whole
-    FileResultUnwritable = 5,    // a save could not be completed; the previous file is kept
-};
 
 // Saves the running pool to `name` (temporary file in the same folder, flushed, renamed over the
 // target). False when it failed; the previous file and the running pool are then untouched.

@@ -1,0 +1,19 @@
+// What the file panels report and which file operation the user chose on them.
+#pragma once
+
+#include <cstdint>
+
+enum FileStatus : int8_t {
+    FileStatusNull = -1,
+    FileStatusCantFindFile = 0,
+    FileStatusNothingChosen = 1,
+    FileStatusWrongVersion = 2,
+    FileStatusOK = 3,
+    FileStatusDamaged = 4,  // the file is there but damaged or unreadable; refused whole
+};
+
+enum FileAction : int8_t {
+    FileActionNull = -1,
+    FileActionSave = 0,
+    FileActionLoad = 1,
+};
