@@ -7,6 +7,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 
 #include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
@@ -171,8 +174,27 @@ bool handle_event(const SDL_Event& event) {
     return true;
 }
 
+// SDL falls back on drivers that draw into memory; a window there is one nobody can see.
+bool on_a_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    for (const char* invisible : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(driver, invisible) == 0) return false;
+    return true;
+}
+
 bool open_window() {
+    // Without either variable there is nothing to connect to, and asking SDL would only make
+    // its video back ends print their own complaints.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (!on_a_display()) {
+        SDL_SetError("no X11 or Wayland display");
+        return false;
+    }
     shell.window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_LEFT, WINDOW_TOP, CLIENT_WIDTH, CLIENT_HEIGHT,
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (shell.window == nullptr) return false;

@@ -1,20 +1,17 @@
-// The brinemere program without a window: it runs until told to stop, then saves the pool
-// to its autosave file in the working folder, and the next start continues from it.
+// The brinemere program without a display: one line that points to the headless tool, exit
+// status 1, and nothing written to the working folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
-
-#include "world/save_load.h"
 
 namespace fs = std::filesystem;
 
@@ -27,59 +24,29 @@ std::string read_text(const fs::path& name) {
     return text.str();
 }
 
-struct program_run {
-    int exit_code;
-    std::string output;
-};
-
-// Starts the program in `folder`; once it says it is running, lets it compute a few frames,
-// then sends SIGTERM as a closing desktop would, and returns its exit code and output.
-program_run run_program(const fs::path& folder) {
-    const fs::path output = folder / "output.txt";
-    fs::remove(output);
+TEST(App, WithoutADisplaySaysSoAndPointsToTheCommandLineTool) {
+    const fs::path folder = fs::path(testing::TempDir()) / "brinemere_app_no_display";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path errors = fs::path(testing::TempDir()) / "brinemere_app_no_display.txt";
     const pid_t child = fork();
     if (child == 0) {
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || chdir(folder.c_str()) != 0 || dup2(out, STDOUT_FILENO) < 0) _exit(127);
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || chdir(folder.c_str()) != 0 || dup2(err, STDERR_FILENO) < 0) _exit(127);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
         execl(BRINEMERE_APP, BRINEMERE_APP, static_cast<char*>(nullptr));
         _exit(127);
     }
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (read_text(output).find("Ctrl-C stops.") == std::string::npos &&
-           std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // about ten frames
-    kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(output)};
-}
-
-TEST(App, StopsOnSigtermSavesThePoolAndContinuesFromIt) {
-    const fs::path folder = fs::path(testing::TempDir()) / "brinemere_app_test";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const fs::path autosave = folder / "recent_pool_version_4.brm";
-
-    const program_run first = run_program(folder);
-    ASSERT_EQ(first.exit_code, 0) << first.output;
-    EXPECT_NE(first.output.find("No saved pool yet: a fresh pool starts."), std::string::npos)
-        << first.output;
-    uint32_t first_time = 0;
-    bool compatible = false;
-    ASSERT_TRUE(load_pool_file(&first_time, autosave.c_str(), &compatible));
-    EXPECT_GT(first_time, 0u);
-
-    const program_run second = run_program(folder);
-    ASSERT_EQ(second.exit_code, 0) << second.output;
-    const std::string continuing =
-        "Continuing the pool saved in recent_pool_version_4.brm at time " + std::to_string(first_time) + ".";
-    EXPECT_NE(second.output.find(continuing), std::string::npos) << second.output;
-    uint32_t second_time = 0;
-    ASSERT_TRUE(load_pool_file(&second_time, autosave.c_str(), &compatible));
-    EXPECT_GT(second_time, first_time);
-    fs::remove_all(folder);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = read_text(errors);
+    EXPECT_NE(said.find("brinemere-cli"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 }  // namespace

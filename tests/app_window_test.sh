@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The real program in a real X server: under Xvfb, in a fresh working folder, start brinemere,
+# click the Pool menu and "Froggies", use the keys, save to a pool slot through the Pool panel,
+# stop with SIGTERM and check the saved files; a second start continues the clock. A picture of
+# the window's back buffer is left in the output folder.
+#   app_window_test.sh BRINEMERE BRINEMERE_CLI OUTPUT_FOLDER
+set -euo pipefail
+
+app=$1
+cli=$2
+out=$3
+title="Brinemere version 4.1"
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see the README)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"
+    exit 1
+}
+
+# Xvfb picks a free display number itself and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 800x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+mkdir "$work/pool"
+cd "$work/pool"
+
+window=""
+width=0
+height=0
+start_app() {
+    "$app" 2>>"$work/app.log" &
+    app_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --name "^$title\$" 2>/dev/null | head -1) || true
+        [ -n "$window" ] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "brinemere exited at start"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window titled \"$title\""
+    [ "$(xdotool getwindowname "$window")" = "$title" ] || fail "wrong window title"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    width=$WIDTH
+    height=$HEIGHT
+    [ "$width" -eq 484 ] && [ "$height" -eq 461 ] || fail "client area ${width}x${height}, expected 484x461"
+}
+
+stop_app() {
+    kill -TERM "$app_pid"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "brinemere exited with $status after SIGTERM"
+}
+
+# Clicks at a point given in panel coordinates (the window as the unit square, y upwards).
+click_at() {
+    local x y
+    x=$(awk -v f="$1" -v w="$width" 'BEGIN { printf "%d", f * w }')
+    y=$(awk -v f="$2" -v h="$height" 'BEGIN { printf "%d", (1 - f) * h }')
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.15
+}
+
+press_keys() {
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    xdotool key --delay 60 "$@"
+    sleep 0.15
+}
+
+pool_time() {  # pool_time FILE: the clock saved in a pool file, checked by brinemere-cli
+    "$cli" inspect "$1" >"$work/inspect.json" || fail "brinemere-cli cannot load $1"
+    grep -o '"time":[0-9]*' "$work/inspect.json" | head -1 | cut -d: -f2
+}
+
+pool_size() {  # the microscope's size saved in a pool file
+    "$cli" inspect "$1" | grep -o '"size":[0-9.]*' | tail -1 | cut -d: -f2
+}
+
+OPENING=0.6  # a panel answers clicks from its seventh frame on
+
+# Button centres in panel coordinates: the menu bar's "Pool", the Pool panel's "Froggies",
+# save slot 1 and "OK".
+POOL_MENU=(0.085 0.964)
+FROGGIES=(0.304 0.633)
+SAVE_SLOT_1=(0.421 0.480)
+POOL_OK=(0.290 0.265)
+
+start_app
+sleep 1
+click_at "${POOL_MENU[@]}"
+sleep "$OPENING"
+click_at "${FROGGIES[@]}"
+sleep 3
+kill -USR1 "$app_pid"  # a picture of the running pool
+press_keys minus minus minus minus minus minus minus minus
+sleep 1
+
+# Save to slot 1 through the Pool panel; the OK closes the panel and runs the pool again.
+click_at "${POOL_MENU[@]}"
+sleep "$OPENING"
+click_at "${SAVE_SLOT_1[@]}"
+click_at "${POOL_OK[@]}"
+for _ in $(seq 20); do [ -f pool_1.brm ] && break; sleep 0.1; done
+[ -f pool_1.brm ] || fail "the Pool panel did not save pool_1.brm"
+slot_time=$(pool_time pool_1.brm)
+slot_size=$(pool_size pool_1.brm)
+awk -v s="$slot_size" 'BEGIN { exit !(s > 600) }' || fail "zooming out with '-' left the view at $slot_size"
+# P pauses with the Pool panel; Esc closes it and leaves the pool paused.
+press_keys p Escape
+sleep 2
+stop_app
+[ -f recent_pool_version_4.brm ] || fail "no recent_pool_version_4.brm after SIGTERM"
+first_time=$(pool_time recent_pool_version_4.brm)
+[ "$first_time" -ge "$slot_time" ] || fail "autosave time $first_time before the slot's $slot_time"
+[ $((first_time - slot_time)) -lt 40 ] || fail "the pool ran on while paused ($slot_time to $first_time)"
+[ "$first_time" -ge 60 ] || fail "too few frames after the fresh start ($first_time)"
+[ -f brinemere_screenshot.png ] || fail "no screenshot written"
+cp brinemere_screenshot.png "$out/app_window_screenshot.png"
+
+# A second start goes on from the saved pool and its clock.
+start_app
+sleep 2
+stop_app
+second_time=$(pool_time recent_pool_version_4.brm)
+[ "$second_time" -gt "$first_time" ] || fail "the second start did not continue the clock ($first_time, then $second_time)"
+
+echo "PASS: slot saved at time $slot_time, first run ended at $first_time, second at $second_time;" \
+    "screenshot in $out/app_window_screenshot.png"
