@@ -157,6 +157,12 @@ void color(int index) {
     current_pen = pen[index];
 }
 
+uint16_t Zel_palette_pixel(int index) {
+    ZEL_ASSERT(index >= 0);
+    ZEL_ASSERT(index <= 255);
+    return pen[index];
+}
+
 uint16_t Zel_rgb555(int r, int g, int b) {
     const auto five_bits = [](int c) { return static_cast<uint16_t>((c < 0 ? 0 : c > 255 ? 255 : c) >> 3); };
     return static_cast<uint16_t>(five_bits(r) << 10 | five_bits(g) << 5 | five_bits(b));

@@ -105,5 +105,7 @@ int Zel_back_buffer_height();
 uint16_t Zel_back_buffer_pixel(int x, int y);
 // The whole buffer, rows top to bottom; null while it is empty.
 const uint16_t* Zel_back_buffer_pixels();
+// The back-buffer value that colour index `index` draws in.
+uint16_t Zel_palette_pixel(int index);
 // An 8-bit-per-channel colour as the back buffer stores it.
 uint16_t Zel_rgb555(int r, int g, int b);
