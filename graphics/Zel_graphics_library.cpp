@@ -308,9 +308,19 @@ void line_pixels(int x0, int y0, int x1, int y1) {
     long long last = major_sign > 0 ? extent - 1 - major0 : major0;
     if (first < 0) first = 0;
     if (last > steps - 1) last = steps - 1;
+    // The minor offset is (2 t minor_run + steps) / (2 steps), carried from step to step as a
+    // quotient and remainder instead of divided anew (minor_run <= steps: at most one carry).
+    const long long denominator = 2 * steps;
+    long long offset = (2 * first * minor_run + steps) / denominator;
+    long long remainder = (2 * first * minor_run + steps) % denominator;
     for (long long t = first; t <= last; ++t) {
         const long long major = major0 + major_sign * t;
-        const long long minor = minor0 + minor_sign * ((2 * t * minor_run + steps) / (2 * steps));
+        const long long minor = minor0 + minor_sign * offset;
+        remainder += 2 * minor_run;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
         if (x_major)
             put_pixel(static_cast<int>(major), static_cast<int>(minor));
         else
