@@ -178,6 +178,63 @@ TEST(Views, NewbornDiscShrinksOverFiveHundredAges) {
     EXPECT_EQ(previous, 0) << "no disc from age 500 on";
 }
 
+// Jaws: a carnivore's take its ideal prey colour as the colour index itself (1 is white); a value
+// no palette entry has, possible only in a loaded record, and every vegetarian's are food green.
+TEST(Views, JawColours) {
+    start_headless();
+    for (int frame = 0; frame < 3; ++frame) compute();
+    swimmer_type sw;
+    get_swimmer_data(0, &sw);
+    sw.age = 1001;
+    sw.brain.state = PURSUING_FOOD;
+    sw.brain.focus_direction = {1.0f, 0.0f};
+    const vector_2D_type m = sw.part[sw.mouth].end;
+    aim_view(m, 200.0f);
+    const struct {
+        Diet diet;
+        int prey;
+        int color_index;
+    } cases[] = {{DIET_CARNIVOROUS, 1, 1},
+                 {DIET_CARNIVOROUS, 4, 4},
+                 {DIET_CARNIVOROUS, 300, 11},
+                 {DIET_CARNIVOROUS, -2, 11},
+                 {DIET_VEGETARIAN, 1, 11}};
+    for (const auto& c : cases) {
+        sw.diet = c.diet;
+        sw.brain.ideal_prey_color = c.prey;
+        clear_to_water();
+        display_swimmer_graphics(&sw);
+        // Half way along the upper jaw, from the mouth to 12 units ahead and 2 to the side.
+        int x, y;
+        screen_of(m.x + 6.0, m.y - 1.0, &x, &y);
+        EXPECT_TRUE(near_pixel(x, y, palette(c.color_index))) << "diet " << c.diet << " prey " << c.prey;
+    }
+}
+
+// A history whose sample index is out of range (possible only in a loaded file) draws the axes
+// but no curve and no read-out, and negative counts are drawn as they are.
+TEST(Views, GraphOfADamagedHistoryDrawsNoCurves) {
+    start_headless();
+    static statistics_type stats;
+    std::memset(&stats, 0, sizeof stats);
+    switch_stats_screen(1);
+    for (int frame = 0; frame < 7; ++frame) compute_interface();
+    for (int32_t counter : {-1, 1000, 5000}) {
+        stats.counter = counter;
+        clear_to_water();
+        show_interface();
+        display_statistics_graphics(&stats);
+        EXPECT_EQ(count_value(palette(1)), 0) << "no white curve or read-out at counter " << counter;
+        EXPECT_GT(count_value(palette(19)), 0) << "the caption is drawn";
+    }
+    stats.counter = 10;
+    for (int i = 0; i <= 10; ++i) stats.swimmer_count[i] = -50;
+    clear_to_water();
+    show_interface();
+    display_statistics_graphics(&stats);
+    EXPECT_GT(count_value(palette(1)), 0) << "negative counts draw below the frame";
+}
+
 // The cursor dab: ring colour and radius over its seven frames, nothing on the seventh.
 TEST(Views, CursorDabRadiiAndColours) {
     start_headless();
