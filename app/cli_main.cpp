@@ -18,6 +18,8 @@
 
 #include "core/control.h"
 #include "genetics/embryology.h"
+#include "graphics/Zel_png.h"
+#include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
 #include "ui/commands.h"
 #include "ui/interface.h"
@@ -34,6 +36,11 @@ using json = nlohmann::ordered_json;
 constexpr int EXIT_FILE_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr const char* PROGRAM = "brinemere-cli";
+// Pictures default to the app's first client size.
+constexpr int DEFAULT_PICTURE_WIDTH = 484;
+constexpr int DEFAULT_PICTURE_HEIGHT = 461;
+constexpr int MAX_PICTURE_SIDE = 8192;
+constexpr int GRAPH_OPENING_FRAMES = 7;
 
 struct criterion_name_type {
     const char* name;
@@ -75,6 +82,13 @@ struct run_options_type {
     std::string load;
     std::string save;
     std::string stats_csv;
+    std::string snapshot;
+    std::string graph;
+    std::string frames_dir;
+    uint64_t every = 0;
+    int width = DEFAULT_PICTURE_WIDTH;
+    int height = DEFAULT_PICTURE_HEIGHT;
+    std::string view = "pool";
 };
 
 // The value named `name` in a table of {name, value} entries, or `none` when it is not there.
@@ -246,6 +260,103 @@ void finish_progress_bar(const progress_bar_type& bar) {
     if (bar.shown) std::fputc('\n', stderr);
 }
 
+// --- pictures ------------------------------------------------------------------------------
+
+// Creates `folder` and its missing parents; "" when it exists afterwards, else the reason.
+std::string make_folders(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string prefix = folder.substr(0, slash);
+        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return std::strerror(errno);
+        if (slash == std::string::npos) break;
+    }
+    struct stat made;
+    if (stat(folder.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) return "not a folder";
+    return "";
+}
+
+// The folder part of a file name, or "" for a file in the working folder.
+std::string folder_of(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? "" : (slash == 0 ? "/" : name.substr(0, slash));
+}
+
+// Writes the back buffer; 0, or the exit code after one line naming the file and the reason.
+int write_picture(const std::string& name) {
+    const std::string folder = folder_of(name);
+    if (!folder.empty()) {
+        const std::string problem = make_folders(folder);
+        if (!problem.empty()) return file_error(folder, "cannot be created: " + problem);
+    }
+    errno = 0;
+    if (Zel_write_back_buffer_png(name.c_str())) return 0;
+    return file_error(name,
+                      std::string("cannot be written: ") + (errno != 0 ? std::strerror(errno) : "PNG error"));
+}
+
+// The window the pictures are drawn in takes the requested size (buffer, view shape, panels).
+void use_picture_size(const run_options_type& options) {
+    Zel_window* window = headless_window();
+    window->client_width = options.width;
+    window->client_height = options.height;
+    resize_screen(window);
+    microscope_type view;
+    get_microscope_data_for_saving_file(&view);
+    set_microscope_data(&view);  // projected again for the new shape
+}
+
+// Draws one frame as the app would, with the title off and, for --view pool, the whole pool as
+// "View the Whole Pool" shows it. The microscope is left as it was.
+void draw_picture(const run_options_type& options) {
+    switch_title(0);
+    microscope_type kept;
+    get_microscope_data_for_saving_file(&kept);
+    if (options.view == "pool") {
+        microscope_type whole = kept;
+        const float half = get_maximum_microscope_size() * 1.1f / 2.0f;
+        whole.size = 2.0f * half;
+        whole.center = {0.0f, 0.0f};
+        whole.left = -half;
+        whole.bottom = -half;
+        whole.right = half;
+        whole.top = half;
+        set_microscope_data(&whole);
+    }
+    show_graphics(headless_window());
+    set_microscope_data(&kept);
+}
+
+// The Graph panel opened to completion over the pool, as the app shows it.
+void draw_graph_picture(const run_options_type& options) {
+    switch_stats_screen(1);
+    for (int frame = 0; frame < GRAPH_OPENING_FRAMES; ++frame) compute_interface();
+    compute_statistics(get_time());  // the graph shows from the frame the panel is fully open
+    draw_picture(options);
+}
+
+// Snapshot and graph of the finished run.
+int write_final_pictures(const run_options_type& options) {
+    if (options.snapshot.empty() && options.graph.empty()) return 0;
+    use_picture_size(options);
+    if (!options.snapshot.empty()) {
+        draw_picture(options);
+        const int written = write_picture(options.snapshot);
+        if (written != 0) return written;
+    }
+    if (!options.graph.empty()) {
+        draw_graph_picture(options);
+        return write_picture(options.graph);
+    }
+    return 0;
+}
+
+int write_time_lapse_frame(const run_options_type& options, uint64_t number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06" PRIu64 ".png", number);
+    draw_picture(options);
+    return write_picture(options.frames_dir + name);
+}
+
 // --- commands ------------------------------------------------------------------------------
 
 // initialize as at start-up, then the fresh start, the criterion and the frames.
@@ -276,9 +387,19 @@ int run_command(const run_options_type& options) {
         std::fputs(STATS_CSV_HEADER, csv);
     }
 
+    if (!options.frames_dir.empty()) {
+        const std::string problem = make_folders(options.frames_dir);
+        if (!problem.empty()) return file_error(options.frames_dir, "cannot be created: " + problem);
+        use_picture_size(options);
+    }
+
     progress_bar_type bar = start_progress_bar();
     for (uint64_t frame = 1; frame <= options.frames; ++frame) {
         compute();
+        if (!options.frames_dir.empty() && frame % options.every == 0) {
+            const int written = write_time_lapse_frame(options, frame / options.every);
+            if (written != 0) return written;
+        }
         if (csv != nullptr && get_time() % STATS_SAMPLE_INTERVAL == 0) {
             get_statistics_data(&latest_statistics);
             write_stats_row(csv, latest_statistics);
@@ -294,8 +415,9 @@ int run_command(const run_options_type& options) {
     }
     if (!options.save.empty() && !save_pool_file(get_time(), options.save.c_str()))
         return file_error(options.save, "cannot be written");
+    const int pictures = write_final_pictures(options);
     terminate();
-    return 0;
+    return pictures;
 }
 
 json grown_body_json(const swimmer_type& body) {
@@ -403,9 +525,23 @@ int inspect_command(const std::string& name) {
 }
 
 const char* const RUN_FOOTER =
-    "The pool is not drawn in these runs for now: drawing each frame (which also draws random\n"
-    "numbers) and PNG snapshots come with the views. Order: start-up (with --load), --scheme,\n"
-    "--criterion, then the frames. The app's autosave file is never read or written.";
+    "Order: start-up (with --load), --scheme, --criterion, the frames, --save, then --snapshot and\n"
+    "--graph, so those two never change the saved pool. --frames-dir draws during the run, and\n"
+    "drawing takes random numbers (the water's sparkles), so such a run differs from the same run\n"
+    "without pictures. The app's autosave file is never read or written.";
+
+// "WxH" with both sides 1..8192.
+const CLI::Validator PICTURE_SIZE(
+    [](std::string& text) {
+        int w = 0, h = 0;
+        char rest = 0;
+        if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2)
+            return "must be WIDTHxHEIGHT, for example 484x461: " + text;
+        if (w < 1 || h < 1 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE)
+            return "each side must be 1 to " + std::to_string(MAX_PICTURE_SIDE) + ": " + text;
+        return std::string();
+    },
+    "WxH");
 
 }  // namespace
 
@@ -436,6 +572,27 @@ int main(int argc, char** argv) {
     run->add_option("--stats-csv", run_options.stats_csv,
                     "Write one CSV row per statistics sample taken during the run (every 100 frames)")
         ->check(FILE_NAME);
+    run->add_option("--snapshot", run_options.snapshot,
+                    "After the run, draw the pool once and write it as PNG")
+        ->check(FILE_NAME);
+    run->add_option("--graph", run_options.graph,
+                    "After the run, write the population graph as the Graph panel shows it, as PNG")
+        ->check(FILE_NAME);
+    std::string picture_size;
+    run->add_option("--size", picture_size, "Picture size in pixels (default 484x461)")->check(PICTURE_SIZE);
+    run->add_option("--view", run_options.view,
+                    "What the pictures show: pool (the whole pool, default) or microscope (the view the run "
+                    "left)")
+        ->check(CLI::IsMember({"pool", "microscope"}));
+    CLI::Option* frames_dir =
+        run->add_option("--frames-dir", run_options.frames_dir,
+                        "Write a numbered PNG (frame_000001.png, ...) every --every frames into this folder")
+            ->check(FILE_NAME);
+    run->add_option("--every", run_options.every, "Frames between two pictures of --frames-dir")
+        ->transform(WHOLE_NUMBER)
+        ->check(CLI::Range(uint64_t{1}, UINT64_MAX))
+        ->needs(frames_dir);
+    frames_dir->needs("--every");
 
     std::string genome_file;
     CLI::App* grow = app.add_subcommand("grow", "Grow a genome's body and print it as one JSON object.");
@@ -453,6 +610,8 @@ int main(int argc, char** argv) {
 
     if (*run) {
         run_options.seed_given = seed->count() > 0;
+        if (!picture_size.empty())
+            std::sscanf(picture_size.c_str(), "%dx%d", &run_options.width, &run_options.height);
         return run_command(run_options);
     }
     if (*grow) return grow_command(genome_file);

@@ -25,6 +25,9 @@ constexpr uint32_t MIN_FRAME_MILLISECONDS = 33;
 constexpr uint16_t TRAIL_TIME_INTERVAL = 10;
 constexpr double START_UP_AIM_SIZE = 513.0;
 constexpr int WATER_COLOR = 27;
+constexpr int ANNOTATION_COLOR = 30;
+constexpr int TRAIL_COLOR = 20;
+constexpr double ANNOTATION_RADIUS = 20.0;
 
 uint32_t Time = 0;
 int selected_swimmer = -1;
@@ -124,6 +127,13 @@ void load_autosave_or_make_fresh_pool() {
     initialize_food();
 }
 
+// A different paddlet's trail starts over, so the trail never shows another paddlet's path.
+void change_selection(int s) {
+    if (s == selected_swimmer) return;
+    selected_swimmer = s;
+    restart_paddlet_trail();
+}
+
 void hand_selection_to_paddlet_panel() {
     if (!paddlet_screen_on()) return;
     swimmer_type record{};
@@ -182,6 +192,7 @@ void initialize(Zel_window* window) {
     initialize_input();
     initialize_statistics(Time);
     load_autosave_or_make_fresh_pool();
+    initialize_all_swimmer_graphics();
     initialize_paddlet_trail();
 }
 
@@ -206,7 +217,50 @@ void compute() {
 void show_graphics(Zel_window* window) {
     color(WATER_COLOR);
     clear();
+    if (simulation_running) {
+        show_pond();
+        show_food();
+        show_swimmer_annotations();
+        show_all_swimmers();
+    }
+    show_interface();
+    show_statistics();
     swapbuffers(window);
+}
+
+// Circles round the selected paddlet and a tracked pair of mutual lovers, then the selected
+// paddlet's trail while its panel is open. In some tracking styles the selection follows the
+// tracked paddlet; the circle shows the new choice from the next frame on.
+void show_swimmer_annotations() {
+    if (selected_swimmer != -1) {
+        color(ANNOTATION_COLOR);
+        const vector_2D_type p = position_of_swimmer(selected_swimmer);
+        circ(p.x, p.y, ANNOTATION_RADIUS);
+    }
+    const MicroscopeAutotrackingStyle style = microscope_autotracking_style();
+    if (style == MicroscopeAutotrackingStyleMutualLove) {
+        swimmer_group_type group;
+        get_swimmer_group(&group);
+        if (group.num_swimmers != 0 && group.kind == SwimmerGroupKindMutualLove) {
+            color(ANNOTATION_COLOR);
+            change_selection(group.swimmer_ID[0]);
+            for (int k = 0; k < 2; ++k) {
+                const vector_2D_type p = position_of_swimmer(group.swimmer_ID[k]);
+                circ(p.x, p.y, ANNOTATION_RADIUS);
+            }
+        }
+    }
+    color(ANNOTATION_COLOR);
+    if (style == MicroscopeAutotrackingStyleMostHungry) change_selection(biggest_eater());
+    if (style == MicroscopeAutotrackingStyleBestLover) change_selection(best_mate_pursuer());
+    if (style == MicroscopeAutotrackingStyleMostLoved) change_selection(most_pursued());
+    if (style == MicroscopeAutotrackingStyleMostEfficient) change_selection(most_efficient());
+    if (paddlet_screen_on() && selected_swimmer != -1) {
+        color(TRAIL_COLOR);
+        move2(paddlet_trail.position[0].x, paddlet_trail.position[0].y);
+        for (int i = 1; i < paddlet_trail.num_nodes; ++i)
+            draw2(paddlet_trail.position[i].x, paddlet_trail.position[i].y);
+    }
 }
 
 void resize_screen(Zel_window* window) {
@@ -244,11 +298,8 @@ int get_selected_swimmer_index() {
     return selected_swimmer;
 }
 
-// A different paddlet never inherits the previous one's trail.
 void select_swimmer(int s) {
-    if (s == selected_swimmer) return;
-    selected_swimmer = s;
-    restart_paddlet_trail();
+    change_selection(s);
 }
 
 bool get_simulation_running() {

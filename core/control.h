@@ -52,6 +52,8 @@ void compute();
 void show_graphics(Zel_window* window);
 void resize_screen(Zel_window* window);
 void terminate();
+// Circles round the selected and tracked paddlets and the selected paddlet's trail, on the pool view.
+void show_swimmer_annotations();
 
 // A window with no screen behind it, and start-up as the window shell would do it with one:
 // initialize, then the first size change.

@@ -175,6 +175,9 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
 
 // Locomotion (one frame of the whole population, and the pieces birth and dragging reuse).
 void compute_all_swimmers();
+void initialize_all_swimmer_graphics();
+// Draws every living paddlet in slot order on the current view.
+void show_all_swimmers();
 void compute_anatomy(int s);
 void compute_boundary_collisions(swimmer_type* s);
 void compute_energy_efficiency(int swimmer_index, int initializing);

@@ -141,6 +141,14 @@ TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
         "run stray",
         "grow",
         "grow a.dna b.dna",
+        "run --size 0x10",
+        "run --size 10x-1",
+        "run --size 8193x10",
+        "run --size big",
+        "run --view sideways",
+        "run --every 5",
+        "run --frames-dir lapse",
+        "run --frames-dir lapse --every 0",
     };
     for (const char* arguments : cases) {
         SCOPED_TRACE(arguments);
@@ -152,11 +160,57 @@ TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
     EXPECT_EQ(files_in_folder(), 0);
 }
 
-TEST_F(CliTest, HelpExitsWithZeroAndSaysPoolsAreNotDrawn) {
+TEST_F(CliTest, HelpExitsWithZeroAndSaysPicturesDuringARunChangeIt) {
     const cli_result result = run_cli("run --help");
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_NE(result.out.find("--criterion"), std::string::npos);
-    EXPECT_NE(result.out.find("not drawn"), std::string::npos);
+    EXPECT_NE(result.out.find("--frames-dir"), std::string::npos);
+    EXPECT_NE(result.out.find("differs from the same run"), std::string::npos);
+}
+
+// Width and height from a PNG file's header, or 0 x 0 when it is not a PNG.
+std::pair<int, int> png_size(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    const auto be32 = [&](size_t at) {
+        int v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST_F(CliTest, SnapshotAndGraphLeaveTheSavedPoolByteIdentical) {
+    const std::string command = "run --seed 310 --frames 250 --save ";
+    ASSERT_EQ(run_cli(command + "plain.brm").exit_code, 0);
+    const cli_result pictured =
+        run_cli(command + "pictured.brm --snapshot pics/pool.png --graph pics/graph.png --size 320x200");
+    ASSERT_EQ(pictured.exit_code, 0) << pictured.err;
+    ASSERT_EQ(run_cli(command + "microscope.brm --snapshot view.png --view microscope").exit_code, 0);
+    const std::string plain = read_file(path("plain.brm"));
+    EXPECT_TRUE(plain == read_file(path("pictured.brm")));
+    EXPECT_TRUE(plain == read_file(path("microscope.brm")));
+    EXPECT_EQ(png_size(read_file(path("pics/pool.png"))), std::make_pair(320, 200));
+    EXPECT_EQ(png_size(read_file(path("pics/graph.png"))), std::make_pair(320, 200));
+    EXPECT_EQ(png_size(read_file(path("view.png"))), std::make_pair(484, 461));
+    EXPECT_NE(read_file(path("pics/pool.png")), read_file(path("pics/graph.png")));
+}
+
+TEST_F(CliTest, FramesDirWritesOnePictureEveryKFrames) {
+    const cli_result result = run_cli("run --seed 5 --frames 100 --every 25 --frames-dir 'time lapse/run'");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    for (int n = 1; n <= 4; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "time lapse/run/frame_%06d.png", n);
+        EXPECT_EQ(png_size(read_file(path(name))), std::make_pair(484, 461)) << name;
+    }
+    EXPECT_FALSE(fs::exists(path("time lapse/run/frame_000005.png")));
+}
+
+TEST_F(CliTest, UnwritablePictureIsOneLineAndExitOne) {
+    write_file(path("blocker"), "x", 1);
+    const cli_result result = run_cli("run --frames 1 --snapshot blocker/pool.png");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "brinemere-cli: blocker: cannot be created: not a folder\n");
 }
 
 TEST_F(CliTest, UnusableGenomeFileGivesOneLineAndExitOne) {

@@ -162,6 +162,11 @@ void initialize_pond() {
     pond.edge.top = pond.size * 0.5f;
     initialize_obstacle(&pond.obstacle_1, true, pond.edge.left + 1600.0, pond.edge.bottom + 1400.0, 700.0);
     initialize_obstacle(&pond.obstacle_2, false, pond.edge.left + 1700.0, pond.edge.bottom + 800.0, 1000.0);
+    initialize_display_pond(&pond);
+}
+
+void show_pond() {
+    display_pond_graphics(&pond);
 }
 
 void compute_pond() {
