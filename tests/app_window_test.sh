@@ -61,12 +61,25 @@ start_app() {
     [ "$width" -eq 484 ] && [ "$height" -eq 461 ] || fail "client area ${width}x${height}, expected 484x461"
 }
 
-stop_app() {
-    kill -TERM "$app_pid"
+stop_app() {  # stop_app SIGNAL [EXPECTED_STATUS]
+    kill -"$1" "$app_pid"
     local status=0
     wait "$app_pid" || status=$?
     app_pid=""
-    [ "$status" -eq 0 ] || fail "brinemere exited with $status after SIGTERM"
+    [ "$status" -eq "${2:-0}" ] || fail "brinemere exited with $status after SIG$1"
+}
+
+png_size() {  # the width and height in a PNG file's header
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
+}
+
+screenshot() {  # screenshot NAME: the app writes its back buffer, kept as NAME
+    rm -f brinemere_screenshot.png
+    kill -USR1 "$app_pid"
+    for _ in $(seq 30); do [ -s brinemere_screenshot.png ] && break; sleep 0.1; done
+    [ -s brinemere_screenshot.png ] || fail "no screenshot written"
+    sleep 0.2
+    mv brinemere_screenshot.png "$1"
 }
 
 # Clicks at a point given in panel coordinates (the window as the unit square, y upwards).
@@ -108,7 +121,7 @@ click_at "${POOL_MENU[@]}"
 sleep "$OPENING"
 click_at "${FROGGIES[@]}"
 sleep 3
-kill -USR1 "$app_pid"  # a picture of the running pool
+screenshot running.png
 press_keys minus minus minus minus minus minus minus minus
 sleep 1
 
@@ -125,21 +138,34 @@ awk -v s="$slot_size" 'BEGIN { exit !(s > 600) }' || fail "zooming out with '-' 
 # P pauses with the Pool panel; Esc closes it and leaves the pool paused.
 press_keys p Escape
 sleep 2
-stop_app
+stop_app TERM
 [ -f recent_pool_version_4.brm ] || fail "no recent_pool_version_4.brm after SIGTERM"
 first_time=$(pool_time recent_pool_version_4.brm)
 [ "$first_time" -ge "$slot_time" ] || fail "autosave time $first_time before the slot's $slot_time"
 [ $((first_time - slot_time)) -lt 40 ] || fail "the pool ran on while paused ($slot_time to $first_time)"
 [ "$first_time" -ge 60 ] || fail "too few frames after the fresh start ($first_time)"
-[ -f brinemere_screenshot.png ] || fail "no screenshot written"
-cp brinemere_screenshot.png "$out/app_window_screenshot.png"
+[ "$(png_size running.png)" = "484x461" ] || fail "screenshot of $(png_size running.png), not the client area"
+cp running.png "$out/app_window_screenshot.png"
 
-# A second start goes on from the saved pool and its clock.
+# A second start goes on from the saved pool and its clock; a new window size gets a new back
+# buffer; Ctrl-C saves like SIGTERM.
 start_app
-sleep 2
-stop_app
+xdotool windowsize "$window" 600 400
+sleep 1
+screenshot resized.png
+[ "$(png_size resized.png)" = "600x400" ] || fail "after a resize to 600x400 the back buffer is $(png_size resized.png)"
+stop_app INT
 second_time=$(pool_time recent_pool_version_4.brm)
 [ "$second_time" -gt "$first_time" ] || fail "the second start did not continue the clock ($first_time, then $second_time)"
+
+# A save that fails at exit is reported, never silent.
+start_app
+sleep 1
+mv recent_pool_version_4.brm kept.brm
+mkdir -p recent_pool_version_4.brm/in-the-way
+: >"$work/app.log"
+stop_app TERM 1
+grep -q "could not be saved" "$work/app.log" || fail "a failed save at exit was not reported"
 
 echo "PASS: slot saved at time $slot_time, first run ended at $first_time, second at $second_time;" \
     "screenshot in $out/app_window_screenshot.png"
