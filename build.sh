@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev clang clang-format libclang-rt-14-dev
-          xvfb xauth xdotool)
+          xvfb xauth xdotool gnuplot-nox)
 
 install_missing_packages() {
     local missing=()

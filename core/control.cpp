@@ -35,6 +35,7 @@ bool simulation_running = true;
 uint32_t tick_count = 0;
 paddlet_trail_type paddlet_trail;
 control_clock_sources clock_sources = default_clock_sources();
+int64_t startup_random_draws = -1;
 const char* autosave_file_name = "recent_pool_version_4.brm";
 const char* startup_pool_file_name = nullptr;
 FileResult startup_pool_load_result = FileResultMissing;
@@ -158,6 +159,10 @@ void set_control_clock_sources(control_clock_sources sources) {
     clock_sources = sources;
 }
 
+void set_startup_random_draws(int64_t draws) {
+    startup_random_draws = draws;
+}
+
 void set_autosave_file_name(const char* name) {
     autosave_file_name = name;
 }
@@ -176,7 +181,10 @@ const char* startup_set_aside_file_name() {
 
 void initialize(Zel_window* window) {
     Time = 0;
-    Zel_initialize_randomizer(clock_sources.startup_clock_reading());
+    if (startup_random_draws >= 0)
+        Zel_skip_random_draws(static_cast<uint64_t>(startup_random_draws));
+    else
+        Zel_initialize_randomizer(clock_sources.startup_clock_reading());
     selected_swimmer = -1;
     simulation_running = true;
     ginit(window);

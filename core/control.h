@@ -30,6 +30,10 @@ struct control_clock_sources {
 control_clock_sources default_clock_sources();
 void set_control_clock_sources(control_clock_sources sources);
 
+// Start-up discards this many base draws instead of the clock reading's count; a negative
+// number (the default) goes back to the clock reading.
+void set_startup_random_draws(int64_t draws);
+
 // The pool file loaded at start-up and saved at shut-down; nullptr disables both.
 void set_autosave_file_name(const char* name);
 // A pool file of the user's to start from instead of the autosave (nullptr: the autosave).

@@ -13,7 +13,6 @@ constexpr int MAX_SWIMMER_PARTS = 16;
 constexpr int SWIMMER_PART_SLOTS = 17;
 constexpr int ROOT_PART = 0;
 constexpr int MAX_VISIBLE_NEIGHBORS = 20;
-constexpr int NUM_PART_COLORS = 6;
 constexpr float MIN_SWIMMER_PART_LENGTH = 2.0f;
 constexpr float MAX_SWIMMER_PART_LENGTH = 25.0f;
 constexpr float MIN_SWIMMER_PART_THICKNESS = 0.5f;
