@@ -67,8 +67,10 @@ void start_without_window();
 uint32_t get_time();
 void set_time(uint32_t time);
 int get_selected_swimmer_index();
+// Selects paddlet s (-1: none); a different paddlet starts its trail afresh.
 void select_swimmer(int s);
 bool get_simulation_running();
 void set_simulation_running(bool running);
 void get_paddlet_trail(paddlet_trail_type* trail);
+// Every trail node at the selected paddlet's position, none counted yet.
 void restart_paddlet_trail();

@@ -361,7 +361,7 @@ void command_on_release(int id) {
         case MESSAGE_OK_BUTTON:
             switch_message_screen(0);
             break;
-        default:
+        default:  // the Pool, Love, Paddlet and paddlet-file panels' buttons
             pool_and_love_command(id);
             paddlet_command(id);
             break;
