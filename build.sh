@@ -36,7 +36,7 @@ case "${1:-run}" in
         exec ./build/app/brinemere "${@:2}"
         ;;
     test)
-        find core organisms genetics world view ui graphics app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        find core organisms genetics world view ui graphics platform app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
             xargs -0 clang-format --dry-run --Werror
         build build
         ctest --test-dir build --output-on-failure -j "$(nproc)"
