@@ -405,6 +405,11 @@ TEST_F(InputTest, PaddletFilePanelOutcomes) {
 
     const int s = first_living_swimmer();
     select_swimmer(s);
+    fs::create_directories("paddlet_2.dna/in-the-way");  // the save cannot replace a folder
+    click(PADDLET_FILE_OK_BUTTON);
+    EXPECT_TRUE(swimmer_file_screen_on());
+    EXPECT_EQ(interface_swimmer_file_status(), FileStatusNotSaved);
+    fs::remove_all("paddlet_2.dna");
     click(PADDLET_FILE_OK_BUTTON);
     EXPECT_FALSE(swimmer_file_screen_on());
     EXPECT_TRUE(fs::exists("paddlet_2.dna"));
@@ -438,6 +443,23 @@ TEST_F(InputTest, DramaWithoutAGroupOpensTheMessagePanel) {
     open_panels();
     click(MESSAGE_OK_BUTTON);
     EXPECT_FALSE(message_screen_on());
+}
+
+// A saved pool of another version: the Pool panel opens with the notice, the window's first
+// size change keeps it, its buttons go live, and the fresh pool waits for the user.
+TEST_F(InputTest, StartUpWithAnotherVersionShowsTheNoticeAndWaits) {
+    std::vector<uint8_t> other_version(POOL_FILE_FIXED_BYTES, 0);
+    other_version[0] = 3;
+    write_file("recent.brm", other_version);
+    set_autosave_file_name("recent.brm");
+    start_without_window();
+    set_autosave_file_name(nullptr);
+    for (int frame = 0; frame < OPENING_FRAMES; ++frame) compute();
+    EXPECT_TRUE(file_screen_on());
+    EXPECT_EQ(interface_pool_file_status(), FileStatusWrongVersion);
+    EXPECT_FALSE(get_simulation_running());
+    EXPECT_EQ(get_time(), 0u);
+    EXPECT_TRUE(Zel_button_enabled(POOL_OK_BUTTON));
 }
 
 // Events set "just pressed" and "just released"; each frame turns them into held and up.
