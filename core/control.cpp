@@ -98,13 +98,13 @@ void load_autosave_or_make_fresh_pool() {
             startup_pool_load_result == FileResultUnreadable) {
             if (startup_pool_file_name == nullptr)
                 set_aside_damaged_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
-            set_interface_pool_file_status(FileStatusDamaged);
             switch_file_screen(1);
+            set_interface_pool_file_status(FileStatusDamaged);
         } else if (!compatible) {
             if (startup_pool_file_name == nullptr)
                 set_aside_other_version_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
+            switch_file_screen(1);  // first: switching the panel on clears its status
             set_interface_pool_file_status(FileStatusWrongVersion);
-            switch_file_screen(1);
             simulation_running = false;
         }
     }
@@ -197,6 +197,7 @@ void resize_screen(Zel_window* window) {
     Zel_set_up_back_buffer(window);
     resize_viewport(window);
     adjust_microscope_to_resize();
+    notify_interface_size_change();
 }
 
 // The running pool is saved whether or not it is paused; a failed save keeps the previous file.

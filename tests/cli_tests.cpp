@@ -402,7 +402,7 @@ void expect_fresh_pool(int selected_before) {
     EXPECT_FALSE(file_screen_on());
     EXPECT_EQ(get_selected_swimmer_index(), selected_before);
     // The Love panel shows similar colour while the new population is scored under normal.
-    EXPECT_EQ(interface_mate_attraction_setting(), SIMILAR_COLOR_ATTRACTION);
+    EXPECT_EQ(mate_attraction_setting_from_interface(), SIMILAR_COLOR_ATTRACTION);
     EXPECT_EQ(get_attraction_criterion(), NORMAL_ATTRACTION);
     EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleActivity);
     EXPECT_EQ(get_number_of_swimmers(), MAX_INITIAL_SWIMMERS);

@@ -148,7 +148,7 @@ TEST_F(PopulationTest, CriterionChangeSendsCourtersBackToLooking) {
     swimmer[1].brain.chosen_food_bit = 4;
     set_attraction_criterion(BIG_ATTRACTION);
     EXPECT_EQ(get_attraction_criterion(), BIG_ATTRACTION);
-    EXPECT_EQ(interface_mate_attraction_setting(), BIG_ATTRACTION);
+    EXPECT_EQ(mate_attraction_setting_from_interface(), BIG_ATTRACTION);
     EXPECT_EQ(swimmer[0].brain.state, LOOKING_FOR_MATE);
     EXPECT_EQ(swimmer[0].brain.chosen_mate, -1);
     EXPECT_EQ(swimmer[1].brain.state, PURSUING_FOOD);

@@ -75,8 +75,13 @@ TEST_F(StatsTest, FirstSampleAtClock100InSlot1) {
     EXPECT_EQ(stats().time, 200u);
 }
 
+// The graph shows once the Graph panel has opened (seven frames) and goes with the panel.
 TEST_F(StatsTest, GraphFlagFollowsThePanelEveryFrame) {
     switch_stats_screen(1);
+    for (int frame = 0; frame < 6; ++frame) compute_interface();
+    compute_statistics(36);
+    EXPECT_EQ(stats().graphics, 0);
+    compute_interface();
     compute_statistics(37);
     EXPECT_EQ(stats().graphics, 1);
     switch_stats_screen(0);

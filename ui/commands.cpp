@@ -42,6 +42,6 @@ void fresh_start(SwimmerInitialization scheme) {
 }
 
 void accept_mate_attraction_choice() {
-    set_attraction_criterion(interface_mate_attraction_setting());
+    set_attraction_criterion(mate_attraction_setting_from_interface());
     set_simulation_running(true);
 }

@@ -8,6 +8,7 @@
 #include "graphics/Zel_buttons.h"
 #include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
+#include "ui/interface_buttons.h"
 #include "ui/interface_types.h"
 #include "ui/show_help.h"
 
@@ -36,16 +37,6 @@ constexpr double SMALL_TEXT = 0.015;
 constexpr double LARGE_TEXT = 0.02;
 constexpr double TITLE_TEXT = 10.0;
 constexpr float BEVEL = 0.005f;
-
-// Button identifiers of the panel model.
-constexpr int FIRST_POOL_SAVE_SLOT = 25;
-constexpr int FIRST_POOL_LOAD_SLOT = 29;
-constexpr int POOL_SLOTS = 4;
-constexpr int POOL_OK = 34;
-constexpr int FIRST_PADDLET_FILE_SLOT = 35;
-constexpr int PADDLET_FILE_SLOTS = 4;
-constexpr int FIRST_CRITERION_BOX = 42;
-constexpr int LAST_CRITERION_BOX = 52;
 
 const interface_type* I = nullptr;
 
@@ -96,8 +87,8 @@ void draw_report(int color_index, double x, double y, const char* const lines[3]
 
 // What became of the last save or load, placed beside the OK button.
 void draw_pool_file_status(const file_screen_type& panel) {
-    const double x = Zel_button_right(POOL_OK);
-    const double y = Zel_button_bottom(POOL_OK);
+    const double x = Zel_button_right(POOL_OK_BUTTON);
+    const double y = Zel_button_bottom(POOL_OK_BUTTON);
     static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It may have been created with",
                                                  "an older version of Brinemere"};
     static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged or cannot be",
@@ -130,23 +121,24 @@ void display_file_screen() {
     text(WHITE, 0.212, 0.804, "Start Fresh.....");
     text(WHITE, 0.212, 0.532, "Save pool as...");
     text(WHITE, 0.5, 0.532, "Load pool file...");
-    static const char* const NAMES[POOL_SLOTS] = {"pool_1.brm", "pool_2.brm", "pool_3.brm", "pool_4.brm"};
-    static const double NAME_Y[POOL_SLOTS] = {0.468, 0.424, 0.38, 0.336};
+    static const char* const NAMES[NUM_FILE_SLOTS] = {"pool_1.brm", "pool_2.brm", "pool_3.brm", "pool_4.brm"};
+    static const double NAME_Y[NUM_FILE_SLOTS] = {0.468, 0.424, 0.38, 0.336};
     char_size(SMALL_TEXT);
-    for (int i = 0; i < POOL_SLOTS; ++i) {
+    for (int i = 0; i < NUM_FILE_SLOTS; ++i) {
         text(BLACK, 0.22, NAME_Y[i], NAMES[i]);
         text(BLACK, 0.5, NAME_Y[i], NAMES[i]);
     }
     draw_primordial_pool_caption();
     text(BLACK, 0.2384, 0.685, "Neighborhoods");
     text(BRIGHT_GREEN, 0.2384, 0.628, "Froggies");
-    for (int b = FIRST_POOL_SAVE_SLOT; b < FIRST_POOL_LOAD_SLOT + POOL_SLOTS; ++b) frame_button(b);
+    for (int b = FIRST_POOL_SAVE_SLOT_BUTTON; b < FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS; ++b)
+        frame_button(b);
     const int n = panel.file_number;
-    if (n >= 1 && n <= POOL_SLOTS) {
+    if (n >= 1 && n <= NUM_FILE_SLOTS) {
         if (panel.file_action == FileActionSave)
-            tick_box(FIRST_POOL_SAVE_SLOT - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
+            tick_box(FIRST_POOL_SAVE_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
         if (panel.file_action == FileActionLoad)
-            tick_box(FIRST_POOL_LOAD_SLOT - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
+            tick_box(FIRST_POOL_LOAD_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
     }
     draw_pool_file_status(panel);
 }
@@ -183,16 +175,16 @@ void display_swimmer_file_screen() {
     if (!panel.opening_animation_complete) return;
     text(WHITE, 0.232, 0.844,
          panel.mode == 0 ? "Save selected paddlet to file..." : "Load new paddlet from file...");
-    static const char* const NAMES[PADDLET_FILE_SLOTS] = {"paddlet_1.dna", "paddlet_2.dna", "paddlet_3.dna",
-                                                          "paddlet_4.dna"};
-    for (int i = 0; i < PADDLET_FILE_SLOTS; ++i) {
-        const int b = FIRST_PADDLET_FILE_SLOT + i;
+    static const char* const NAMES[NUM_FILE_SLOTS] = {"paddlet_1.dna", "paddlet_2.dna", "paddlet_3.dna",
+                                                      "paddlet_4.dna"};
+    for (int i = 0; i < NUM_FILE_SLOTS; ++i) {
+        const int b = FIRST_PADDLET_SLOT_BUTTON + i;
         frame_button(b);
         text(BLACK, Zel_button_right(b) + 0.02, Zel_button_bottom(b), NAMES[i]);
     }
     const int n = panel.file_number;
-    if (n >= 1 && n <= PADDLET_FILE_SLOTS)
-        tick_box(FIRST_PADDLET_FILE_SLOT - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
+    if (n >= 1 && n <= NUM_FILE_SLOTS)
+        tick_box(FIRST_PADDLET_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
     draw_paddlet_file_status(panel);
 }
 
@@ -231,7 +223,7 @@ int criterion_box(Attraction_criterion attraction) {
         case SHORT_ATTRACTION:
             return 51;
         default:
-            return LAST_CRITERION_BOX;
+            return LAST_CRITERION_BUTTON;
     }
 }
 
@@ -248,9 +240,9 @@ void display_mate_screen() {
     for (int i = 0; i < 5; ++i) text(WHITE, 0.05, 0.85 - 0.04 * i, ABOUT[i]);
     text(WHITE, 0.05, 0.53, "To study the effects of mate selection, you can change");
     text(WHITE, 0.05, 0.49, "the attraction criterion to one of the following...");
-    for (int b = FIRST_CRITERION_BOX; b <= LAST_CRITERION_BOX; ++b) frame_button(b);
+    for (int b = FIRST_CRITERION_BUTTON; b <= LAST_CRITERION_BUTTON; ++b) frame_button(b);
     tick_box(criterion_box(panel.attraction), 0.01f, 0.015f, 0.01f, 0.01f);
-    static const char* const LABELS[LAST_CRITERION_BOX - FIRST_CRITERION_BOX + 1] = {
+    static const char* const LABELS[LAST_CRITERION_BUTTON - FIRST_CRITERION_BUTTON + 1] = {
         "Use Normal Attraction Criterion",
         "Similar color",
         "Opposite color",
@@ -262,8 +254,9 @@ void display_mate_screen() {
         "Still",
         "Short",
         "Crooked"};
-    for (int b = FIRST_CRITERION_BOX; b <= LAST_CRITERION_BOX; ++b)
-        text(BLACK, Zel_button_left(b) + 0.07, Zel_button_bottom(b) + 0.01, LABELS[b - FIRST_CRITERION_BOX]);
+    for (int b = FIRST_CRITERION_BUTTON; b <= LAST_CRITERION_BUTTON; ++b)
+        text(BLACK, Zel_button_left(b) + 0.07, Zel_button_bottom(b) + 0.01,
+             LABELS[b - FIRST_CRITERION_BUTTON]);
 }
 
 // The graph inside is drawn later in the frame by the views.
@@ -410,7 +403,7 @@ void draw_check_mark(float x, float y, float size) {
     draw2(x + 3 * s, y + 2.4 * s);
 }
 
-void display_interface_graphics(interface_type* the_interface) {
+void display_interface_graphics(const interface_type* the_interface) {
     I = the_interface;
     if (I->file_screen.on_off_switch) display_file_screen();
     if (I->swimmer_file_screen.on_off_switch) display_swimmer_file_screen();

@@ -7,7 +7,7 @@ struct interface_type;
 
 // Draws every panel that is on, in a fixed order, then the title screen, the message panel and
 // last the help text. A panel still opening shows only its background at its current rectangle.
-void display_interface_graphics(interface_type* the_interface);
+void display_interface_graphics(const interface_type* the_interface);
 
 // A raised panel filled with colour index panel_color.
 void show_panel(int panel_color, float left, float bottom, float right, float top);
