@@ -149,10 +149,10 @@ void display_file_screen() {
 // wording and colours of the Pool panel's reports, so OK never fails without a word.
 void draw_paddlet_file_status(const swimmer_file_screen_type& panel) {
     static const char* const CANT_FIND[3] = {"Sorry, I can't", "find that file!", ""};
-    static const char* const WRONG_VERSION[3] = {"I cannot load", "that file; it is", "of another kind."};
-    static const char* const DAMAGED[3] = {"I cannot load", "that file; it is", "damaged."};
-    static const char* const UNWRITABLE[3] = {"I cannot save", "that file; the", "old one is kept."};
-    const double x = 0.53;
+    static const char* const WRONG_VERSION[3] = {"I cannot load", "that file: it is", "of another kind."};
+    static const char* const DAMAGED[3] = {"I cannot load", "that file: it is", "damaged."};
+    static const char* const UNWRITABLE[3] = {"I cannot save", "that file: the", "old one is kept."};
+    const double x = 0.545;
     const double y = 0.78;
     switch (panel.status) {
         case FileStatusCantFindFile:
