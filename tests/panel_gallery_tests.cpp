@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "core/control.h"
 #include "graphics/Zel_buttons.h"
@@ -12,6 +13,7 @@
 #include "organisms/swimmers.h"
 #include "tests/panel_test_support.h"
 #include "ui/interface.h"
+#include "ui/show_interface.h"
 
 namespace {
 
@@ -324,6 +326,96 @@ TEST(PanelGallery, WhileOpeningOnlyTheBackgroundAtTheGrowingRectangle) {
               5000);
     EXPECT_EQ(0, count_in_box(WHITE, r.left + inset, r.bottom + inset, r.right - inset, r.top - inset));
     EXPECT_EQ(0, count_in_box(LIGHT_GREY, r.right + inset, 0.2, 0.88, 0.88));  // not yet at its final size
+}
+
+// Pixels of the given value in a band of rows around a baseline, across the whole window.
+std::vector<int> pixels_in_band(uint16_t value, double y) {
+    std::vector<int> where;
+    for (int yy = row(y) - 12; yy <= row(y) + 7; ++yy)
+        for (int xx = 0; xx < W; ++xx)
+            if (Zel_back_buffer_pixel(xx, yy) == value) where.push_back(yy * W + xx);
+    return where;
+}
+
+// The white pixels a string alone leaves at (x, y) on the panel's grey.
+std::vector<int> white_text_alone(double x, double y, const char* text) {
+    use_panel_view(W, H, 19);
+    color(1);
+    cmov2(x, y);
+    charstr(text);
+    return pixels_in_band(WHITE, y);
+}
+
+// The brain-state line of the Paddlet panel, or the prompt when no living paddlet is selected.
+TEST(PanelDrawing, PaddletPanelStateLineAndPrompt) {
+    struct Case {
+        int selected;
+        bool alive;
+        int state;
+        double y;  // where the white line stands (l = 0.64, t = 0.98)
+        double x;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, true, PURSUING_FOOD, 0.905, 0.66, "(pursuing food)"},
+        {1, true, NULL_BRAIN_STATE, 0.905, 0.66, "(null state)"},
+        {1, true, FLEEING_FEARED_PADDLET, 0.905, 0.66, "(fleeing feared paddlet)"},
+        {1, true, 6, 0.905, 0.66, "error in brain state data"},
+        {1, true, -2, 0.905, 0.66, "error in brain state data"},
+        {1, false, RESTING, 0.92, 0.68, "Select a Paddlet"},  // died: the prompt, as if none were selected
+        {0, true, RESTING, 0.92, 0.68, "Select a Paddlet"},
+    };
+    for (const Case& c : cases) {
+        static interface_type ui;
+        ui = interface_type{};
+        ui.paddlet_screen = paddlet_screen_type{1.0, 1, c.selected, 1, 0.64f, 0.57f, 0.99f, 0.98f};
+        ui.swimmer.alive = c.alive;
+        ui.swimmer.brain.state = static_cast<swimmer_brain_state>(c.state);
+        const std::vector<int> expected = white_text_alone(c.x, c.y, c.expected);
+        use_panel_view(W, H, WATER);
+        display_interface_graphics(&ui);
+        EXPECT_EQ(expected, pixels_in_band(WHITE, c.y)) << c.expected;
+    }
+}
+
+// The Pool panel's report beside OK: white for a missing file, yellow for the refusals, nothing
+// for the other statuses; a damaged file and a failed save each have their own words.
+TEST(PanelDrawing, PoolPanelReportsEachStatusInItsOwnWords) {
+    struct Case {
+        FileStatus status;
+        FileAction action;
+        bool white, yellow;
+    };
+    const Case cases[] = {
+        {FileStatusNull, FileActionLoad, false, false},
+        {FileStatusNothingChosen, FileActionNull, false, false},
+        {FileStatusOK, FileActionLoad, false, false},
+        {FileStatusCantFindFile, FileActionLoad, true, false},
+        {FileStatusWrongVersion, FileActionLoad, false, true},
+        {FileStatusDamaged, FileActionLoad, false, true},
+        {FileStatusDamaged, FileActionSave, false, true},
+    };
+    std::vector<std::vector<int>> reports;
+    for (const Case& c : cases) {
+        start_fixed_pool();
+        open_alone(switch_file_screen, true);
+        run_frames(OPENING_FRAMES);
+        set_interface_file_IO_action(c.action, 1);
+        set_interface_pool_file_status(c.status);
+        draw_panels();
+        EXPECT_EQ(c.white, count_in_box(WHITE, 0.37, 0.19, 0.82, 0.3) > 30) << static_cast<int>(c.status);
+        EXPECT_EQ(c.yellow, count_in_box(YELLOW, 0.37, 0.19, 0.82, 0.3) > 30) << static_cast<int>(c.status);
+        if (c.yellow) {
+            std::vector<int> report;
+            for (double y : {0.282, 0.25, 0.218}) {
+                const std::vector<int> line = pixels_in_band(YELLOW, y);
+                report.insert(report.end(), line.begin(), line.end());
+            }
+            for (const std::vector<int>& other : reports)
+                EXPECT_NE(other, report) << static_cast<int>(c.status);
+            reports.push_back(report);
+        }
+    }
 }
 
 }  // namespace
