@@ -42,6 +42,15 @@ int inked_pixels(int first_row, int last_row) {
     return n;
 }
 
+// The font leaves codes without a glyph blank, so a line using one would show a gap.
+bool has_glyph(char c) {
+    static character_type table[NUM_CHARACTERS];
+    static const bool built = (initialize_Zel_characters(table), true);
+    (void)built;
+    const auto code = static_cast<unsigned char>(c);
+    return code < NUM_CHARACTERS && table[code].num > 0;
+}
+
 int row_of(double y) {
     int column, row;
     panel_pixel(0, y, &column, &row);
@@ -64,6 +73,8 @@ TEST(HelpPages, EveryLineFitsThePanelAboveItsLowestLineAndIsDrawnThere) {
             EXPECT_LE(column + text_extent_in_pixels(line.text), panel_right)
                 << "page " << page << " runs past the panel: " << line.text;
             EXPECT_GT(inked_pixels(row - ASCENT, row + DESCENT), 0) << "page " << page << ": " << line.text;
+            for (const char* c = line.text; *c != '\0'; ++c)
+                EXPECT_TRUE(*c == ' ' || has_glyph(*c)) << "page " << page << ": no glyph for '" << *c << "'";
         }
         // Nothing at all is drawn below the descenders of the lowest allowed line.
         EXPECT_EQ(0, inked_pixels(row_of(HELP_LOWEST_LINE_Y) + DESCENT + 1, row_of(BOTTOM) - 1))

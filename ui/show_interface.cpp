@@ -331,7 +331,7 @@ void display_title() {
         {"a pool of artificial life", 0.68},
         {"made by the Brinemere project", 0.64},
         {"watch paddlets swim, eat, court", 0.60},
-        {"and evolve; press F1 for help", 0.56},
+        {"and evolve. Press F1 for help.", 0.56},
         {"preserve,", 0.48},
         {"celebrate,", 0.44},
         {"simulate", 0.40},
