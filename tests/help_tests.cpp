@@ -31,9 +31,8 @@ void draw_page(int page, int complete = 1) {
 
 // Pixels differing from the panel colour in the given rows, between the panel's side edges.
 int inked_pixels(int first_row, int last_row) {
-    int left, right, unused;
-    panel_pixel(LEFT, 0, &left, &unused);
-    panel_pixel(RIGHT, 0, &right, &unused);
+    const int left = panel_column(LEFT);
+    const int right = panel_column(RIGHT);
     color(INFO_PANEL_COLOR);
     const uint16_t background = Zel_back_buffer_pixel(0, 0);
     int n = 0;
@@ -52,9 +51,7 @@ bool has_glyph(char c) {
 }
 
 int row_of(double y) {
-    int column, row;
-    panel_pixel(0, y, &column, &row);
-    return row;
+    return panel_row(y);
 }
 
 TEST(HelpPages, EveryLineFitsThePanelAboveItsLowestLineAndIsDrawnThere) {
@@ -63,13 +60,12 @@ TEST(HelpPages, EveryLineFitsThePanelAboveItsLowestLineAndIsDrawnThere) {
         help_line_type lines[MAX_HELP_LINES];
         const int n = help_page_lines(page, LEFT, TOP, lines);
         ASSERT_GT(n, 0) << "page " << page;
-        int panel_right, unused;
-        panel_pixel(RIGHT - 0.005, 0, &panel_right, &unused);  // inside the panel's bevel
+        const int panel_right = panel_column(RIGHT - 0.005);  // inside the panel's bevel
         for (int i = 0; i < n; ++i) {
             const help_line_type& line = lines[i];
             EXPECT_GE(line.y, HELP_LOWEST_LINE_Y - 1e-4f) << "page " << page << ": " << line.text;
-            int column, row;
-            panel_pixel(line.x, line.y, &column, &row);
+            const int column = panel_column(line.x);
+            const int row = panel_row(line.y);
             EXPECT_LE(column + text_extent_in_pixels(line.text), panel_right)
                 << "page " << page << " runs past the panel: " << line.text;
             EXPECT_GT(inked_pixels(row - ASCENT, row + DESCENT), 0) << "page " << page << ": " << line.text;
@@ -145,8 +141,7 @@ TEST(HelpPages, OutsideTheRangeOnlyTheHeader) {
 
 TEST(HelpPages, HeaderNumberTakesTwoCharacters) {
     const int header = row_of(TOP - 0.07);
-    int first_column, unused;
-    panel_pixel(LEFT + 0.05 + 0.08, 0, &first_column, &unused);
+    const int first_column = panel_column(LEFT + 0.05 + 0.08);
     const auto ink_in_first_digit = [&] {
         int n = 0;
         for (int y = header - ASCENT; y <= header + DESCENT; ++y)

@@ -68,10 +68,10 @@ void draw_panels() {
 }
 
 int column(double x) {
-    return static_cast<int>(x * W);
+    return panel_column(x);
 }
 int row(double y) {
-    return static_cast<int>((1.0 - y) * H);
+    return panel_row(y);
 }
 
 // Pixels of the given value inside a box in panel coordinates.

@@ -36,7 +36,10 @@ inline int text_extent_in_pixels(const char* text) {
     return right;
 }
 
-// Pixel column and row of a point in panel coordinates on the current view.
-inline void panel_pixel(double x, double y, int* column, int* row) {
-    map_world_coordinate_to_screen_coordinate(static_cast<float>(x), static_cast<float>(y), column, row);
+// Pixel column and row of a point in panel coordinates on the 500 x 520 panel view.
+inline int panel_column(double x) {
+    return static_cast<int>(x * PANEL_TEST_WIDTH);
+}
+inline int panel_row(double y) {
+    return static_cast<int>((1.0 - y) * PANEL_TEST_HEIGHT);
 }
