@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "core/Zel_randomizer.h"
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_mouse.h"
 #include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
+#include "ui/control_input.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
 #include "world/food.h"
@@ -48,6 +51,10 @@ unsigned long local_clock_reading() {
     return static_cast<unsigned long>(static_cast<uint32_t>(reading));
 }
 
+void sleep_milliseconds(uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
 uint32_t monotonic_tick() {
     const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
@@ -72,12 +79,17 @@ void compute_trail() {
 
 // Frames start at least 33 ms apart; a slower machine simply runs slower (no catch-up). The
 // mark is the moment the wait ends: measuring from a mark taken before the wait would let
-// every other frame through at once, about 60 frames a second when frames are quick.
+// every other frame through at once, about 60 frames a second when frames are quick. The rest
+// of the frame is slept away so that an idle app does not hold a core.
 void keepFrameDurationBelowLimit() {
     if (clock_sources.millisecond_tick == nullptr) return;
     uint32_t now = clock_sources.millisecond_tick();
-    while (static_cast<uint32_t>(now - tick_count) < MIN_FRAME_MILLISECONDS)
+    while (static_cast<uint32_t>(now - tick_count) < MIN_FRAME_MILLISECONDS) {
+        if (clock_sources.sleep_milliseconds != nullptr)
+            clock_sources.sleep_milliseconds(MIN_FRAME_MILLISECONDS -
+                                             static_cast<uint32_t>(now - tick_count));
         now = clock_sources.millisecond_tick();
+    }
     tick_count = now;
 }
 
@@ -129,7 +141,7 @@ void hand_selection_to_paddlet_panel() {
 }  // namespace
 
 control_clock_sources default_clock_sources() {
-    return {local_clock_reading, monotonic_tick};
+    return {local_clock_reading, monotonic_tick, sleep_milliseconds};
 }
 
 void set_control_clock_sources(control_clock_sources sources) {
@@ -166,12 +178,16 @@ void initialize(Zel_window* window) {
     switch_title(1);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
     aim_microscope_at_dense_area_of_swimmers(START_UP_AIM_SIZE);
+    Zel_initialize_mouse();
+    initialize_input();
     initialize_statistics(Time);
     load_autosave_or_make_fresh_pool();
     initialize_paddlet_trail();
 }
 
 void compute() {
+    Zel_compute_mouse();
+    compute_mouse_triggered_events();
     compute_interface();
     if (simulation_running) {
         Time += 1;
@@ -228,7 +244,9 @@ int get_selected_swimmer_index() {
     return selected_swimmer;
 }
 
+// A different paddlet never inherits the previous one's trail.
 void select_swimmer(int s) {
+    if (s == selected_swimmer) return;
     selected_swimmer = s;
     restart_paddlet_trail();
 }

@@ -18,10 +18,12 @@ struct paddlet_trail_type {
     uint16_t num_nodes;
 };
 
-// Where time comes from. A null tick source turns frame pacing off (headless runs).
+// Where time comes from. A null tick source turns frame pacing off (headless runs); with a
+// sleep the pacing waits out the rest of a frame asleep instead of reading the tick over and over.
 struct control_clock_sources {
     unsigned long (*startup_clock_reading)();
     uint32_t (*millisecond_tick)();
+    void (*sleep_milliseconds)(uint32_t milliseconds) = nullptr;
 };
 
 // The local-time clock reading and the monotonic tick of a normal run.

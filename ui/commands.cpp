@@ -33,6 +33,7 @@ void fresh_start(SwimmerInitialization scheme) {
     initialize_statistics(get_time());
     switch_file_screen(0);
     set_simulation_running(true);
+    switch_microscope_screen(1);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
     if (scheme == SWIMMER_INITIALIZATION_FROGGY) {
         aim_microscope_at_best_mate_pursuer(FRESH_START_AIM_SIZE);

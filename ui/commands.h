@@ -7,7 +7,8 @@
 
 // A new pool from one of the three seed populations (Pool panel buttons "Primordial Pool",
 // "Neighborhoods", "Froggies"): clock, pond, microscope, population, food and statistics
-// start over, the simulation runs and the view is aimed at the new pool.
+// start over, the simulation runs with the microscope controls and the view is aimed at
+// the new pool.
 void fresh_start(SwimmerInitialization scheme);
 
 // The Love panel's OK: the criterion ticked in the panel becomes the whole population's,

@@ -1,0 +1,235 @@
+// The window on SDL2. Every pending event is handled before the next frame; then one frame is
+// computed and drawn once, and the back buffer is copied 1:1 to the window through an RGB555
+// texture. The driver paces the frames, so the renderer does not wait for vertical sync.
+#include "platform/Zel_main.h"
+
+#include <SDL2/SDL.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "core/control.h"
+#include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_png.h"
+#include "graphics/Zel_window.h"
+#include "platform/Zel_keys.h"
+#include "ui/control_input.h"
+#include "world/file_result.h"
+#include "world/save_load.h"
+
+namespace {
+
+constexpr const char* WINDOW_TITLE = "Brinemere version 4.1";
+constexpr int WINDOW_LEFT = 100;
+constexpr int WINDOW_TOP = 100;
+// The client area of a 500 x 520 window with a caption and a sizing border.
+constexpr int CLIENT_WIDTH = 484;
+constexpr int CLIENT_HEIGHT = 461;
+constexpr const char* AUTOSAVE = "recent_pool_version_4.brm";
+constexpr const char* SCREENSHOT = "brinemere_screenshot.png";
+
+volatile std::sig_atomic_t stop_requested = 0;
+volatile std::sig_atomic_t screenshot_requested = 0;
+
+void request_stop(int) {
+    stop_requested = 1;
+}
+
+void request_screenshot(int) {
+    screenshot_requested = 1;
+}
+
+struct shell_type {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+    int texture_width;
+    int texture_height;
+    Zel_window client;
+};
+
+shell_type shell;
+
+// Recreates the texture only when the buffer's size changes.
+bool fit_texture(int width, int height) {
+    if (shell.texture != nullptr && shell.texture_width == width && shell.texture_height == height)
+        return true;
+    if (shell.texture != nullptr) SDL_DestroyTexture(shell.texture);
+    shell.texture =
+        SDL_CreateTexture(shell.renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, width, height);
+    shell.texture_width = shell.texture != nullptr ? width : 0;
+    shell.texture_height = shell.texture != nullptr ? height : 0;
+    return shell.texture != nullptr;
+}
+
+void show_texture() {
+    SDL_SetRenderDrawColor(shell.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(shell.renderer);
+    if (shell.texture != nullptr) {
+        const SDL_Rect where = {0, 0, shell.texture_width, shell.texture_height};
+        SDL_RenderCopy(shell.renderer, shell.texture, nullptr, &where);
+    }
+    SDL_RenderPresent(shell.renderer);
+}
+
+void present_frame(const uint16_t* pixels, int width, int height, void*) {
+    if (!fit_texture(width, height)) return;
+    SDL_UpdateTexture(shell.texture, nullptr, pixels, width * static_cast<int>(sizeof(uint16_t)));
+    show_texture();
+}
+
+// The client area in buffer pixels (more than the window's points on a HiDPI display).
+void read_client_size(int* width, int* height) {
+    if (SDL_GetRendererOutputSize(shell.renderer, width, height) != 0)
+        SDL_GetWindowSize(shell.window, width, height);
+}
+
+// Mouse positions arrive in window points; the handlers want buffer pixels.
+void to_buffer_pixels(int x, int y, int* px, int* py) {
+    int points_w = 0, points_h = 0;
+    SDL_GetWindowSize(shell.window, &points_w, &points_h);
+    *px =
+        points_w > 0 ? static_cast<int>(static_cast<long long>(x) * shell.client.client_width / points_w) : x;
+    *py = points_h > 0 ? static_cast<int>(static_cast<long long>(y) * shell.client.client_height / points_h)
+                       : y;
+}
+
+// An expose only shows the last frame again; a real size change needs a new buffer, drawn once.
+void handle_window_event(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_EXPOSED) {
+        show_texture();
+        return;
+    }
+    if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    int width = 0, height = 0;
+    read_client_size(&width, &height);
+    if (width == shell.client.client_width && height == shell.client.client_height) return;
+    shell.client.client_width = width;
+    shell.client.client_height = height;
+    resize_screen(&shell.client);
+    show_graphics(&shell.client);
+}
+
+void handle_key(const SDL_KeyboardEvent& event) {
+    const unsigned short k = Zel_virtual_key_code(event.keysym.sym);
+    if (k == 0) return;
+    press_key(k);  // key repeats arrive as further presses
+    switch (k) {
+        case KEY_LEFT:
+            press_left_arrow_key();
+            break;
+        case KEY_UP:
+            press_up_arrow_key();
+            break;
+        case KEY_RIGHT:
+            press_right_arrow_key();
+            break;
+        case KEY_DOWN:
+            press_down_arrow_key();
+            break;
+        default:
+            break;
+    }
+}
+
+void handle_mouse_button(const SDL_MouseButtonEvent& event) {
+    if (event.button != SDL_BUTTON_LEFT && event.button != SDL_BUTTON_RIGHT) return;
+    const int which = event.button == SDL_BUTTON_LEFT ? 0 : 1;
+    int x = 0, y = 0;
+    to_buffer_pixels(event.x, event.y, &x, &y);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        press_mouse_button(which, x, y);
+    } else {
+        release_mouse_button(which, x, y);
+    }
+}
+
+// Handles one event; false when the window is being closed.
+bool handle_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            handle_window_event(event.window);
+            break;
+        case SDL_KEYDOWN:
+            handle_key(event.key);
+            break;
+        case SDL_MOUSEMOTION: {
+            int x = 0, y = 0;
+            to_buffer_pixels(event.motion.x, event.motion.y, &x, &y);
+            move_mouse(x, y);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            handle_mouse_button(event.button);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+bool open_window() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    shell.window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_LEFT, WINDOW_TOP, CLIENT_WIDTH, CLIENT_HEIGHT,
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (shell.window == nullptr) return false;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    shell.renderer = SDL_CreateRenderer(shell.window, -1, 0);
+    return shell.renderer != nullptr;
+}
+
+void close_window() {
+    if (shell.texture != nullptr) SDL_DestroyTexture(shell.texture);
+    if (shell.renderer != nullptr) SDL_DestroyRenderer(shell.renderer);
+    if (shell.window != nullptr) SDL_DestroyWindow(shell.window);
+    SDL_Quit();
+}
+
+void run_frames() {
+    while (stop_requested == 0) {
+        SDL_Event event;
+        while (stop_requested == 0 && SDL_PollEvent(&event))
+            if (!handle_event(event)) stop_requested = 1;
+        if (stop_requested != 0) break;
+        if (screenshot_requested != 0) {
+            screenshot_requested = 0;
+            if (!Zel_write_back_buffer_png(SCREENSHOT))
+                std::fprintf(stderr, "brinemere: no screenshot written\n");
+        }
+        compute();
+        show_graphics(&shell.client);
+    }
+}
+
+}  // namespace
+
+int Zel_main() {
+    if (!open_window()) {
+        std::fprintf(
+            stderr,
+            "brinemere: no display to open a window on (%s); brinemere-cli runs the pool without one\n",
+            SDL_GetError());
+        close_window();
+        return 1;
+    }
+    std::signal(SIGINT, request_stop);
+    std::signal(SIGTERM, request_stop);
+    std::signal(SIGUSR1, request_screenshot);
+    shell.client = Zel_window{0, 0, present_frame, nullptr};
+    read_client_size(&shell.client.client_width, &shell.client.client_height);
+    initialize(&shell.client);
+    resize_screen(&shell.client);  // stands in for the first size message; sets the view's shape
+    SDL_ShowWindow(shell.window);
+    run_frames();
+    terminate();
+    close_window();
+    if (last_pool_file_result() != FileResultOK) {
+        std::fprintf(stderr, "brinemere: the pool could not be saved in %s; the previous file is kept\n",
+                     AUTOSAVE);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,443 @@
+// Input and commands on a headless pool: mouse gestures, keys, the panel commands that pause
+// or run the pool, the Pool panel's and the paddlet-file panel's outcomes, paddlet commands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Zel_randomizer.h"
+#include "core/control.h"
+#include "graphics/Zel_buttons.h"
+#include "graphics/Zel_mouse.h"
+#include "organisms/swimmers.h"
+#include "ui/commands.h"
+#include "ui/control_input.h"
+#include "ui/interface.h"
+#include "view/microscope.h"
+#include "view/show_swimmers.h"
+#include "world/save_load.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int OPENING_FRAMES = 7;
+
+unsigned long fixed_clock_reading() {
+    return 123456;
+}
+
+class InputTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        previous_folder = fs::current_path();
+        folder = fs::path(testing::TempDir()) / "brinemere_input_tests";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::current_path(folder);
+        Zel_set_random_state(1);
+        set_control_clock_sources({fixed_clock_reading, nullptr});
+        set_autosave_file_name(nullptr);
+        start_without_window();
+    }
+    void TearDown() override { fs::current_path(previous_folder); }
+
+    // The window pixel at a button's centre (the headless window is 500 x 500).
+    static void pixel_of(int id, int* x, int* y) {
+        const vector_2D_type c = Zel_button_center(static_cast<uint16_t>(id));
+        *x = static_cast<int>(c.x * HEADLESS_CLIENT_WIDTH);
+        *y = static_cast<int>((1.0f - c.y) * HEADLESS_CLIENT_HEIGHT);
+    }
+    static void press_on(int id) {
+        int x = 0, y = 0;
+        pixel_of(id, &x, &y);
+        press_mouse_button(0, x, y);
+    }
+    static void release_on(int id) {
+        int x = 0, y = 0;
+        pixel_of(id, &x, &y);
+        release_mouse_button(0, x, y);
+    }
+    static void click(int id) {
+        press_on(id);
+        Zel_compute_mouse();
+        release_on(id);
+        Zel_compute_mouse();
+    }
+    static void open_panels() {
+        for (int i = 0; i < OPENING_FRAMES; ++i) compute_interface();
+    }
+    static float zoom_velocity() {
+        microscope_type m;
+        get_microscope_data_for_saving_file(&m);
+        return m.zoom_velocity;
+    }
+    static int first_living_swimmer() {
+        int s = 0;
+        while (!get_swimmer_alive(s)) ++s;
+        return s;
+    }
+
+    fs::path previous_folder;
+    fs::path folder;
+};
+
+// A paddlet lying under the Pool menu button is not grabbed by a press on the button; once the
+// button is dead (its panel is open) the same press grabs it.
+TEST_F(InputTest, PressOnAnEnabledButtonNeverGrabs) {
+    int x = 0, y = 0;
+    pixel_of(POOL_BUTTON, &x, &y);
+    const int s = first_living_swimmer();
+    swimmer_type record;
+    get_swimmer_data(s, &record);
+    map_mouse_cursor_to_pond_location(x, y, &record.center_of_mass.x, &record.center_of_mass.y);
+    record.position = record.center_of_mass;
+    set_swimmer_data(s, &record);
+
+    switch_title(1);
+    press_mouse_button(0, x, y);
+    EXPECT_EQ(get_grabbed_swimmer(), -1);
+    EXPECT_EQ(get_selected_swimmer_index(), -1);
+    EXPECT_FALSE(title_showing());
+    release_mouse_button(0, x, y);
+    EXPECT_TRUE(file_screen_on());
+
+    press_mouse_button(0, x, y);
+    EXPECT_EQ(get_grabbed_swimmer(), s);
+    EXPECT_EQ(get_selected_swimmer_index(), s);
+    release_mouse_button(0, x, y);
+    EXPECT_EQ(get_grabbed_swimmer(), -1);
+}
+
+// A button acts on release, and only when the press was on it too.
+TEST_F(InputTest, AButtonRunsOnlyWhenPressedAndReleasedOnIt) {
+    constexpr int WATER = -1;
+    struct gesture_case {
+        int press;
+        int release;
+        bool runs;
+    };
+    const gesture_case cases[] = {
+        {POOL_BUTTON, POOL_BUTTON, true},
+        {POOL_BUTTON, WATER, false},
+        {WATER, POOL_BUTTON, false},  // a drag ending on a button
+        {GRAPH_BUTTON, POOL_BUTTON, false},
+    };
+    for (const gesture_case& c : cases) {
+        turn_off_all_interface_screens();
+        switch_microscope_screen(1);
+        if (c.press == WATER) {
+            press_mouse_button(0, 250, 300);
+        } else {
+            press_on(c.press);
+        }
+        Zel_compute_mouse();
+        compute_mouse_triggered_events();  // one held frame
+        if (c.release == WATER) {
+            release_mouse_button(0, 250, 300);
+        } else {
+            release_on(c.release);
+        }
+        Zel_compute_mouse();
+        EXPECT_EQ(file_screen_on(), c.runs) << c.press << " to " << c.release;
+        EXPECT_FALSE(stats_screen_on()) << c.press << " to " << c.release;
+    }
+}
+
+// A held zoom button zooms on every frame while the pool runs, never while it is paused.
+TEST_F(InputTest, HeldZoomActsPerFrameOnlyWhileRunning) {
+    press_on(ZOOM_IN_BUTTON);
+    const float before = zoom_velocity();
+    for (int frame = 0; frame < 3; ++frame) {
+        Zel_compute_mouse();
+        compute_mouse_triggered_events();
+    }
+    EXPECT_LT(zoom_velocity(), before);
+    microscope_type m;
+    get_microscope_data_for_saving_file(&m);
+    EXPECT_NEAR(zoom_velocity() - before, -3 * m.size * 0.01, 1e-3);
+    set_simulation_running(false);
+    const float paused = zoom_velocity();
+    for (int frame = 0; frame < 3; ++frame) {
+        Zel_compute_mouse();
+        compute_mouse_triggered_events();
+    }
+    EXPECT_EQ(zoom_velocity(), paused);
+    release_on(ZOOM_IN_BUTTON);
+}
+
+// Which commands pause the pool, which run it, and which bring back the microscope controls.
+TEST_F(InputTest, PanelCommandsPauseOrRunThePool) {
+    struct command_case {
+        const char* name;
+        std::function<void()> act;
+        bool (*panel_on)();
+        bool running;
+        bool microscope_controls;
+    };
+    const command_case cases[] = {
+        {"View", [] { click(VIEW_BUTTON); }, view_screen_on, false, false},
+        {"Pool", [] { click(POOL_BUTTON); }, file_screen_on, false, false},
+        {"Love", [] { click(LOVE_BUTTON); }, mate_screen_on, false, false},
+        {"Info", [] { click(INFO_BUTTON); }, help_screen_on, false, false},
+        {"Graph", [] { click(GRAPH_BUTTON); }, stats_screen_on, true, false},
+        {"Paddlet", [] { click(PADDLET_BUTTON); }, paddlet_screen_on, true, true},
+        {"F1", [] { press_key(KEY_F1); }, help_screen_on, false, false},
+        {"P", [] { press_key(KEY_P); }, file_screen_on, false, false},
+        {"L", [] { press_key(KEY_L); }, mate_screen_on, false, true},
+        {"I", [] { press_key(KEY_I); }, help_screen_on, false, false},
+    };
+    for (const command_case& c : cases) {
+        for (bool running : {true, false}) {
+            turn_off_all_interface_screens();
+            switch_microscope_screen(1);
+            set_simulation_running(running);
+            c.act();
+            EXPECT_TRUE(c.panel_on()) << c.name;
+            EXPECT_EQ(get_simulation_running(), c.running) << c.name;
+            EXPECT_EQ(microscope_screen_on(), c.microscope_controls) << c.name;
+        }
+    }
+    // S and Esc leave the running state as it was.
+    for (bool running : {true, false}) {
+        set_simulation_running(running);
+        press_key(KEY_S);
+        EXPECT_TRUE(paddlet_screen_on());
+        EXPECT_EQ(get_simulation_running(), running);
+        press_key(KEY_ESCAPE);
+        EXPECT_FALSE(paddlet_screen_on());
+        EXPECT_FALSE(microscope_screen_on());
+        EXPECT_EQ(get_simulation_running(), running);
+    }
+}
+
+TEST_F(InputTest, ZoomKeysAndPagingKeys) {
+    const unsigned short zoom_in[] = {KEY_KEYPAD_PLUS, KEY_EQUALS};
+    const unsigned short zoom_out[] = {KEY_KEYPAD_MINUS, KEY_MINUS};
+    for (unsigned short k : zoom_in) {
+        const float before = zoom_velocity();
+        press_key(k);
+        EXPECT_LT(zoom_velocity(), before) << k;
+    }
+    for (unsigned short k : zoom_out) {
+        const float before = zoom_velocity();
+        press_key(k);
+        EXPECT_GT(zoom_velocity(), before) << k;
+    }
+    press_key(KEY_PAGE_DOWN);  // Info panel closed: no paging
+    press_key(KEY_I);
+    EXPECT_EQ(interface_help_page(), 1);
+    press_key(KEY_PAGE_DOWN);
+    press_key(KEY_PAGE_DOWN);
+    EXPECT_EQ(interface_help_page(), 3);
+    press_key(KEY_PAGE_UP);
+    EXPECT_EQ(interface_help_page(), 2);
+}
+
+// K and Delete kill the selected paddlet and end the selection at once; C clones it. With a
+// dead paddlet still selected they do nothing but drop the selection.
+TEST_F(InputTest, CloneAndKillKeysNeedALivingSelection) {
+    for (unsigned short kill_key : {KEY_K, KEY_DELETE}) {
+        const int s = first_living_swimmer();
+        select_swimmer(s);
+        const int population = get_number_of_swimmers();
+        press_key(KEY_C);
+        EXPECT_EQ(get_number_of_swimmers(), population + 1);
+        press_key(kill_key);
+        EXPECT_FALSE(get_swimmer_alive(s));
+        EXPECT_EQ(get_selected_swimmer_index(), -1);
+    }
+    const int s = first_living_swimmer();
+    select_swimmer(s);
+    kill_swimmer(s);  // dies while the Paddlet panel is closed: the selection stays
+    const int population = get_number_of_swimmers();
+    press_key(KEY_C);
+    EXPECT_EQ(get_number_of_swimmers(), population);
+    EXPECT_FALSE(get_swimmer_alive(s));
+    EXPECT_EQ(get_selected_swimmer_index(), -1);
+}
+
+// The Paddlet button with a dead paddlet selected opens the panel without it.
+TEST_F(InputTest, PaddletButtonDropsADeadSelection) {
+    const int s = first_living_swimmer();
+    select_swimmer(s);
+    kill_swimmer(s);
+    click(PADDLET_BUTTON);
+    compute();
+    EXPECT_TRUE(paddlet_screen_on());
+    EXPECT_EQ(get_selected_swimmer_index(), -1);
+    EXPECT_NE(microscope_autotracking_style(), MicroscopeAutotrackingStyleSelected);
+}
+
+// A new selection starts its own trail; selecting the same paddlet again keeps it.
+TEST_F(InputTest, TrailRestartsWhenTheSelectionChanges) {
+    const int a = first_living_swimmer();
+    int b = a + 1;
+    while (!get_swimmer_alive(b)) ++b;
+    select_swimmer(a);
+    switch_paddlet_screen(1);
+    for (int i = 0; i < 20; ++i) compute();
+    paddlet_trail_type trail;
+    get_paddlet_trail(&trail);
+    ASSERT_GT(trail.num_nodes, 0);
+    select_swimmer(a);
+    get_paddlet_trail(&trail);
+    EXPECT_GT(trail.num_nodes, 0);
+    select_swimmer(b);
+    get_paddlet_trail(&trail);
+    EXPECT_EQ(trail.num_nodes, 0);
+    EXPECT_EQ(trail.position[0].x, position_of_swimmer(b).x);
+    EXPECT_EQ(trail.position[TRAIL_NODES - 1].y, position_of_swimmer(b).y);
+}
+
+// After a fresh start the Love panel opens with the population's criterion, Normal.
+TEST_F(InputTest, LovePanelAfterAFreshStartShowsTheActiveCriterion) {
+    click(POOL_BUTTON);
+    open_panels();
+    click(FROGGIES_BUTTON);
+    EXPECT_FALSE(file_screen_on());
+    EXPECT_TRUE(get_simulation_running());
+    EXPECT_TRUE(microscope_screen_on());
+    click(LOVE_BUTTON);
+    EXPECT_EQ(mate_attraction_setting_from_interface(), NORMAL_ATTRACTION);
+    open_panels();
+    click(FIRST_CRITERION_BUTTON + 10);  // Crooked
+    click(LOVE_OK_BUTTON);
+    EXPECT_EQ(get_attraction_criterion(), CROOKED_ATTRACTION);
+    EXPECT_FALSE(mate_screen_on());
+    EXPECT_TRUE(get_simulation_running());
+}
+
+void write_file(const char* name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every outcome of the Pool panel's OK: a success closes the panel and runs the pool; anything
+// else keeps the panel open, the pool paused and as it was, and says why.
+TEST_F(InputTest, PoolPanelOutcomes) {
+    struct outcome_case {
+        const char* name;
+        std::function<void()> prepare;
+        int slot_button;  // -1: nothing ticked
+        bool succeeds;
+        FileStatus status;
+        uint32_t time_after;
+    };
+    std::vector<uint8_t> other_version(POOL_FILE_FIXED_BYTES, 0);
+    other_version[0] = 3;
+    std::vector<uint8_t> damaged(5000, 0x7F);
+    damaged[0] = CURRENT_VERSION_NUMBER;
+    damaged[1] = damaged[2] = damaged[3] = 0;
+    const outcome_case cases[] = {
+        {"nothing ticked", [] {}, -1, false, FileStatusNothingChosen, 50},
+        {"save", [] {}, FIRST_POOL_SAVE_SLOT_BUTTON + 1, true, FileStatusNull, 50},
+        {"save onto a folder", [] { fs::create_directory("pool_2.brm"); }, FIRST_POOL_SAVE_SLOT_BUTTON + 1,
+         false, FileStatusNotSaved, 50},
+        {"load of a missing file", [] {}, FIRST_POOL_LOAD_SLOT_BUTTON + 2, false, FileStatusCantFindFile, 50},
+        {"load of another version", [&] { write_file("pool_3.brm", other_version); },
+         FIRST_POOL_LOAD_SLOT_BUTTON + 2, false, FileStatusWrongVersion, 50},
+        {"load of a damaged file", [&] { write_file("pool_3.brm", damaged); },
+         FIRST_POOL_LOAD_SLOT_BUTTON + 2, false, FileStatusDamaged, 50},
+        {"load", [] { save_pool_file(777, "pool_4.brm"); }, FIRST_POOL_LOAD_SLOT_BUTTON + 3, true,
+         FileStatusNull, 777},
+    };
+    for (const outcome_case& c : cases) {
+        fs::remove_all("pool_2.brm");
+        fs::remove_all("pool_3.brm");
+        c.prepare();
+        set_time(50);
+        const int population = get_number_of_swimmers();
+        click(POOL_BUTTON);
+        open_panels();
+        if (c.slot_button != -1) click(c.slot_button);
+        click(POOL_OK_BUTTON);
+        EXPECT_EQ(file_screen_on(), !c.succeeds) << c.name;
+        EXPECT_EQ(get_simulation_running(), c.succeeds) << c.name;
+        EXPECT_EQ(microscope_screen_on(), c.succeeds) << c.name;
+        EXPECT_EQ(get_time(), c.time_after) << c.name;
+        if (!c.succeeds) {
+            EXPECT_EQ(interface_pool_file_status(), c.status) << c.name;
+            EXPECT_EQ(get_number_of_swimmers(), population) << c.name;
+        }
+        click(POOL_CANCEL_BUTTON);
+    }
+    uint32_t saved_time = 0;
+    bool compatible = false;
+    fs::remove_all("pool_2.brm");
+    set_time(60);
+    click(POOL_BUTTON);
+    open_panels();
+    click(FIRST_POOL_LOAD_SLOT_BUTTON + 2);  // ticking load 3 then save 2 saves to pool_2.brm
+    click(FIRST_POOL_SAVE_SLOT_BUTTON + 1);
+    click(POOL_OK_BUTTON);
+    ASSERT_TRUE(load_pool_file(&saved_time, "pool_2.brm", &compatible));
+    EXPECT_EQ(saved_time, 60u);
+}
+
+// The paddlet-file panel: a save needs a living selection, a failed load changes nothing, a
+// load selects the newcomer and follows it.
+TEST_F(InputTest, PaddletFilePanelOutcomes) {
+    click(PADDLET_BUTTON);
+    open_panels();
+    compute();
+    click(LOAD_PADDLET_BUTTON);
+    open_panels();
+    click(FIRST_PADDLET_SLOT_BUTTON);
+    click(PADDLET_FILE_OK_BUTTON);
+    EXPECT_TRUE(swimmer_file_screen_on());
+    EXPECT_EQ(interface_swimmer_file_status(), FileStatusCantFindFile);
+    EXPECT_EQ(get_selected_swimmer_index(), -1);
+    EXPECT_FALSE(microscope_screen_on());
+
+    // Save mode with nothing selected: nothing is written.
+    switch_swimmer_file_screen(1);
+    set_swimmer_file_mode_to_save();
+    open_panels();
+    click(FIRST_PADDLET_SLOT_BUTTON + 1);
+    click(PADDLET_FILE_OK_BUTTON);
+    EXPECT_TRUE(swimmer_file_screen_on());
+    EXPECT_EQ(interface_swimmer_file_status(), FileStatusNoPaddlet);
+    EXPECT_FALSE(fs::exists("paddlet_2.dna"));
+
+    const int s = first_living_swimmer();
+    select_swimmer(s);
+    click(PADDLET_FILE_OK_BUTTON);
+    EXPECT_FALSE(swimmer_file_screen_on());
+    EXPECT_TRUE(fs::exists("paddlet_2.dna"));
+    EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleSelected);
+
+    switch_swimmer_file_screen(1);
+    set_swimmer_file_mode_to_load();
+    open_panels();
+    click(FIRST_PADDLET_SLOT_BUTTON + 1);
+    const int population = get_number_of_swimmers();
+    click(PADDLET_FILE_OK_BUTTON);
+    EXPECT_FALSE(swimmer_file_screen_on());
+    EXPECT_EQ(get_number_of_swimmers(), population + 1);
+    EXPECT_NE(get_selected_swimmer_index(), s);
+    EXPECT_TRUE(get_swimmer_alive(get_selected_swimmer_index()));
+    EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleSelected);
+}
+
+// Mutual Love with no paddlets at all finds no pair and says so on the message panel.
+TEST_F(InputTest, DramaWithoutAGroupOpensTheMessagePanel) {
+    kill_all_swimmers();
+    click(VIEW_BUTTON);
+    open_panels();
+    click(VIEW_BUTTON);  // dead while the View panel is open
+    EXPECT_TRUE(view_screen_on());
+    click(MUTUAL_LOVE_BUTTON);
+    EXPECT_FALSE(view_screen_on());
+    EXPECT_TRUE(get_simulation_running());
+    EXPECT_TRUE(microscope_screen_on());
+    EXPECT_TRUE(message_screen_on());
+    open_panels();
+    click(MESSAGE_OK_BUTTON);
+    EXPECT_FALSE(message_screen_on());
+}
+
+}  // namespace

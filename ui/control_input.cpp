@@ -1,0 +1,590 @@
+// Input handlers and commands: the mouse dispatcher, the keys and the panel commands.
+#include "ui/control_input.h"
+
+#include "core/control.h"
+#include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_mouse.h"
+#include "organisms/swimmers.h"
+#include "ui/commands.h"
+#include "ui/interface.h"
+#include "view/microscope.h"
+#include "world/food.h"
+#include "world/pond.h"
+#include "world/save_load.h"
+
+namespace {
+
+constexpr double WHOLE_POOL_VIEW_SIZE = 80000.0;
+
+constexpr const char* POOL_FILE_NAMES[NUM_FILE_SLOTS] = {"pool_1.brm", "pool_2.brm", "pool_3.brm",
+                                                         "pool_4.brm"};
+constexpr const char* PADDLET_FILE_NAMES[NUM_FILE_SLOTS] = {"paddlet_1.dna", "paddlet_2.dna", "paddlet_3.dna",
+                                                            "paddlet_4.dna"};
+
+int mouse_x = 0;
+int mouse_y = 0;
+bool grabbing_food = false;
+bool grabbing_pond_obstacle = false;
+// The button the current gesture's press landed on (-1: none); a release runs a button
+// only if it is this one.
+int pressed_button = -1;
+
+bool cursor_inside_open_panel() {
+    float x = 0.0f, y = 0.0f;
+    get_mapped_mouse_cursor(&x, &y);
+    return mouse_cursor_inside_of_interface_panel(x, y) != 0;
+}
+
+void run_simulation() {
+    set_simulation_running(true);
+}
+
+void pause_simulation() {
+    set_simulation_running(false);
+}
+
+// A selection whose paddlet has died is no selection for the paddlet commands.
+int live_selection() {
+    const int s = get_selected_swimmer_index();
+    if (s >= 0 && !get_swimmer_alive(s)) select_swimmer(-1);
+    return get_selected_swimmer_index();
+}
+
+void focus_microscope_on(int s) {
+    const vector_2D_type here = position_of_swimmer(s);
+    set_microscope_focus(&here);
+}
+
+// The release ripple at a paddlet's place on the screen.
+void ripple_at_swimmer(int s) {
+    const vector_2D_type here = position_of_swimmer(s);
+    int x = 0, y = 0;
+    map_world_coordinate_to_screen_coordinate(here.x, here.y, &x, &y);
+    touch_pond_water_from_screen(x, y, false);
+}
+
+// --- Press -----------------------------------------------------------------------------------
+
+// Grab a paddlet (and select it), else a food bit, else a wall; presses inside a panel grab nothing.
+void grab_chain() {
+    if (cursor_inside_open_panel()) return;
+    const int s = grab_swimmer(mouse_x, mouse_y);
+    if (s != -1) {
+        select_swimmer(s);
+        restart_paddlet_trail();
+    } else {
+        grabbing_food = grab_food(mouse_x, mouse_y);
+        if (!grabbing_food) grabbing_pond_obstacle = grab_pond_obstacle(mouse_x, mouse_y);
+    }
+    touch_pond_water_from_screen(mouse_x, mouse_y, true);
+}
+
+void act_on_press(int id) {
+    switch_title(0);
+    pressed_button = id;
+    if (id >= FIRST_POOL_SAVE_SLOT_BUTTON && id < FIRST_POOL_SAVE_SLOT_BUTTON + NUM_FILE_SLOTS) {
+        set_interface_file_IO_action(FileActionSave, id - FIRST_POOL_SAVE_SLOT_BUTTON + 1);
+    } else if (id >= FIRST_POOL_LOAD_SLOT_BUTTON && id < FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS) {
+        set_interface_file_IO_action(FileActionLoad, id - FIRST_POOL_LOAD_SLOT_BUTTON + 1);
+    } else if (id >= FIRST_PADDLET_SLOT_BUTTON && id < FIRST_PADDLET_SLOT_BUTTON + NUM_FILE_SLOTS) {
+        const FileAction action = interface_swimmer_file_mode() == 0 ? FileActionSave : FileActionLoad;
+        set_interface_swimmer_file_IO_action(action, id - FIRST_PADDLET_SLOT_BUTTON + 1);
+    } else if (id >= FIRST_CRITERION_BUTTON && id <= LAST_CRITERION_BUTTON) {
+        set_mate_attraction_setting_in_interface(criterion_of_love_button(id));
+    } else if (id == -1) {
+        grab_chain();
+    }
+}
+
+// --- Held ------------------------------------------------------------------------------------
+
+bool repeat_microscope_button(int id) {
+    switch (id) {
+        case PAN_LEFT_BUTTON:
+            translate_microscope(-1, 0);
+            break;
+        case PAN_RIGHT_BUTTON:
+            translate_microscope(1, 0);
+            break;
+        case PAN_UP_BUTTON:
+            translate_microscope(0, 1);
+            break;
+        case PAN_DOWN_BUTTON:
+            translate_microscope(0, -1);
+            break;
+        case ZOOM_IN_BUTTON:
+            zoom_microscope(-1);
+            break;
+        case ZOOM_OUT_BUTTON:
+            zoom_microscope(1);
+            break;
+        default:
+            return false;
+    }
+    release_grabbed_swimmer(mouse_x, mouse_y);
+    return true;
+}
+
+// Drags belong to gestures that began off the buttons: holding a button still is no drag.
+void act_while_held(int id) {
+    if (!get_simulation_running()) return;
+    if (repeat_microscope_button(id)) return;
+    if (pressed_button != -1 || cursor_inside_open_panel()) return;
+    if (move_grabbed_swimmer(mouse_x, mouse_y)) return;
+    if (grabbing_food) {
+        move_grabbed_food(mouse_x, mouse_y);
+    } else if (grabbing_pond_obstacle) {
+        move_grabbed_pond_obstacle(mouse_x, mouse_y);
+    } else {
+        push_microscope_view(mouse_x, mouse_y);
+    }
+}
+
+// --- Release: the commands of the buttons ----------------------------------------------------
+
+void close_view_panel_and_run() {
+    switch_view_screen(0);
+    run_simulation();
+    switch_microscope_screen(1);
+}
+
+// A mini-drama: the view follows the group; Mutual Love and Competition for Food say so when
+// there is no such group.
+void watch_drama(MicroscopeAutotrackingStyle style, bool tell_if_none) {
+    set_global_view_of_microscope(0);
+    switch_view_screen(0);
+    run_simulation();
+    const int found = set_microscope_autotracking_style(style);
+    switch_microscope_screen(1);
+    if (tell_if_none && found == 0) switch_message_screen(1);
+}
+
+void view_command(int id) {
+    switch (id) {
+        case VIEW_SELECTED_BUTTON:
+            set_global_view_of_microscope(0);
+            set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+            if (get_selected_swimmer_index() != -1) focus_microscope_on(get_selected_swimmer_index());
+            break;
+        case AUTOTRACKING_BUTTON:
+            set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+            set_global_view_of_microscope(0);
+            break;
+        case WHOLE_POOL_BUTTON:
+            set_global_view_of_microscope(0);
+            set_microscope_size(WHOLE_POOL_VIEW_SIZE);
+            set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+            break;
+        case GLOBAL_VIEW_BUTTON:
+            set_global_view_of_microscope(1);
+            set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+            break;
+        default:
+            break;
+    }
+    close_view_panel_and_run();
+}
+
+void open_paddlet_panel_from_menu() {
+    turn_off_all_interface_screens();
+    switch_microscope_screen(1);
+    switch_paddlet_screen(1);
+    run_simulation();
+    const int s = live_selection();
+    if (s == -1) return;
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+    focus_microscope_on(s);
+    restart_paddlet_trail();
+}
+
+void clone_selected_with_ripple() {
+    const int s = live_selection();
+    if (s == -1) return;
+    clone_swimmer(s);
+    ripple_at_swimmer(s);
+}
+
+void kill_selected_with_ripple() {
+    const int s = live_selection();
+    if (s == -1) return;
+    kill_swimmer(s);
+    ripple_at_swimmer(s);
+}
+
+void open_paddlet_file_panel(bool load) {
+    if (!load) live_selection();
+    turn_off_all_interface_screens();
+    switch_swimmer_file_screen(1);
+    if (load) {
+        set_swimmer_file_mode_to_load();
+    } else {
+        set_swimmer_file_mode_to_save();
+    }
+}
+
+void open_pausing_panel(void (*switch_panel)(int)) {
+    turn_off_all_interface_screens();
+    switch_panel(1);
+    pause_simulation();
+}
+
+void close_panel_and_run(void (*switch_panel)(int)) {
+    switch_panel(0);
+    run_simulation();
+    switch_microscope_screen(1);
+}
+
+void pool_and_love_command(int id) {
+    switch (id) {
+        case PRIMORDIAL_POOL_BUTTON:
+            fresh_start(SWIMMER_INITIALIZATION_RANDOM);
+            break;
+        case NEIGHBORHOODS_BUTTON:
+            fresh_start(SWIMMER_INITIALIZATION_SNAKE);
+            break;
+        case FROGGIES_BUTTON:
+            fresh_start(SWIMMER_INITIALIZATION_FROGGY);
+            break;
+        case POOL_CANCEL_BUTTON:
+            close_panel_and_run(switch_file_screen);
+            break;
+        case POOL_OK_BUTTON:
+            if (process_pool_file_choices()) switch_microscope_screen(1);
+            break;
+        case LOVE_OK_BUTTON:
+            accept_mate_attraction_choice();
+            close_panel_and_run(switch_mate_screen);
+            break;
+        case LOVE_CANCEL_BUTTON:
+            close_panel_and_run(switch_mate_screen);
+            break;
+        default:
+            break;
+    }
+}
+
+void paddlet_command(int id) {
+    switch (id) {
+        case PADDLET_FILE_CANCEL_BUTTON:
+            switch_swimmer_file_screen(0);
+            switch_microscope_screen(1);
+            break;
+        case PADDLET_FILE_OK_BUTTON:
+            if (!process_swimmer_file_choices()) break;
+            switch_microscope_screen(1);
+            if (get_selected_swimmer_index() == -1) break;
+            set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+            focus_microscope_on(get_selected_swimmer_index());
+            break;
+        case PADDLET_BUTTON:
+            open_paddlet_panel_from_menu();
+            break;
+        case PADDLET_CANCEL_BUTTON:
+            switch_paddlet_screen(0);
+            switch_microscope_screen(1);
+            break;
+        case CLONE_BUTTON:
+            clone_selected_with_ripple();
+            break;
+        case KILL_BUTTON:
+            kill_selected_with_ripple();  // the driver ends the selection next frame
+            break;
+        case LOAD_PADDLET_BUTTON:
+            open_paddlet_file_panel(true);
+            break;
+        case SAVE_PADDLET_BUTTON:
+            open_paddlet_file_panel(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void command_on_release(int id) {
+    switch (id) {
+        case VIEW_BUTTON:
+            open_pausing_panel(switch_view_screen);
+            break;
+        case VIEW_SELECTED_BUTTON:
+        case AUTOTRACKING_BUTTON:
+        case WHOLE_POOL_BUTTON:
+        case GLOBAL_VIEW_BUTTON:
+        case VIEW_CANCEL_BUTTON:
+            view_command(id);
+            break;
+        case MOST_EFFICIENT_BUTTON:
+            watch_drama(MicroscopeAutotrackingStyleMostEfficient, false);
+            break;
+        case MOST_PROLIFIC_BUTTON:
+            watch_drama(MicroscopeAutotrackingStyleBestLover, false);
+            break;
+        case BIGGEST_EATER_BUTTON:
+            watch_drama(MicroscopeAutotrackingStyleMostHungry, false);
+            break;
+        case MUTUAL_LOVE_BUTTON:
+            watch_drama(MicroscopeAutotrackingStyleMutualLove, true);
+            break;
+        case COMPETITION_FOR_FOOD_BUTTON:
+            watch_drama(MicroscopeAutotrackingStyleResources, true);
+            break;
+        case GRAPH_BUTTON:
+            turn_off_all_interface_screens();
+            switch_stats_screen(1);
+            run_simulation();
+            break;
+        case GRAPH_CANCEL_BUTTON:
+            switch_stats_screen(0);
+            switch_microscope_screen(1);
+            break;
+        case POOL_BUTTON:
+            open_pausing_panel(switch_file_screen);
+            break;
+        case LOVE_BUTTON:
+            open_pausing_panel(switch_mate_screen);
+            break;
+        case INFO_BUTTON:
+            open_pausing_panel(switch_help_screen);
+            break;
+        case VIEW_INTRO_BUTTON:
+            close_panel_and_run(switch_help_screen);
+            switch_title(1);
+            break;
+        case INFO_CANCEL_BUTTON:
+            close_panel_and_run(switch_help_screen);
+            break;
+        case PREVIOUS_PAGE_BUTTON:
+            rewind_help_screen();
+            break;
+        case NEXT_PAGE_BUTTON:
+            forward_help_screen();
+            break;
+        case MESSAGE_OK_BUTTON:
+            switch_message_screen(0);
+            break;
+        default:
+            pool_and_love_command(id);
+            paddlet_command(id);
+            break;
+    }
+}
+
+void act_on_release(int id) {
+    release_grabbed_swimmer(mouse_x, mouse_y);
+    release_grabbed_food();
+    if (grabbing_pond_obstacle) {
+        release_grabbed_pond_obstacle();
+        grabbing_pond_obstacle = false;
+    }
+    touch_pond_water_from_screen(mouse_x, mouse_y, false);
+    move_all_overalapping_food_bits_from_obstacles(0.0f);
+    const bool same_button = id != -1 && id == pressed_button;
+    pressed_button = -1;
+    if (same_button) command_on_release(id);
+}
+
+void zoom_with_key(float amount) {
+    zoom_microscope(amount);
+    release_grabbed_swimmer(mouse_x, mouse_y);
+}
+
+void pan_with_key(float x, float y) {
+    translate_microscope(x, y);
+    release_grabbed_swimmer(mouse_x, mouse_y);
+}
+
+}  // namespace
+
+void initialize_input() {
+    mouse_x = 0;
+    mouse_y = 0;
+    grabbing_food = false;
+    grabbing_pond_obstacle = false;
+    pressed_button = -1;
+}
+
+void move_mouse(int x, int y) {
+    mouse_x = x;
+    mouse_y = y;
+    Zel_set_mouse_position(x, y);
+    set_mouse_position_in_pond(x, y);
+}
+
+void press_mouse_button(int, int x, int y) {
+    mouse_x = x;
+    mouse_y = y;
+    Zel_set_mouse_position(x, y);
+    Zel_set_mouse_down();
+    compute_mouse_triggered_events();
+}
+
+void release_mouse_button(int, int x, int y) {
+    mouse_x = x;
+    mouse_y = y;
+    Zel_set_mouse_position(x, y);
+    Zel_set_mouse_up();
+    compute_mouse_triggered_events();
+}
+
+void compute_mouse_triggered_events() {
+    const int status = Zel_get_mouse_button_status();
+    const int id = compute_button_states(mouse_x, mouse_y, status);
+    if (status == MOUSE_JUST_PRESSED) {
+        act_on_press(id);
+    } else if (status == MOUSE_HELD) {
+        act_while_held(id);
+    } else if (status == MOUSE_JUST_RELEASED) {
+        act_on_release(id);
+    }
+}
+
+void press_key(unsigned short k) {
+    switch (k) {
+        case KEY_F1:
+            turn_off_all_interface_screens();
+            switch_title(0);
+            switch_help_screen(1);
+            pause_simulation();
+            break;
+        case KEY_KEYPAD_PLUS:
+        case KEY_EQUALS:
+            zoom_with_key(-1);
+            break;
+        case KEY_KEYPAD_MINUS:
+        case KEY_MINUS:
+            zoom_with_key(1);
+            break;
+        case KEY_P:
+            open_pausing_panel(switch_file_screen);
+            break;
+        case KEY_L:
+            switch_mate_screen(1);
+            pause_simulation();
+            switch_microscope_screen(1);
+            break;
+        case KEY_C:
+            if (live_selection() != -1) clone_swimmer(get_selected_swimmer_index());
+            break;
+        case KEY_S:
+            turn_off_all_interface_screens();
+            switch_paddlet_screen(1);
+            break;
+        case KEY_I:
+            open_pausing_panel(switch_help_screen);
+            break;
+        case KEY_K:
+        case KEY_DELETE:
+            if (live_selection() == -1) break;
+            kill_swimmer(get_selected_swimmer_index());
+            select_swimmer(-1);
+            break;
+        case KEY_PAGE_UP:
+            if (help_screen_on()) rewind_help_screen();
+            break;
+        case KEY_PAGE_DOWN:
+            if (help_screen_on()) forward_help_screen();
+            break;
+        case KEY_ESCAPE:
+            turn_off_all_interface_screens();
+            break;
+        default:
+            break;
+    }
+}
+
+void press_left_arrow_key() {
+    pan_with_key(-1, 0);
+}
+
+void press_right_arrow_key() {
+    pan_with_key(1, 0);
+}
+
+void press_up_arrow_key() {
+    pan_with_key(0, 1);
+}
+
+void press_down_arrow_key() {
+    pan_with_key(0, -1);
+}
+
+void turn_off_all_interface_screens() {
+    switch_mate_screen(0);
+    switch_view_screen(0);
+    switch_file_screen(0);
+    switch_swimmer_file_screen(0);
+    switch_stats_screen(0);
+    switch_help_screen(0);
+    switch_microscope_screen(0);
+    switch_message_screen(0);
+    switch_paddlet_screen(0);
+}
+
+// A failed save keeps the panel open and the pool paused with the reason; a failed load leaves
+// the running pool as it was.
+bool process_pool_file_choices() {
+    int n = -1;
+    const FileAction action = interface_file_IO_action(&n);
+    if (n < 1 || n > NUM_FILE_SLOTS || action == FileActionNull) {
+        set_interface_pool_file_status(FileStatusNothingChosen);
+        return false;
+    }
+    const char* name = POOL_FILE_NAMES[n - 1];
+    if (action == FileActionSave) {
+        if (!save_pool_file(get_time(), name)) {
+            set_interface_pool_file_status(FileStatusNotSaved);
+            return false;
+        }
+        switch_file_screen(0);
+        run_simulation();
+        return true;
+    }
+    uint32_t loaded_time = 0;
+    bool compatible_version = false;
+    if (!load_pool_file(&loaded_time, name, &compatible_version)) {
+        set_interface_pool_file_status(file_status_for_result(last_pool_file_result()));
+        return false;
+    }
+    set_time(loaded_time);
+    switch_file_screen(0);
+    run_simulation();
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+    return true;
+}
+
+// Saving needs a living selected paddlet; without one nothing is written and the panel says so.
+bool process_swimmer_file_choices() {
+    int n = -1;
+    const FileAction action = interface_swimmer_file_IO_action(&n);
+    if (n < 1 || n > NUM_FILE_SLOTS || action == FileActionNull) {
+        set_interface_swimmer_file_status(FileStatusNothingChosen);
+        return false;
+    }
+    const char* name = PADDLET_FILE_NAMES[n - 1];
+    if (action == FileActionSave) {
+        const int s = live_selection();
+        if (s == -1) {
+            set_interface_swimmer_file_status(FileStatusNoPaddlet);
+            return false;
+        }
+        save_swimmer(s, name);
+        if (last_swimmer_file_result() != FileResultOK) {
+            set_interface_swimmer_file_status(FileStatusNotSaved);
+            return false;
+        }
+        switch_swimmer_file_screen(0);
+        return true;
+    }
+    int new_swimmer = -1;
+    if (!load_swimmer(&new_swimmer, name, get_microscope_center())) {
+        // With every slot alive nothing was read and there is no file outcome to report.
+        set_interface_swimmer_file_status(
+            new_swimmer == -1 ? FileStatusNull : file_status_for_result(last_swimmer_file_result()));
+        return false;
+    }
+    select_swimmer(new_swimmer);
+    set_interface_swimmer_file_status(FileStatusOK);
+    switch_swimmer_file_screen(0);
+    switch_microscope_screen(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+    return true;
+}
