@@ -39,7 +39,7 @@ unsigned long fixed_clock_reading() {
 
 Zel_window gallery_window{W, H, nullptr, nullptr};
 
-// A fresh pool from a fixed start-up clock in a 500 x 520 window, the title switched off.
+// A fresh pool from a fixed start-up clock in a window of the app's size, the title switched off.
 void start_fixed_pool() {
     set_control_clock_sources({fixed_clock_reading, nullptr});
     set_autosave_file_name(nullptr);
@@ -144,7 +144,7 @@ void pool_panel() {
                        FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS - 1);
 }
 
-// A failed save reports in the wrong-version style, in words of its own.
+// A damaged file reports in the wrong-version style, in words of its own.
 void pool_panel_damaged() {
     open_alone(switch_file_screen, true);
     run_frames(OPENING_FRAMES);
@@ -152,7 +152,7 @@ void pool_panel_damaged() {
     set_interface_pool_file_status(FileStatusDamaged);
     draw_panels();
     write_png("panel_pool_damaged.png");
-    EXPECT_GT(text_pixels(YELLOW, 0.4, 0.282, "I cannot save that file."), 20);
+    EXPECT_GT(text_pixels(YELLOW, 0.4, 0.25, "It is damaged or"), 20);
     EXPECT_EQ(0, text_pixels(WHITE, 0.392, 0.266, "Sorry, I can't find that file!"));
     expect_only_ticked(FIRST_POOL_SAVE_SLOT_BUTTON + 3, FIRST_POOL_SAVE_SLOT_BUTTON,
                        FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS - 1);
@@ -378,44 +378,62 @@ TEST(PanelDrawing, PaddletPanelStateLineAndPrompt) {
     }
 }
 
-// The Pool panel's report beside OK: white for a missing file, yellow for the refusals, nothing
-// for the other statuses; a damaged file and a failed save each have their own words.
-TEST(PanelDrawing, PoolPanelReportsEachStatusInItsOwnWords) {
+// Each file panel's report: white for a missing file, yellow for the refusals, nothing for the
+// other statuses; every refusal in words of its own.
+TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
+    struct Panel {
+        void (*open)(int);
+        void (*set_status)(FileStatus);
+        double left, bottom, right, top;  // where the report stands
+        double first_line;
+    };
+    const Panel panels[] = {
+        {switch_file_screen, set_interface_pool_file_status, 0.37, 0.19, 0.82, 0.3, 0.282},
+        {switch_swimmer_file_screen, set_interface_swimmer_file_status, 0.54, 0.69, 0.8, 0.81, 0.78},
+    };
     struct Case {
         FileStatus status;
-        FileAction action;
         bool white, yellow;
     };
     const Case cases[] = {
-        {FileStatusNull, FileActionLoad, false, false},
-        {FileStatusNothingChosen, FileActionNull, false, false},
-        {FileStatusOK, FileActionLoad, false, false},
-        {FileStatusCantFindFile, FileActionLoad, true, false},
-        {FileStatusWrongVersion, FileActionLoad, false, true},
-        {FileStatusDamaged, FileActionLoad, false, true},
-        {FileStatusDamaged, FileActionSave, false, true},
+        {FileStatusNull, false, false},        {FileStatusNothingChosen, false, false},
+        {FileStatusOK, false, false},          {FileStatusCantFindFile, true, false},
+        {FileStatusWrongVersion, false, true}, {FileStatusDamaged, false, true},
+        {FileStatusNotSaved, false, true},
     };
-    std::vector<std::vector<int>> reports;
-    for (const Case& c : cases) {
-        start_fixed_pool();
-        open_alone(switch_file_screen, true);
-        run_frames(OPENING_FRAMES);
-        set_interface_file_IO_action(c.action, 1);
-        set_interface_pool_file_status(c.status);
-        draw_panels();
-        EXPECT_EQ(c.white, count_in_box(WHITE, 0.37, 0.19, 0.82, 0.3) > 30) << static_cast<int>(c.status);
-        EXPECT_EQ(c.yellow, count_in_box(YELLOW, 0.37, 0.19, 0.82, 0.3) > 30) << static_cast<int>(c.status);
-        if (c.yellow) {
+    for (const Panel& p : panels) {
+        std::vector<std::vector<int>> reports;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(static_cast<int>(c.status));
+            start_fixed_pool();
+            open_alone(p.open, false);
+            run_frames(OPENING_FRAMES);
+            p.set_status(c.status);
+            draw_panels();
+            EXPECT_EQ(c.white, count_in_box(WHITE, p.left, p.bottom, p.right, p.top) > 30);
+            EXPECT_EQ(c.yellow, count_in_box(YELLOW, p.left, p.bottom, p.right, p.top) > 30);
+            if (!c.yellow) continue;
             std::vector<int> report;
-            for (double y : {0.282, 0.25, 0.218}) {
-                const std::vector<int> line = pixels_in_band(YELLOW, y);
-                report.insert(report.end(), line.begin(), line.end());
+            for (int line = 0; line < 3; ++line) {
+                const std::vector<int> pixels = pixels_in_band(YELLOW, p.first_line - 0.032 * line);
+                report.insert(report.end(), pixels.begin(), pixels.end());
             }
-            for (const std::vector<int>& other : reports)
-                EXPECT_NE(other, report) << static_cast<int>(c.status);
+            for (const std::vector<int>& other : reports) EXPECT_NE(other, report);
             reports.push_back(report);
         }
     }
+}
+
+// Only the paddlet-file panel can be asked to save with no paddlet selected.
+TEST(PanelDrawing, PaddletFilePanelSaysWhenNoPaddletWasThereToSave) {
+    start_fixed_pool();
+    open_alone(switch_swimmer_file_screen, false);
+    set_swimmer_file_mode_to_save();
+    run_frames(OPENING_FRAMES);
+    set_interface_swimmer_file_status(FileStatusNoPaddlet);
+    draw_panels();
+    EXPECT_GT(text_pixels(WHITE, 0.232, 0.844, "Save selected paddlet to file..."), 30);
+    EXPECT_GT(text_pixels(YELLOW, 0.545, 0.78, "No paddlet is"), 20);
 }
 
 }  // namespace

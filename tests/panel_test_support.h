@@ -6,9 +6,9 @@
 #include "graphics/Zel_graphics_library.h"
 #include "tests/graphics_test_support.h"
 
-// The app's window: 500 pixels across, 520 down.
-constexpr int PANEL_TEST_WIDTH = 500;
-constexpr int PANEL_TEST_HEIGHT = 520;
+// The client area of the app's window: 484 pixels across, 461 down.
+constexpr int PANEL_TEST_WIDTH = 484;
+constexpr int PANEL_TEST_HEIGHT = 461;
 
 // A fresh client of w x h pixels filled with colour index `background`, with the panel view
 // (the window as the unit square) as the interface sets it.
@@ -36,7 +36,7 @@ inline int text_extent_in_pixels(const char* text) {
     return right;
 }
 
-// Pixel column and row of a point in panel coordinates on the 500 x 520 panel view.
+// Pixel column and row of a point in panel coordinates on the panel view of that client.
 inline int panel_column(double x) {
     return static_cast<int>(x * PANEL_TEST_WIDTH);
 }

@@ -85,17 +85,17 @@ void draw_report(int color_index, double x, double y, const char* const lines[3]
     for (int i = 0; i < 3; ++i) text(color_index, x, y - 0.032 * i, lines[i]);
 }
 
-// What became of the last save or load, placed beside the OK button.
-void draw_pool_file_status(const file_screen_type& panel) {
+// What became of the last save or load, placed beside the OK button. A missing file gets one
+// large white line, every refusal three small yellow ones; the other statuses say nothing.
+void draw_pool_file_status(FileStatus status) {
     const double x = Zel_button_right(POOL_OK_BUTTON);
     const double y = Zel_button_bottom(POOL_OK_BUTTON);
     static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It may have been created with",
                                                  "an older version of Brinemere"};
-    static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged or cannot be",
-                                           "read, so none of it was used."};
-    static const char* const UNWRITABLE[3] = {"I cannot save that file.", "It could not be written, so",
-                                              "the old file was kept."};
-    switch (panel.status) {
+    static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged or", "cannot be read."};
+    static const char* const NOT_SAVED[3] = {"I cannot save that file.", "It could not be written.",
+                                             "The old file is kept."};
+    switch (status) {
         case FileStatusCantFindFile:
             char_size(LARGE_TEXT);
             text(WHITE, x + 0.032, y + 0.016, "Sorry, I can't find that file!");
@@ -104,8 +104,10 @@ void draw_pool_file_status(const file_screen_type& panel) {
             draw_report(YELLOW, x + 0.04, y + 0.032, WRONG_VERSION);
             break;
         case FileStatusDamaged:
-            draw_report(YELLOW, x + 0.04, y + 0.032,
-                        panel.file_action == FileActionSave ? UNWRITABLE : DAMAGED);
+            draw_report(YELLOW, x + 0.04, y + 0.032, DAMAGED);
+            break;
+        case FileStatusNotSaved:
+            draw_report(YELLOW, x + 0.04, y + 0.032, NOT_SAVED);
             break;
         default:
             break;
@@ -140,21 +142,22 @@ void display_file_screen() {
         if (panel.file_action == FileActionLoad)
             tick_box(FIRST_POOL_LOAD_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
     }
-    draw_pool_file_status(panel);
+    draw_pool_file_status(panel.status);
 }
 
 // --- Paddlet-file panel ----------------------------------------------------------------------
 
 // A failed paddlet load or save is reported in the free space right of the slot names, in the
-// wording and colours of the Pool panel's reports, so OK never fails without a word.
-void draw_paddlet_file_status(const swimmer_file_screen_type& panel) {
+// colours of the Pool panel's reports and in lines short enough for that space.
+void draw_paddlet_file_status(FileStatus status) {
     static const char* const CANT_FIND[3] = {"Sorry, I can't", "find that file!", ""};
     static const char* const WRONG_VERSION[3] = {"I cannot load", "that file: it is", "of another kind."};
     static const char* const DAMAGED[3] = {"I cannot load", "that file: it is", "damaged."};
-    static const char* const UNWRITABLE[3] = {"I cannot save", "that file: the", "old one is kept."};
+    static const char* const NOT_SAVED[3] = {"I cannot save", "that file: the", "old one is kept."};
+    static const char* const NO_PADDLET[3] = {"No paddlet is", "selected: none", "was saved."};
     const double x = 0.545;
     const double y = 0.78;
-    switch (panel.status) {
+    switch (status) {
         case FileStatusCantFindFile:
             draw_report(WHITE, x, y, CANT_FIND);
             break;
@@ -162,7 +165,13 @@ void draw_paddlet_file_status(const swimmer_file_screen_type& panel) {
             draw_report(YELLOW, x, y, WRONG_VERSION);
             break;
         case FileStatusDamaged:
-            draw_report(YELLOW, x, y, panel.file_action == FileActionSave ? UNWRITABLE : DAMAGED);
+            draw_report(YELLOW, x, y, DAMAGED);
+            break;
+        case FileStatusNotSaved:
+            draw_report(YELLOW, x, y, NOT_SAVED);
+            break;
+        case FileStatusNoPaddlet:
+            draw_report(YELLOW, x, y, NO_PADDLET);
             break;
         default:
             break;
@@ -185,7 +194,7 @@ void display_swimmer_file_screen() {
     const int n = panel.file_number;
     if (n >= 1 && n <= NUM_FILE_SLOTS)
         tick_box(FIRST_PADDLET_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
-    draw_paddlet_file_status(panel);
+    draw_paddlet_file_status(panel.status);
 }
 
 // --- View, Love, Graph, Info and message panels ----------------------------------------------
