@@ -139,6 +139,32 @@ TEST(Driver, FramesStartAtLeast33MillisecondsApart) {
     set_control_clock_sources({fixed_clock_reading, nullptr});
 }
 
+// With a sleep the pacing reads the tick only before and after sleeping out the frame's rest.
+int fake_tick_reads = 0;
+uint32_t counted_fake_tick() {
+    ++fake_tick_reads;
+    return fake_milliseconds;
+}
+void fake_sleep(uint32_t milliseconds) {
+    fake_milliseconds += milliseconds;
+}
+
+TEST(Driver, PacingSleepsOutTheRestOfTheFrame) {
+    start_headless();
+    set_control_clock_sources({fixed_clock_reading, counted_fake_tick, fake_sleep});
+    fake_milliseconds = 5000;
+    compute();
+    for (int frame = 0; frame < 5; ++frame) {
+        const uint32_t start = fake_milliseconds;
+        fake_milliseconds += 4;  // the frame's own work
+        fake_tick_reads = 0;
+        compute();
+        EXPECT_EQ(fake_milliseconds - start, 33u) << "frame " << frame;
+        EXPECT_EQ(fake_tick_reads, 2) << "frame " << frame;
+    }
+    set_control_clock_sources({fixed_clock_reading, nullptr});
+}
+
 TEST(Driver, TwoThousandFramesMoveAgeAndConserveEnergy) {
     start_headless();
     swimmer_type first;

@@ -440,4 +440,38 @@ TEST_F(InputTest, DramaWithoutAGroupOpensTheMessagePanel) {
     EXPECT_FALSE(message_screen_on());
 }
 
+// Events set "just pressed" and "just released"; each frame turns them into held and up.
+TEST(Mouse, StatusCycle) {
+    Zel_initialize_mouse();
+    struct step_case {
+        void (*step)();
+        int status;
+    };
+    const step_case steps[] = {
+        {Zel_compute_mouse, MOUSE_UP},
+        {Zel_set_mouse_down, MOUSE_JUST_PRESSED},
+        {Zel_compute_mouse, MOUSE_HELD},
+        {Zel_compute_mouse, MOUSE_HELD},
+        {Zel_set_mouse_up, MOUSE_JUST_RELEASED},
+        {Zel_compute_mouse, MOUSE_UP},
+        {Zel_set_mouse_down, MOUSE_JUST_PRESSED},
+        {Zel_set_mouse_up, MOUSE_JUST_RELEASED},
+        {Zel_compute_mouse, MOUSE_UP},
+    };
+    int i = 0;
+    for (const step_case& c : steps) {
+        c.step();
+        EXPECT_EQ(Zel_get_mouse_button_status(), c.status) << "step " << i++;
+    }
+    Zel_set_mouse_position(30, 40);
+    Zel_set_mouse_down();
+    Zel_set_mouse_position(70, 80);
+    Zel_set_mouse_up();
+    mouse_type m;
+    Zel_get_mouse(&m);
+    EXPECT_EQ(m.click.x, 30.0f);
+    EXPECT_EQ(m.unclick.y, 80.0f);
+    EXPECT_EQ(m.position.x, 70.0f);
+}
+
 }  // namespace
