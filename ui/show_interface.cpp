@@ -1,4 +1,427 @@
-// Panel drawing. The panels are not drawn yet: only their buttons appear.
+// Panel drawing: raised panels, sunken frames, ticks and the texts of every panel, placed in
+// panel coordinates. Contents are laid out on a panel's final rectangle and appear only once
+// its opening animation has completed; the buttons themselves are drawn by the button layer.
 #include "ui/show_interface.h"
 
-void display_interface_graphics(const interface_type*) {}
+#include <cstdio>
+
+#include "graphics/Zel_buttons.h"
+#include "graphics/Zel_characters.h"
+#include "graphics/Zel_graphics_library.h"
+#include "ui/interface_buttons.h"
+#include "ui/interface_types.h"
+#include "ui/show_help.h"
+
+namespace {
+
+// Colour indices of the palette.
+constexpr int BLACK = 0;
+constexpr int WHITE = 1;
+constexpr int YELLOW = 7;
+constexpr int FIRST_PART_COLOR = 8;
+constexpr int NUM_PART_COLORS = 6;
+constexpr int DARK_GREY = 16;
+constexpr int GREY = 17;
+constexpr int MID_GREY = 18;
+constexpr int LIGHT_GREY = 19;
+constexpr int LIGHTER_GREY = 20;
+constexpr int NEAR_WHITE = 21;
+constexpr int RAMP_WHITE = 22;
+constexpr int BRIGHT_GREEN = 35;
+
+constexpr int PANEL_COLOR = LIGHT_GREY;
+constexpr int GRAPH_PANEL_COLOR = MID_GREY;
+constexpr int INFO_PANEL_COLOR = LIGHTER_GREY;
+
+constexpr double SMALL_TEXT = 0.015;
+constexpr double LARGE_TEXT = 0.02;
+constexpr double TITLE_TEXT = 10.0;
+constexpr float BEVEL = 0.005f;
+
+const interface_type* I = nullptr;
+
+void text(int color_index, double x, double y, const char* string) {
+    color(color_index);
+    cmov2(x, y);
+    charstr(string);
+}
+
+// The tick of a chosen box: a grey mark and a darker one shifted right and up as its shadow.
+void tick_box(int button, float inset, float size, float shadow_dx, float shadow_dy) {
+    const float x = Zel_button_left(button) + inset;
+    const float y = Zel_button_bottom(button);
+    color(MID_GREY);
+    draw_check_mark(x, y, size);
+    color(DARK_GREY);
+    draw_check_mark(x + shadow_dx, y + shadow_dy, size);
+}
+
+void frame_button(int button) {
+    show_panel_inset(Zel_button_left(button), Zel_button_bottom(button), Zel_button_right(button),
+                     Zel_button_top(button));
+}
+
+// --- Pool panel ------------------------------------------------------------------------------
+
+// "Primordial Pool" letter by letter: a grey copy, then each letter waving in the part colours.
+void draw_primordial_pool_caption() {
+    static const char CAPTION[] = "Primordial Pool";
+    char letter[2] = {0, 0};
+    for (int k = 0; CAPTION[k] != '\0'; ++k) {
+        letter[0] = CAPTION[k];
+        text(GREY, 0.236 + 0.02 * k, 0.741, letter);
+    }
+    for (int k = 0; CAPTION[k] != '\0'; ++k) {
+        letter[0] = CAPTION[k];
+        color(FIRST_PART_COLOR + k % NUM_PART_COLORS);
+        cmov2(0.2384 + 0.02 * k, 0.745);
+        wavy_charstr(letter, 2.0f, 0.02f);
+    }
+}
+
+// Three lines of a file panel's report, one line step 0.032 apart.
+void draw_report(int color_index, double x, double y, const char* const lines[3]) {
+    char_size(SMALL_TEXT);
+    for (int i = 0; i < 3; ++i) text(color_index, x, y - 0.032 * i, lines[i]);
+}
+
+// What became of the last save or load, placed beside the OK button. A missing file gets one
+// large white line, every refusal three small yellow ones; the other statuses say nothing.
+void draw_pool_file_status(FileStatus status) {
+    const double x = Zel_button_right(POOL_OK_BUTTON);
+    const double y = Zel_button_bottom(POOL_OK_BUTTON);
+    static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It may have been created with",
+                                                 "an older version of Brinemere"};
+    static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged or", "cannot be read."};
+    static const char* const NOT_SAVED[3] = {"I cannot save that file.", "It could not be written.",
+                                             "The old file is kept."};
+    switch (status) {
+        case FileStatusCantFindFile:
+            char_size(LARGE_TEXT);
+            text(WHITE, x + 0.032, y + 0.016, "Sorry, I can't find that file!");
+            break;
+        case FileStatusWrongVersion:
+            draw_report(YELLOW, x + 0.04, y + 0.032, WRONG_VERSION);
+            break;
+        case FileStatusDamaged:
+            draw_report(YELLOW, x + 0.04, y + 0.032, DAMAGED);
+            break;
+        case FileStatusNotSaved:
+            draw_report(YELLOW, x + 0.04, y + 0.032, NOT_SAVED);
+            break;
+        default:
+            break;
+    }
+}
+
+void display_file_screen() {
+    const file_screen_type& panel = I->file_screen;
+    show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
+    if (!panel.opening_animation_complete) return;
+    show_panel_inset(0.18f, 0.604f, 0.82f, 0.844f);
+    show_panel_inset(0.18f, 0.204f, 0.82f, 0.58f);
+    text(WHITE, 0.212, 0.804, "Start Fresh.....");
+    text(WHITE, 0.212, 0.532, "Save pool as...");
+    text(WHITE, 0.5, 0.532, "Load pool file...");
+    static const char* const NAMES[NUM_FILE_SLOTS] = {"pool_1.brm", "pool_2.brm", "pool_3.brm", "pool_4.brm"};
+    static const double NAME_Y[NUM_FILE_SLOTS] = {0.468, 0.424, 0.38, 0.336};
+    char_size(SMALL_TEXT);
+    for (int i = 0; i < NUM_FILE_SLOTS; ++i) {
+        text(BLACK, 0.22, NAME_Y[i], NAMES[i]);
+        text(BLACK, 0.5, NAME_Y[i], NAMES[i]);
+    }
+    draw_primordial_pool_caption();
+    text(BLACK, 0.2384, 0.685, "Neighborhoods");
+    text(BRIGHT_GREEN, 0.2384, 0.628, "Froggies");
+    for (int b = FIRST_POOL_SAVE_SLOT_BUTTON; b < FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS; ++b)
+        frame_button(b);
+    const int n = panel.file_number;
+    if (n >= 1 && n <= NUM_FILE_SLOTS) {
+        if (panel.file_action == FileActionSave)
+            tick_box(FIRST_POOL_SAVE_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
+        if (panel.file_action == FileActionLoad)
+            tick_box(FIRST_POOL_LOAD_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
+    }
+    draw_pool_file_status(panel.status);
+}
+
+// --- Paddlet-file panel ----------------------------------------------------------------------
+
+// A failed paddlet load or save is reported in the free space right of the slot names, in the
+// colours of the Pool panel's reports and in lines short enough for that space.
+void draw_paddlet_file_status(FileStatus status) {
+    static const char* const CANT_FIND[3] = {"Sorry, I can't", "find that file!", ""};
+    static const char* const WRONG_VERSION[3] = {"I cannot load", "that file: it is", "of another kind."};
+    static const char* const DAMAGED[3] = {"I cannot load", "that file: it is", "damaged."};
+    static const char* const NOT_SAVED[3] = {"I cannot save", "that file: the", "old one is kept."};
+    static const char* const NO_PADDLET[3] = {"No paddlet is", "selected: none", "was saved."};
+    const double x = 0.545;
+    const double y = 0.78;
+    switch (status) {
+        case FileStatusCantFindFile:
+            draw_report(WHITE, x, y, CANT_FIND);
+            break;
+        case FileStatusWrongVersion:
+            draw_report(YELLOW, x, y, WRONG_VERSION);
+            break;
+        case FileStatusDamaged:
+            draw_report(YELLOW, x, y, DAMAGED);
+            break;
+        case FileStatusNotSaved:
+            draw_report(YELLOW, x, y, NOT_SAVED);
+            break;
+        case FileStatusNoPaddlet:
+            draw_report(YELLOW, x, y, NO_PADDLET);
+            break;
+        default:
+            break;
+    }
+}
+
+void display_swimmer_file_screen() {
+    const swimmer_file_screen_type& panel = I->swimmer_file_screen;
+    show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
+    if (!panel.opening_animation_complete) return;
+    text(WHITE, 0.232, 0.844,
+         panel.mode == 0 ? "Save selected paddlet to file..." : "Load new paddlet from file...");
+    static const char* const NAMES[NUM_FILE_SLOTS] = {"paddlet_1.dna", "paddlet_2.dna", "paddlet_3.dna",
+                                                      "paddlet_4.dna"};
+    for (int i = 0; i < NUM_FILE_SLOTS; ++i) {
+        const int b = FIRST_PADDLET_SLOT_BUTTON + i;
+        frame_button(b);
+        text(BLACK, Zel_button_right(b) + 0.02, Zel_button_bottom(b), NAMES[i]);
+    }
+    const int n = panel.file_number;
+    if (n >= 1 && n <= NUM_FILE_SLOTS)
+        tick_box(FIRST_PADDLET_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
+    draw_paddlet_file_status(panel.status);
+}
+
+// --- View, Love, Graph, Info and message panels ----------------------------------------------
+
+void display_view_screen() {
+    const view_screen_type& panel = I->view_screen;
+    show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
+    if (!panel.opening_animation_complete) return;
+    text(WHITE, 0.23, 0.858, "Microscope Settings");
+    text(WHITE, 0.29, 0.52, "look for a mini-drama");
+    show_panel_inset(0.26f, 0.19f, 0.74f, 0.58f);
+}
+
+// The box of a criterion; a value no user can pick (such as none, 0) shows in the last box.
+int criterion_box(Attraction_criterion attraction) {
+    switch (attraction) {
+        case NORMAL_ATTRACTION:
+            return 42;
+        case SIMILAR_COLOR_ATTRACTION:
+            return 43;
+        case BIG_ATTRACTION:
+            return 45;
+        case HYPER_ATTRACTION:
+            return 46;
+        case LONG_ATTRACTION:
+            return 47;
+        case STRAIGHT_ATTRACTION:
+            return 48;
+        case OPPOSITE_COLOR_ATTRACTION:
+            return 44;
+        case SMALL_ATTRACTION:
+            return 49;
+        case STILL_ATTRACTION:
+            return 50;
+        case SHORT_ATTRACTION:
+            return 51;
+        default:
+            return LAST_CRITERION_BUTTON;
+    }
+}
+
+void display_mate_screen() {
+    const mate_screen_type& panel = I->mate_screen;
+    show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
+    if (!panel.opening_animation_complete) return;
+    static const char* const ABOUT[] = {"Paddlets are attracted to other paddlets that have a",
+                                        "few parts (1 to 4) of a color most like their own body",
+                                        "color. The specific number is genetically determined.",
+                                        "They are more attracted if those parts are large,",
+                                        "spread out from the body, and evenly-spaced."};
+    char_size(LARGE_TEXT);
+    for (int i = 0; i < 5; ++i) text(WHITE, 0.05, 0.85 - 0.04 * i, ABOUT[i]);
+    text(WHITE, 0.05, 0.53, "To study the effects of mate selection, you can change");
+    text(WHITE, 0.05, 0.49, "the attraction criterion to one of the following...");
+    for (int b = FIRST_CRITERION_BUTTON; b <= LAST_CRITERION_BUTTON; ++b) frame_button(b);
+    tick_box(criterion_box(panel.attraction), 0.01f, 0.015f, 0.01f, 0.01f);
+    static const char* const LABELS[LAST_CRITERION_BUTTON - FIRST_CRITERION_BUTTON + 1] = {
+        "Use Normal Attraction Criterion",
+        "Similar color",
+        "Opposite color",
+        "Big",
+        "Hyper",
+        "Long",
+        "Straight",
+        "Small",
+        "Still",
+        "Short",
+        "Crooked"};
+    for (int b = FIRST_CRITERION_BUTTON; b <= LAST_CRITERION_BUTTON; ++b)
+        text(BLACK, Zel_button_left(b) + 0.07, Zel_button_bottom(b) + 0.01,
+             LABELS[b - FIRST_CRITERION_BUTTON]);
+}
+
+// The graph inside is drawn later in the frame by the views.
+void display_stats_screen() {
+    const stats_screen_type& panel = I->stats_screen;
+    show_panel(GRAPH_PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
+}
+
+// The page text comes last in the frame, over everything else.
+void display_help_screen() {
+    const help_screen_type& panel = I->help_screen;
+    show_panel(INFO_PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
+}
+
+void display_message_screen() {
+    const message_screen_type& panel = I->message_screen;
+    show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
+    if (!panel.opening_animation_complete) return;
+    char_size(SMALL_TEXT);
+    text(WHITE, 0.34, 0.56, "CAN'T FIND NOW");
+    text(WHITE, 0.34, 0.52, "TRY AGAIN LATER");
+}
+
+// --- Paddlet panel ---------------------------------------------------------------------------
+
+const char* brain_state_text(swimmer_brain_state state) {
+    static const char* const TEXTS[] = {
+        "(null state)",       "(resting)",       "(looking for mate)",      "(pursuing mate)",
+        "(looking for food)", "(pursuing food)", "(fleeing feared paddlet)"};
+    const int i = static_cast<int>(state) - NULL_BRAIN_STATE;
+    if (i < 0 || i >= static_cast<int>(sizeof TEXTS / sizeof TEXTS[0])) return "error in brain state data";
+    return TEXTS[i];
+}
+
+void display_paddlet_screen() {
+    const paddlet_screen_type& panel = I->paddlet_screen;
+    show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
+    if (!panel.opening_animation_complete) return;
+    const double l = panel.left;
+    const double t = panel.top;
+    const swimmer_type& s = I->swimmer;
+    if (!panel.a_swimmer_is_selected || !s.alive) {
+        text(WHITE, l + 0.04, t - 0.06, "Select a Paddlet");
+        text(WHITE, l + 0.04, t - 0.10, "or load a new one");
+        text(WHITE, l + 0.04, t - 0.14, "from a file.");
+        return;
+    }
+    text(BLACK, l + 0.02, t - 0.035, "Selected Paddlet:");
+    text(WHITE, l + 0.02, t - 0.075, brain_state_text(s.brain.state));
+    text(BLACK, l + 0.02, t - 0.115, "energy:");
+    text(BLACK, l + 0.02, t - 0.155, "food bits eaten:");
+    text(BLACK, l + 0.02, t - 0.195, "num offspring: ");
+    char value[32];
+    std::snprintf(value, sizeof value, "%4.2f", static_cast<double>(s.energy));
+    text(BLACK, l + 0.13, t - 0.115, value);
+    std::snprintf(value, sizeof value, "%d", s.num_food_bits_eaten);
+    text(BLACK, l + 0.30, t - 0.155, value);
+    std::snprintf(value, sizeof value, "%d", s.num_offspring_as_pursuer + s.num_offspring_as_pursued);
+    text(BLACK, l + 0.30, t - 0.195, value);
+}
+
+// --- Title screen ----------------------------------------------------------------------------
+
+void display_title() {
+    struct title_line {
+        const char* text;
+        double y;
+    };
+    static const title_line LINES[] = {
+        {"BRINEMERE", 0.80},
+        {"(Version 4.1)", 0.76},
+        {"a pool of artificial life", 0.68},
+        {"made by the Brinemere project", 0.64},
+        {"watch paddlets swim, eat, court", 0.60},
+        {"and evolve. Press F1 for help.", 0.56},
+        {"preserve,", 0.48},
+        {"celebrate,", 0.44},
+        {"simulate", 0.40},
+    };
+    char_size(TITLE_TEXT);
+    for (int i = 0; i < static_cast<int>(sizeof LINES / sizeof LINES[0]); ++i) {
+        text(BLACK, 0.12, LINES[i].y, LINES[i].text);
+        color(i == 0 ? WHITE : NEAR_WHITE);
+        cmov2(0.12, LINES[i].y + 0.01);
+        wavy_charstr(LINES[i].text, 5.0f, 0.003f);
+    }
+    static const char WORD[] = "BIODIVERSITY";
+    char letter[2] = {0, 0};
+    for (int k = 0; WORD[k] != '\0'; ++k) {
+        letter[0] = WORD[k];
+        color(FIRST_PART_COLOR + k % NUM_PART_COLORS);
+        cmov2(0.12 + 0.02 * k, 0.37);
+        wavy_charstr(letter, 5.0f, 0.003f);
+    }
+}
+
+}  // namespace
+
+void show_panel(int panel_color, float left, float bottom, float right, float top) {
+    color(panel_color);
+    rectf(left, bottom, right, top);
+    linewidth(3);
+    color(MID_GREY);
+    move2(left, top);
+    draw2(left, bottom);
+    draw2(right, bottom);
+    color(LIGHTER_GREY);
+    move2(left + BEVEL, top);
+    draw2(right - BEVEL, top);
+    draw2(right - BEVEL, bottom);
+    linewidth(1);
+    color(DARK_GREY);
+    move2(left - BEVEL, top - BEVEL);
+    draw2(left - BEVEL, bottom - BEVEL);
+    draw2(right - BEVEL, bottom - BEVEL);
+    color(RAMP_WHITE);
+    pnt2(right - BEVEL, top - BEVEL);
+}
+
+void show_panel_inset(float left, float bottom, float right, float top) {
+    linewidth(3);
+    color(LIGHTER_GREY);
+    move2(left, top);
+    draw2(left, bottom);
+    draw2(right, bottom);
+    color(MID_GREY);
+    move2(left + BEVEL, top);
+    draw2(right - BEVEL, top);
+    draw2(right - BEVEL, bottom);
+    linewidth(1);
+}
+
+void draw_check_mark(float x, float y, float size) {
+    const double s = size;
+    move2(x - 0.7 * s, y + s);
+    linewidth(2);
+    draw2(x - 0.3 * s, y + 0.5 * s);
+    linewidth(4);
+    draw2(x, y);
+    draw2(x + s, y + s);
+    linewidth(3);
+    draw2(x + 2 * s, y + 2 * s);
+    linewidth(1);
+    draw2(x + 3 * s, y + 2.4 * s);
+}
+
+void display_interface_graphics(const interface_type* the_interface) {
+    I = the_interface;
+    if (I->file_screen.on_off_switch) display_file_screen();
+    if (I->swimmer_file_screen.on_off_switch) display_swimmer_file_screen();
+    if (I->view_screen.on_off_switch) display_view_screen();
+    if (I->mate_screen.on_off_switch) display_mate_screen();
+    if (I->stats_screen.on_off_switch) display_stats_screen();
+    if (I->paddlet_screen.on_off_switch) display_paddlet_screen();
+    if (I->help_screen.on_off_switch) display_help_screen();
+    if (I->showing_title) display_title();
+    if (I->message_screen.on_off_switch) display_message_screen();
+    if (I->help_screen.on_off_switch) show_help_text(I);
+}
