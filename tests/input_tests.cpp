@@ -1,6 +1,7 @@
 // Input and commands on a headless pool: mouse gestures, keys, the panel commands that pause
 // or run the pool, the Pool panel's and the paddlet-file panel's outcomes, paddlet commands.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,10 @@ class InputTest : public ::testing::Test {
    protected:
     void SetUp() override {
         previous_folder = fs::current_path();
-        folder = fs::path(testing::TempDir()) / "brinemere_input_tests";
+        // One folder per test and process: ctest runs the tests of this file side by side.
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::path(testing::TempDir()) /
+                 ("brinemere_input_" + std::string(test->name()) + "_" + std::to_string(getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         fs::current_path(folder);
@@ -43,7 +47,10 @@ class InputTest : public ::testing::Test {
         set_autosave_file_name(nullptr);
         start_without_window();
     }
-    void TearDown() override { fs::current_path(previous_folder); }
+    void TearDown() override {
+        fs::current_path(previous_folder);
+        fs::remove_all(folder);
+    }
 
     // The window pixel at a button's centre (the headless window is 500 x 500).
     static void pixel_of(int id, int* x, int* y) {
