@@ -23,6 +23,7 @@
 #include "organisms/swimmers.h"
 #include "organisms/traits.h"
 #include "ui/commands.h"
+#include "ui/control_input.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
 #include "world/food.h"
@@ -373,8 +374,9 @@ void draw_picture(const run_options_type& options) {
     set_microscope_data(&kept);
 }
 
-// The Graph panel opened to completion over the pool, as the app shows it.
+// The Graph panel opened to completion over the pool, as the app shows it after its menu button.
 void draw_graph_picture(const run_options_type& options) {
+    turn_off_all_interface_screens();
     switch_stats_screen(1);
     for (int frame = 0; frame < GRAPH_OPENING_FRAMES; ++frame) compute_interface();
     compute_statistics(get_time());  // the graph shows from the frame the panel is fully open
