@@ -32,8 +32,18 @@ struct program_run {
     std::string output;
 };
 
-// Starts the program in `folder`; once it says it is running, lets it compute a few frames,
-// then sends SIGTERM as a closing desktop would, and returns its exit code and output.
+// Whether `text` appears in the output file before `seconds` have passed; polls the file.
+bool output_shows(const fs::path& output, const std::string& text, int seconds) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (read_text(output).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Starts the program in `folder`; once its first status line shows that it has computed
+// frames, sends SIGTERM as a closing desktop would, and returns its exit code and output.
 program_run run_program(const fs::path& folder) {
     const fs::path output = folder / "output.txt";
     fs::remove(output);
@@ -44,15 +54,11 @@ program_run run_program(const fs::path& folder) {
         execl(BRINEMERE_APP, BRINEMERE_APP, static_cast<char*>(nullptr));
         _exit(127);
     }
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (read_text(output).find("Ctrl-C stops.") == std::string::npos &&
-           std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // about ten frames
+    const bool computing = output_shows(output, "Ctrl-C stops.", 20) && output_shows(output, "\ntime ", 30);
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
+    if (!computing) return {-1, "no status line in time: " + read_text(output)};
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(output)};
 }
 

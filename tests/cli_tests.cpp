@@ -87,21 +87,32 @@ struct cli_result {
     std::string err;
 };
 
-// Each test works in a folder of its own, so that the tests can run side by side.
+// A path as one word for the shell, whatever characters it holds.
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Each test works in a fresh temporary folder of its own, so that the tests can run side by side
+// and leave nothing behind in the working folder or the source tree.
 class CliTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::string("cli_work_") + info->test_suite_name() + "_" + info->name();
-        std::system(("rm -rf " + folder).c_str());
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        std::string pattern = (fs::path(testing::TempDir()) / "brinemere_cli_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+
+    void TearDown() override {
+        if (!folder.empty()) fs::remove_all(folder);
     }
 
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
     cli_result run_cli(const std::string& arguments) const {
-        const std::string command = "cd " + folder + " && " BRINEMERE_CLI " " + arguments +
-                                    " >cli_stdout.txt 2>cli_stderr.txt </dev/null";
+        const std::string command = "cd " + shell_quoted(folder) + " && " + shell_quoted(BRINEMERE_CLI) +
+                                    " " + arguments + " >cli_stdout.txt 2>cli_stderr.txt </dev/null";
         const int status = std::system(command.c_str());
         cli_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(path("cli_stdout.txt")),
                           read_file(path("cli_stderr.txt"))};
@@ -112,11 +123,8 @@ class CliTest : public ::testing::Test {
 
     // The files the tool left in the test's folder.
     int files_in_folder() const {
-        const std::string listing = "ls -A " + folder + " | wc -l > " + folder + ".count";
-        std::system(listing.c_str());
-        const int count = std::atoi(read_file(folder + ".count").c_str());
-        std::remove((folder + ".count").c_str());
-        return count;
+        const auto entries = fs::directory_iterator(folder);
+        return static_cast<int>(std::distance(fs::begin(entries), fs::end(entries)));
     }
 
     std::string folder;
