@@ -176,7 +176,8 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
 // Locomotion (one frame of the whole population, and the pieces birth and dragging reuse).
 void compute_all_swimmers();
 void compute_anatomy(int s);
-void compute_boundary_collisions(swimmer_type* s);
+// Pushes the paddlet in slot s out of the pool's edges and the walls.
+void compute_boundary_collisions(int s);
 void compute_energy_efficiency(int swimmer_index, int initializing);
 
 // Behaviour.
