@@ -181,8 +181,6 @@ void compute() {
         compute_food();
     }
     compute_statistics(Time);
-    if (microscope_autotracking_style() == MicroscopeAutotrackingStyleSelected)
-        set_selected_swimmer(selected_swimmer);
     hand_selection_to_paddlet_panel();
     keepFrameDurationBelowLimit();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/Zel_randomizer.h"
+#include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "ui/interface.h"
@@ -48,7 +49,7 @@ void restore_start_pool() {
     initialize_food();
     initialize_microscope();
     set_swimmer_group(SwimmerGroupKindNull);
-    set_selected_swimmer(-1);
+    select_swimmer(-1);
     uint32_t Time = 0;
     if (read_pool_image(start_image, start_length, &Time) != FileResultOK)
         fail("the start pool does not load");

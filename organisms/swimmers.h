@@ -149,6 +149,9 @@ struct swimmer_group_type {
     int swimmer_ID[MAX_GROUP_SWIMMERS];
 };
 
+// The group record before any search: no kind, nobody found.
+constexpr swimmer_group_type NO_SWIMMER_GROUP = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
+
 // Life cycle and access.
 void initialize_swimmer_pond_world();
 void initialize_all_swimmers(SwimmerInitialization initialization_scheme);

@@ -19,7 +19,7 @@ constexpr int DENSE_CLUMP_TRIALS = 100;
 constexpr double DENSE_CLUMP_REACH = 800.0;
 constexpr double RESOURCE_REACH = 500.0;
 
-swimmer_group_type group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
+swimmer_group_type group = NO_SWIMMER_GROUP;
 
 // Pursuers counted per food bit during a Resources search; module state so the search allocates nothing.
 int pursuers_of_food_bit[MAX_FOOD_BITS];
@@ -252,5 +252,5 @@ void get_swimmer_group(swimmer_group_type* group_gotten) {
 }
 
 void reset_swimmer_group() {
-    group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
+    group = NO_SWIMMER_GROUP;
 }

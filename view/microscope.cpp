@@ -1,7 +1,8 @@
 // The microscope: a square window onto the pond that glides. Input and tracking give it
 // velocities that die away, so every change of view is a smooth pan or zoom; after 20
 // undisturbed steps it stops moving. It hands its window to the graphics layer as world view 0.
-// Depends on the population queries (where to look) and the graphics layer (window shape, projection).
+// Depends on the population queries (where to look), the driver (which paddlet is selected) and
+// the graphics layer (window shape, projection).
 #define ZEL_MODULE "microscope"
 
 #include "view/microscope.h"
@@ -10,6 +11,7 @@
 
 #include "core/Zel_assert.h"
 #include "core/Zel_vector_tools.h"
+#include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "world/pond.h"
@@ -51,8 +53,6 @@ int global_view = 0;
 float one_minus_aspect = 0.0f;
 float one_minus_aspect_recip = 0.0f;
 unsigned int most_fit_clock = 0;
-swimmer_group_type group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
-int selected_swimmer = -1;
 int last_mouse_x = 0;
 int last_mouse_y = 0;
 rectangle_type projection = {POND_SIZE,
@@ -169,12 +169,9 @@ void track_one_swimmer(int (*choose)(), unsigned int reread_steps) {
     compute_tracking_physics(TRACKED_SIZE, ONE_SWIMMER_ZOOM_RATE);
 }
 
-int chosen_selected_swimmer() {
-    return selected_swimmer;
-}
-
 // Follows the members of the group found when the style was chosen, framing their bounding box.
 void track_group() {
+    swimmer_group_type group = NO_SWIMMER_GROUP;
     get_swimmer_group(&group);
     if (group.num_swimmers == 0) return;
     ZEL_ASSERT(group.num_swimmers <= MAX_GROUP_SWIMMERS);
@@ -206,7 +203,8 @@ void compute_autotracking() {
             track_one_swimmer(biggest_eater, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleSelected:
-            if (selected_swimmer != -1) track_one_swimmer(chosen_selected_swimmer, CHAMPION_REREAD_STEPS);
+            if (get_selected_swimmer_index() != -1)
+                track_one_swimmer(get_selected_swimmer_index, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleMostEfficient:
             track_one_swimmer(most_efficient, MOST_EFFICIENT_REREAD_STEPS);
@@ -315,10 +313,6 @@ MicroscopeAutotrackingStyle microscope_autotracking_style() {
 
 void set_microscope_focus(const vector_2D_type* focus) {
     microscope.autotracking_focus = *focus;
-}
-
-void set_selected_swimmer(int index) {
-    selected_swimmer = index;
 }
 
 // Jumps to the densest clump; the timer restarts so the new view is projected even when settled.

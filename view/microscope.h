@@ -60,7 +60,6 @@ void set_global_view_of_microscope(int on);
 int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style);
 MicroscopeAutotrackingStyle microscope_autotracking_style();
 void set_microscope_focus(const vector_2D_type* focus);
-void set_selected_swimmer(int index);
 void aim_microscope_at_dense_area_of_swimmers(double size);
 void aim_microscope_at_best_mate_pursuer(double size);
 
