@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,9 +64,14 @@ program_run run_program(const fs::path& folder) {
 }
 
 TEST(App, StopsOnSigtermSavesThePoolAndContinuesFromIt) {
-    const fs::path folder = fs::path(testing::TempDir()) / "brinemere_app_test";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    // A fresh folder of its own: other test runs on this machine may run the program too.
+    std::string pattern = (fs::path(testing::TempDir()) / "brinemere_app_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    struct removed_at_end {
+        fs::path path;
+        ~removed_at_end() { fs::remove_all(path); }
+    } cleanup{folder};
     const fs::path autosave = folder / "recent_pool_version_4.brm";
 
     const program_run first = run_program(folder);
@@ -85,7 +91,6 @@ TEST(App, StopsOnSigtermSavesThePoolAndContinuesFromIt) {
     uint32_t second_time = 0;
     ASSERT_TRUE(load_pool_file(&second_time, autosave.c_str(), &compatible));
     EXPECT_GT(second_time, first_time);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -59,8 +60,10 @@ int pixels_unlike_buffer(const decoded_picture& picture) {
     return unlike;
 }
 
+// A fresh temporary folder of the test's own.
 std::filesystem::path scratch_folder() {
-    return std::filesystem::path(testing::TempDir()) / "brinemere_gallery_scratch";
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "brinemere_gallery_XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
 }
 
 // Water-coloured 320 x 240 canvas, one world unit per pixel.
@@ -210,8 +213,7 @@ TEST(Gallery, EachPictureIsWrittenAndDecodesAtFullSize) {
 
 TEST(Gallery, PngWriterRefusesWhatItCannotWrite) {
     const std::filesystem::path folder = scratch_folder();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    ASSERT_FALSE(folder.empty());
     canvas();
     EXPECT_FALSE(Zel_write_back_buffer_png(nullptr));
     EXPECT_FALSE(Zel_write_back_buffer_png((folder / "no_such_folder/picture.png").c_str()));
