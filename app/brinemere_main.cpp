@@ -20,7 +20,7 @@ void request_stop(int) {
 }
 
 constexpr unsigned STATUS_PERIOD = 150;  // frames, about five seconds at 30 frames a second
-constexpr const char* AUTOSAVE = "recent_pool_version_4.brm";
+constexpr const char* AUTOSAVE = AUTOSAVE_FILE_NAME;
 
 void report_start_up() {
     const char* kept_as = startup_set_aside_file_name();

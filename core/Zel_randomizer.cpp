@@ -3,10 +3,11 @@
 
 #include <cmath>
 
+#include "core/Zel_math_tools.h"
+
 namespace {
 uint32_t random_state = 1;
 constexpr int UNIT_DIVISOR = 32756;
-constexpr double CIRCLE_RADIANS = 6.2831852;
 }  // namespace
 
 void Zel_initialize_randomizer(unsigned long initial_seed) {
@@ -33,7 +34,7 @@ int Zel_chance(double probability) {
 }
 
 void Zel_get_random_location_in_disk(double x_center, double y_center, double radius, double* x, double* y) {
-    const float radian = static_cast<float>(Zel_random() * CIRCLE_RADIANS);
+    const float radian = static_cast<float>(Zel_random() * ZEL_CIRCLE_RADIANS);
     // The square root spreads points evenly over the area instead of crowding the centre.
     const float magnitude = std::sqrt(Zel_random()) * static_cast<float>(radius);
     *x = x_center + magnitude * std::sin(static_cast<double>(radian));

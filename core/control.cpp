@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t MIN_FRAME_MILLISECONDS = 33;
 constexpr uint16_t TRAIL_TIME_INTERVAL = 10;
-constexpr double START_UP_AIM_SIZE = 513.0;
+constexpr double START_UP_AIM_SIZE = MICROSCOPE_TRACKED_SIZE;
 constexpr int WATER_COLOR = 27;
 
 uint32_t Time = 0;
@@ -29,7 +29,7 @@ bool simulation_running = true;
 uint32_t tick_count = 0;
 paddlet_trail_type paddlet_trail;
 control_clock_sources clock_sources = default_clock_sources();
-const char* autosave_file_name = "recent_pool_version_4.brm";
+const char* autosave_file_name = AUTOSAVE_FILE_NAME;
 const char* startup_pool_file_name = nullptr;
 FileResult startup_pool_load_result = FileResultMissing;
 char startup_set_aside_name[1024] = "";

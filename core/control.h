@@ -28,6 +28,9 @@ struct control_clock_sources {
 control_clock_sources default_clock_sources();
 void set_control_clock_sources(control_clock_sources sources);
 
+// The autosave's name in the working folder unless set_autosave_file_name says otherwise.
+constexpr const char* AUTOSAVE_FILE_NAME = "recent_pool_version_4.brm";
+
 // The pool file loaded at start-up and saved at shut-down; nullptr disables both.
 void set_autosave_file_name(const char* name);
 // A pool file of the user's to start from instead of the autosave (nullptr: the autosave).

@@ -153,7 +153,7 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
     for (swimmer_type& sw : swimmer) sw.alive = false;
     fill_neighborhood_tables();
     int s = 0;
-    while (pond_energy_level() > 50.0f && s < MAX_INITIAL_SWIMMERS) {
+    while (pond_energy_level() > NEWBORN_ENERGY && s < MAX_INITIAL_SWIMMERS) {
         double x, y;
         Zel_get_random_location_in_disk(0.0, 0.0, INITIAL_DISK_RADIUS, &x, &y);
         write_seed_genome(s, initialization_scheme, x, y);

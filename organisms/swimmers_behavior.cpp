@@ -17,7 +17,6 @@ constexpr float HUNGER_THRESHOLD = 50.0f;
 constexpr double VIEW_DISTANCE_SQUARED = 90000.0;
 constexpr double REACH_SQUARED = 100.0;
 constexpr double FOCUS_PULL = 0.5;
-constexpr float FOOD_VALUE = 50.0f;
 
 bool decision_tick(const swimmer_type& sw) {
     return sw.age % DECISION_PERIOD == 0;
@@ -201,7 +200,7 @@ void eat_chosen_food_bit(int swimmer_index) {
         return;
     }
     kill_food_bit(bit);
-    eater.energy += FOOD_VALUE;
+    eater.energy += FOOD_BIT_ENERGY;
     eater.timer_delta = 0.0f;
     eater.num_food_bits_eaten += 1;
     reset_food_pursuers(bit);

@@ -7,6 +7,7 @@
 #include "core/Zel_assert.h"
 #include "core/Zel_vector_tools.h"
 #include "organisms/swimmers_local.h"
+#include "world/food.h"
 #include "world/pond.h"
 
 #define ZEL_MODULE "swimmers"
@@ -28,7 +29,6 @@ constexpr double STROKE_COST = 0.01;
 constexpr double TORQUE_FACTOR = 0.4;
 constexpr double SPIN_DAMPING = 0.95;
 constexpr uint32_t EFFICIENCY_PERIOD = 100;
-constexpr float FOOD_BIT_VALUE = 50.0f;
 
 // Efficiency references per slot, taken at the last measurement (not saved in pool files).
 vector_2D_type reference_position[MAX_SWIMMERS];
@@ -281,7 +281,7 @@ void compute_energy_efficiency(int swimmer_index, int initializing) {
     } else {
         const double distance = Zel_distance_2D(sw.position, reference_position[swimmer_index]);
         double burnt = static_cast<double>(last_energy_level[swimmer_index]) - sw.energy;
-        if (burnt < 0.0) burnt += FOOD_BIT_VALUE;  // a meal in between: count one food bit
+        if (burnt < 0.0) burnt += FOOD_BIT_ENERGY;  // a meal in between: count one food bit
         const double divisor = burnt + 1.0;
         // A gain of exactly 51 would divide by zero; no efficiency can be measured then.
         sw.energy_efficiency = divisor == 0.0 ? 0.0f : static_cast<float>((distance * 0.01) / divisor);

@@ -18,12 +18,11 @@
 
 namespace {
 
-constexpr float MIN_MICROSCOPE_SIZE = 200.0f;
 constexpr float SIZE_MARGIN_RATIO = 0.1f;
-constexpr float MAX_MICROSCOPE_SIZE = static_cast<float>((SIZE_MARGIN_RATIO + 1.0) * POND_SIZE);
+static_assert(MAX_MICROSCOPE_SIZE == static_cast<float>((SIZE_MARGIN_RATIO + 1.0) * POND_SIZE));
 constexpr int SETTLING_STEPS = 20;
 constexpr double GLIDE_DAMPING = 0.8;
-constexpr double TRACKED_SIZE = 513.0;
+constexpr double TRACKED_SIZE = MICROSCOPE_TRACKED_SIZE;
 constexpr double ACTIVITY_PULL = 0.01;
 constexpr double ACTIVITY_ZOOM_RATE = 0.05;
 constexpr double TRACKING_PULL = 0.06;

@@ -22,6 +22,12 @@ enum MicroscopeAutotrackingStyle : int8_t {
     MicroscopeAutotrackingStyleNumMicroscopeAutotrackingStyles = 10,
 };
 
+// Side of the square view, in pond units: at most the pond and a tenth more.
+constexpr float MIN_MICROSCOPE_SIZE = 200.0f;
+constexpr float MAX_MICROSCOPE_SIZE = 8800.0f;
+// The view size used when tracking a paddlet or activity, and when aiming at a clump.
+constexpr double MICROSCOPE_TRACKED_SIZE = 513.0;
+
 struct microscope_type {
     int32_t timer;        // steps since the view was last disturbed; motion stops at 20
     float size;           // side of the square view, 200..8800 pond units
