@@ -97,8 +97,7 @@ void choose_most_attractive_paddlet_as_mate(swimmer_type* s) {
 void choose_nearest_visible_food_bit(int s) {
     swimmer_type& sw = swimmer_record(s);
     vector_2D_type bit_position;
-    const int nearest_visible_food_bit =
-        nearest_non_obscured_food_bit(sw.position, sw.brain.ideal_food_color, 300.0, &bit_position);
+    const int nearest_visible_food_bit = nearest_non_obscured_food_bit(sw.position, &bit_position);
     if (nearest_visible_food_bit == -1) return;
     if (Zel_distance_squared_2D(sw.position, bit_position) >= VIEW_DISTANCE_SQUARED) return;
     ZEL_ASSERT(food_bit_exists(nearest_visible_food_bit));

@@ -267,13 +267,13 @@ TEST_F(FoodTest, NearestBitSkipsBitsBehindWalls) {
         {3, {-2600, -1000}, {0, 0}},  // visible, farther
     });
     vector_2D_type at{0, 0};
-    EXPECT_EQ(nearest_non_obscured_food_bit(eye, 0, 300.0, &at), 2);
+    EXPECT_EQ(nearest_non_obscured_food_bit(eye, &at), 2);
     EXPECT_EQ(at.x, -2600.0f);
     EXPECT_EQ(at.y, -2100.0f);
 
     place_bits({{0, {0, 2500}, {0, 0}}, {1, {-2200, -2600}, {0, 0}}});
     at = {7, 7};
-    EXPECT_EQ(nearest_non_obscured_food_bit(eye, 0, 300.0, &at), -1);
+    EXPECT_EQ(nearest_non_obscured_food_bit(eye, &at), -1);
     EXPECT_EQ(at.x, 7.0f);
 }
 

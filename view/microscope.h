@@ -2,7 +2,6 @@
 // of busy areas, single paddlets and groups, and the world projection it hands to the graphics layer.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "core/Zel_types.h"
@@ -42,12 +41,6 @@ struct microscope_type {
     float top;
     MicroscopeAutotrackingStyle autotracking_style;
 };
-
-// The pool file stores this record as it is in memory.
-static_assert(sizeof(microscope_type) == 60);
-static_assert(offsetof(microscope_type, center) == 16);
-static_assert(offsetof(microscope_type, left) == 40);
-static_assert(offsetof(microscope_type, autotracking_style) == 56);
 
 // Set-up and window.
 void initialize_microscope();

@@ -1,4 +1,4 @@
-// Drawing of the food bits, and the pixel-to-pool mapping of the food's mouse handling.
+// Food view: for now only the pixel-to-pool mapping of the food's mouse handling.
 #pragma once
 
 // The window pixel (mouse_x, mouse_y) in pool coordinates, on the current world view.

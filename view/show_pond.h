@@ -1,4 +1,4 @@
-// Drawing of the pool and its walls, and the pixel-to-pool mapping of the pond's mouse handling.
+// Pond view: for now only the pixel-to-pool mapping of the pond's mouse handling (walls, ripples).
 #pragma once
 
 // The window pixel (screen_x, screen_y) in pool coordinates, on the current world view.

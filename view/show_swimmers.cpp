@@ -1,4 +1,4 @@
-// Paddlet rendering support.
+// Paddlet view: for now only the mapping of the mouse into the pool.
 #include "view/show_swimmers.h"
 
 #include "graphics/Zel_graphics_library.h"

@@ -1,4 +1,4 @@
-// Paddlet rendering support: mapping the mouse into the pool.
+// Paddlet view: for now only the mapping of the mouse into the pool.
 #pragma once
 
 // The window pixel (mouse_x, mouse_y) in pool coordinates, through the current view.
