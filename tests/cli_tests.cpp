@@ -29,6 +29,7 @@
 #include "world/stats.h"
 
 #include "swimmer_fixtures.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +46,6 @@ unsigned long test_clock_reading() {
 // (start-up reads the criterion and the view's edges before it resets them), a fixed seed, no
 // pacing, no autosave.
 void start_headless_pool() {
-    Zel_set_random_state(1);
     set_attraction(NORMAL_ATTRACTION);
     clear_all_slots();
     static const statistics_type no_history{};
@@ -58,9 +58,7 @@ void start_headless_pool() {
     whole_pond.top = 4000.0f;
     whole_pond.autotracking_style = MicroscopeAutotrackingStyleNull;
     set_microscope_data(&whole_pond);
-    set_control_clock_sources({test_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(test_clock_reading);
 }
 
 std::string read_file(const std::string& name) {

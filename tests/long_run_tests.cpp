@@ -6,6 +6,7 @@
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
 #include "organisms/swimmers.h"
+#include "test_support.h"
 #include "world/food.h"
 #include "world/pond.h"
 #include "world/stats.h"
@@ -42,10 +43,7 @@ bool all_finite(const swimmer_type& sw) {
 }
 
 TEST(LongRun, PrimordialPoolEvolvesAndKeepsItsEnergy) {
-    Zel_set_random_state(1);
-    set_control_clock_sources({clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(clock_reading);
     statistics_type stats;
     for (int frame = 1; frame <= 30000; ++frame) {
         compute();

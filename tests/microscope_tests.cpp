@@ -8,16 +8,9 @@
 #include "organisms/swimmers.h"
 #include "view/microscope.h"
 
-namespace {
+#include "swimmer_fixtures.h"
 
-void clear_population() {
-    swimmer_type record{};
-    record.brain.chosen_mate = -1;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        record.index = s;
-        set_swimmer_data(s, &record);
-    }
-}
+namespace {
 
 void put_living(int s, float x, float y) {
     swimmer_type record{};
@@ -42,7 +35,7 @@ void step(int n) {
 class MicroscopeTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        clear_population();
+        clear_all_slots();
         set_window_size(500, 500);
         adjust_microscope_to_resize();
         initialize_microscope();

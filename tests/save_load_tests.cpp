@@ -21,6 +21,7 @@
 #include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
+#include "test_support.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
 #include "world/food.h"
@@ -60,17 +61,6 @@ bytes_type pool_image(uint32_t Time) {
     static bytes_type buffer(MAX_POOL_FILE_BYTES);
     const size_t length = write_pool_image(Time, buffer.data(), buffer.size());
     return bytes_type(buffer.begin(), buffer.begin() + static_cast<long>(length));
-}
-
-void run_frames(int frames, uint32_t* Time) {
-    for (int i = 0; i < frames; ++i) {
-        *Time += 1;
-        compute_microscope();
-        compute_pond();
-        compute_all_swimmers();
-        compute_food();
-        compute_statistics(*Time);
-    }
 }
 
 // Keeps only the given slots alive.
@@ -465,10 +455,7 @@ class AutosaveTest : public SaveLoadTest {
    protected:
     void start(const std::string& autosave) {
         name = autosave;
-        Zel_set_random_state(1);
-        set_control_clock_sources({fixed_clock_reading, nullptr});
-        set_autosave_file_name(name.c_str());
-        start_without_window();
+        start_headless(fixed_clock_reading, name.c_str());
     }
     void TearDown() override {
         set_autosave_file_name(nullptr);
