@@ -33,6 +33,8 @@ const char* autosave_file_name = AUTOSAVE_FILE_NAME;
 const char* startup_pool_file_name = nullptr;
 FileResult startup_pool_load_result = FileResultMissing;
 char startup_set_aside_name[1024] = "";
+// An unusable autosave that could not be renamed stays in place; the save at exit must spare it.
+bool unusable_autosave_in_place = false;
 
 // Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
 unsigned long local_clock_reading() {
@@ -89,6 +91,7 @@ void load_autosave_or_make_fresh_pool() {
     const char* name = startup_pool_file_name != nullptr ? startup_pool_file_name : autosave_file_name;
     startup_pool_load_result = FileResultMissing;
     startup_set_aside_name[0] = '\0';
+    unusable_autosave_in_place = false;
     if (name != nullptr) {
         bool compatible = true;
         const bool loaded = load_pool_file(&Time, name, &compatible);
@@ -97,12 +100,14 @@ void load_autosave_or_make_fresh_pool() {
         if (startup_pool_load_result == FileResultDamaged ||
             startup_pool_load_result == FileResultUnreadable) {
             if (startup_pool_file_name == nullptr)
-                set_aside_damaged_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
+                unusable_autosave_in_place =
+                    !set_aside_damaged_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
             set_interface_pool_file_status(FileStatusDamaged);
             switch_file_screen(1);
         } else if (!compatible) {
             if (startup_pool_file_name == nullptr)
-                set_aside_other_version_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
+                unusable_autosave_in_place = !set_aside_other_version_file(name, startup_set_aside_name,
+                                                                           sizeof startup_set_aside_name);
             set_interface_pool_file_status(FileStatusWrongVersion);
             switch_file_screen(1);
             simulation_running = false;
@@ -197,9 +202,11 @@ void resize_screen(Zel_window* window) {
     adjust_microscope_to_resize();
 }
 
-// The running pool is saved whether or not it is paused; a failed save keeps the previous file.
+// The running pool is saved whether or not it is paused; a failed save keeps the previous file,
+// and an unusable autosave that could not be set aside is not overwritten.
 void terminate() {
-    if (autosave_file_name != nullptr) save_pool_file(Time, autosave_file_name);
+    if (autosave_file_name != nullptr && !unusable_autosave_in_place)
+        save_pool_file(Time, autosave_file_name);
     gexit();
 }
 
