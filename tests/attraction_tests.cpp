@@ -89,11 +89,9 @@ TEST_F(AttractionTest, NormalCriterionWithOneAttractivePart) {
     paint(candidate, 0);
     EXPECT_EQ(score(NORMAL_ATTRACTION, chooser, candidate), 0.0);  // no part of the chooser's colour
     candidate.part[2].color = 3;
-    const vector_2D_type centroid = get_centroid(&candidate);
-    const double distance = Zel_distance_2D(candidate.part[2].mid, centroid);
-    // 13/15 for one part instead of three, the part's mass over 125, its distance over 400, no spread.
-    const double expected = 13.0 / 15.0 + 20.0 / 125.0 + distance * 0.0025;
-    EXPECT_NEAR(score(NORMAL_ATTRACTION, chooser, candidate), expected, 1e-6);
+    // 13/15 for one part instead of three, the part's mass 20 over 125; the middle part lies on
+    // the centroid (distance 0) and one part has no spread.
+    EXPECT_NEAR(score(NORMAL_ATTRACTION, chooser, candidate), 13.0 / 15.0 + 20.0 / 125.0, 1e-6);
 }
 
 TEST_F(AttractionTest, NormalCriterionSpreadOfOppositeParts) {
@@ -105,11 +103,9 @@ TEST_F(AttractionTest, NormalCriterionSpreadOfOppositeParts) {
     paint(candidate, 0);
     candidate.part[1].color = 3;
     candidate.part[3].color = 3;
-    const vector_2D_type centroid = get_centroid(&candidate);
-    const double distances =
-        Zel_distance_2D(candidate.part[1].mid, centroid) + Zel_distance_2D(candidate.part[3].mid, centroid);
-    const double expected = 1.0 + 10.0 / 125.0 + distances * 0.0025 / 2 + 1.0;
-    EXPECT_NEAR(score(NORMAL_ATTRACTION, chooser, candidate), expected, 1e-5);
+    // The ideal number of parts (1), mass 10 over 125, the parts 10 from the centroid on average
+    // over 400 (0.025), and opposite directions: the full spread of 1.
+    EXPECT_NEAR(score(NORMAL_ATTRACTION, chooser, candidate), 1.0 + 10.0 / 125.0 + 0.025 + 1.0, 1e-5);
 }
 
 }  // namespace
