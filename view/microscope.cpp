@@ -46,8 +46,6 @@ microscope_type microscope = {.timer = 0,
                               .right = static_cast<float>(POND_RIGHT),
                               .top = static_cast<float>(POND_TOP),
                               .autotracking_style = MicroscopeAutotrackingStyleNull};
-float size_margin_ratio = SIZE_MARGIN_RATIO;
-float max_size = MAX_MICROSCOPE_SIZE;
 int global_view = 0;
 float one_minus_aspect = 0.0f;
 float one_minus_aspect_recip = 0.0f;
@@ -63,7 +61,7 @@ rectangle_type projection = {POND_SIZE,
 
 float held_to_size_limits(double size) {
     return static_cast<float>(
-        std::clamp(size, static_cast<double>(MIN_MICROSCOPE_SIZE), static_cast<double>(max_size)));
+        std::clamp(size, static_cast<double>(MIN_MICROSCOPE_SIZE), static_cast<double>(MAX_MICROSCOPE_SIZE)));
 }
 
 void compute_edges() {
@@ -77,12 +75,12 @@ void compute_edges() {
 // Keeps the view within a margin of a tenth of its size round the pond. The largest view is
 // smaller than the pond plus both margins, so at most one test per axis fires.
 void constrain_to_pond_boundaries() {
-    if (microscope.size > max_size) {
-        microscope.size = max_size;
+    if (microscope.size > MAX_MICROSCOPE_SIZE) {
+        microscope.size = MAX_MICROSCOPE_SIZE;
     } else if (microscope.size < MIN_MICROSCOPE_SIZE) {
         microscope.size = MIN_MICROSCOPE_SIZE;
     }
-    const double margin = static_cast<double>(microscope.size) * size_margin_ratio;
+    const double margin = static_cast<double>(microscope.size) * SIZE_MARGIN_RATIO;
     const double half = microscope.size * 0.5;
     if (microscope.left < POND_LEFT - margin) {
         microscope.center.x = static_cast<float>(POND_LEFT - margin + half);
@@ -227,8 +225,6 @@ void initialize_microscope() {
     microscope.autotracking_focus = {0.0f, 0.0f};
     microscope.velocity = {0.0f, 0.0f};
     microscope.zoom_velocity = 0.0f;
-    size_margin_ratio = SIZE_MARGIN_RATIO;
-    max_size = MAX_MICROSCOPE_SIZE;
     most_fit_clock = 0;
     global_view = 0;
     set_microscope_size(POND_SIZE);
