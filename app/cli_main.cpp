@@ -18,7 +18,10 @@
 
 #include "core/control.h"
 #include "genetics/embryology.h"
+#include "graphics/Zel_png.h"
+#include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
+#include "organisms/traits.h"
 #include "ui/commands.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
@@ -34,6 +37,11 @@ using json = nlohmann::ordered_json;
 constexpr int EXIT_FILE_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr const char* PROGRAM = "brinemere-cli";
+// Pictures default to the app's first client size.
+constexpr int DEFAULT_PICTURE_WIDTH = 484;
+constexpr int DEFAULT_PICTURE_HEIGHT = 461;
+constexpr int MAX_PICTURE_SIDE = 8192;
+constexpr int GRAPH_OPENING_FRAMES = 7;
 
 struct criterion_name_type {
     const char* name;
@@ -69,12 +77,23 @@ constexpr scheme_name_type SCHEME_NAMES[] = {
 struct run_options_type {
     uint32_t seed = 0;
     bool seed_given = false;
+    uint32_t clock = 0;
+    bool clock_given = false;
+    std::string traits_csv;
+    bool stop_when_extinct = false;
     std::string scheme;
     std::string criterion;
     uint64_t frames = 0;
     std::string load;
     std::string save;
     std::string stats_csv;
+    std::string snapshot;
+    std::string graph;
+    std::string frames_dir;
+    uint64_t every = 0;
+    int width = DEFAULT_PICTURE_WIDTH;
+    int height = DEFAULT_PICTURE_HEIGHT;
+    std::string view = "pool";
 };
 
 // The value named `name` in a table of {name, value} entries, or `none` when it is not there.
@@ -106,18 +125,22 @@ json json_float(float value) {
     return std::strtod(text, nullptr);
 }
 
-// The start-up clock reading that --seed stands in for.
-uint32_t chosen_seed = 0;
+// The start-up clock reading of --clock, or of the clock when neither --seed nor --clock is given.
+uint32_t chosen_clock = 0;
 unsigned long chosen_clock_reading() {
-    return chosen_seed;
+    return chosen_clock;
 }
 
-// Headless: no frame pacing; the seed is --seed or the real clock.
-void choose_clock(const run_options_type& options) {
+// Headless: no frame pacing. --seed N discards N draws at start-up; --clock R starts as the app
+// does at clock reading R; with neither, the real clock is read and the --clock that repeats the
+// run is printed.
+void choose_start(const run_options_type& options) {
     control_clock_sources sources = default_clock_sources();
     sources.millisecond_tick = nullptr;
-    if (options.seed_given) {
-        chosen_seed = options.seed;
+    set_startup_random_draws(options.seed_given ? static_cast<int64_t>(options.seed) : -1);
+    if (!options.seed_given) {
+        chosen_clock =
+            options.clock_given ? options.clock : static_cast<uint32_t>(sources.startup_clock_reading());
         sources.startup_clock_reading = chosen_clock_reading;
     }
     set_control_clock_sources(sources);
@@ -193,6 +216,44 @@ void write_stats_row(FILE* csv, const statistics_type& stats) {
                  static_cast<double>(stats.birth_rate[i]));
 }
 
+// --- traits export --------------------------------------------------------------------------
+
+constexpr const char* TRAIT_NAMES[] = {"parts",  "length", "mass", "extent", "red",      "orange",
+                                       "yellow", "green",  "blue", "violet", "straight", "hyper"};
+static_assert(sizeof TRAIT_NAMES / sizeof TRAIT_NAMES[0] == NUM_POPULATION_TRAITS);
+constexpr const char* STATE_NAMES[] = {"resting",          "looking_for_mate", "pursuing_mate",
+                                       "looking_for_food", "pursuing_food",    "fleeing"};
+static_assert(sizeof STATE_NAMES / sizeof STATE_NAMES[0] == NUM_SWIMMER_STATES);
+
+void write_traits_header(FILE* csv) {
+    std::fputs("time,paddlets", csv);
+    for (const char* trait : TRAIT_NAMES) std::fprintf(csv, ",mean_%s,sd_%s", trait, trait);
+    for (const char* state : STATE_NAMES) std::fprintf(csv, ",share_%s", state);
+    std::fputs(",mean_offspring\n", csv);
+}
+
+// A number, or an empty field when there is nothing to average.
+void write_field(FILE* csv, bool defined, double value) {
+    if (defined)
+        std::fprintf(csv, ",%.9g", value);
+    else
+        std::fputc(',', csv);
+}
+
+void write_traits_row(FILE* csv) {
+    static population_traits_type traits;
+    measure_population_traits(&traits);
+    const bool any = traits.paddlets > 0;
+    std::fprintf(csv, "%" PRIu32 ",%d", get_time(), traits.paddlets);
+    for (int k = 0; k < NUM_POPULATION_TRAITS; ++k) {
+        write_field(csv, any, traits.mean[k]);
+        write_field(csv, any, traits.standard_deviation[k]);
+    }
+    for (int state = 0; state < NUM_SWIMMER_STATES; ++state) write_field(csv, any, traits.state_share[state]);
+    write_field(csv, any, traits.mean_offspring);
+    std::fputc('\n', csv);
+}
+
 // --- progress bar --------------------------------------------------------------------------
 
 using progress_clock = std::chrono::steady_clock;
@@ -246,19 +307,133 @@ void finish_progress_bar(const progress_bar_type& bar) {
     if (bar.shown) std::fputc('\n', stderr);
 }
 
+// --- pictures ------------------------------------------------------------------------------
+
+// Creates `folder` and its missing parents; "" when it exists afterwards, else the reason.
+std::string make_folders(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string prefix = folder.substr(0, slash);
+        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return std::strerror(errno);
+        if (slash == std::string::npos) break;
+    }
+    struct stat made;
+    if (stat(folder.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) return "not a folder";
+    return "";
+}
+
+// The folder part of a file name, or "" for a file in the working folder.
+std::string folder_of(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? "" : (slash == 0 ? "/" : name.substr(0, slash));
+}
+
+// Writes the back buffer; 0, or the exit code after one line naming the file and the reason.
+int write_picture(const std::string& name) {
+    const std::string folder = folder_of(name);
+    if (!folder.empty()) {
+        const std::string problem = make_folders(folder);
+        if (!problem.empty()) return file_error(folder, "cannot be created: " + problem);
+    }
+    errno = 0;
+    if (Zel_write_back_buffer_png(name.c_str())) return 0;
+    return file_error(name,
+                      std::string("cannot be written: ") + (errno != 0 ? std::strerror(errno) : "PNG error"));
+}
+
+// The window the pictures are drawn in takes the requested size (buffer, view shape, panels).
+void use_picture_size(const run_options_type& options) {
+    Zel_window* window = headless_window();
+    window->client_width = options.width;
+    window->client_height = options.height;
+    resize_screen(window);
+    microscope_type view;
+    get_microscope_data_for_saving_file(&view);
+    set_microscope_data(&view);  // projected again for the new shape
+}
+
+// Draws one frame as the app would, with the title off and, for --view pool, the whole pool as
+// "View the Whole Pool" shows it. The microscope is left as it was.
+void draw_picture(const run_options_type& options) {
+    switch_title(0);
+    microscope_type kept;
+    get_microscope_data_for_saving_file(&kept);
+    if (options.view == "pool") {
+        microscope_type whole = kept;
+        const float half = get_maximum_microscope_size() * 1.1f / 2.0f;
+        whole.size = 2.0f * half;
+        whole.center = {0.0f, 0.0f};
+        whole.left = -half;
+        whole.bottom = -half;
+        whole.right = half;
+        whole.top = half;
+        set_microscope_data(&whole);
+    }
+    show_graphics(headless_window());
+    set_microscope_data(&kept);
+}
+
+// The Graph panel opened to completion over the pool, as the app shows it.
+void draw_graph_picture(const run_options_type& options) {
+    switch_stats_screen(1);
+    for (int frame = 0; frame < GRAPH_OPENING_FRAMES; ++frame) compute_interface();
+    compute_statistics(get_time());  // the graph shows from the frame the panel is fully open
+    draw_picture(options);
+}
+
+// Snapshot and graph of the finished run.
+int write_final_pictures(const run_options_type& options) {
+    if (options.snapshot.empty() && options.graph.empty()) return 0;
+    use_picture_size(options);
+    if (!options.snapshot.empty()) {
+        draw_picture(options);
+        const int written = write_picture(options.snapshot);
+        if (written != 0) return written;
+    }
+    if (!options.graph.empty()) {
+        draw_graph_picture(options);
+        return write_picture(options.graph);
+    }
+    return 0;
+}
+
+int write_time_lapse_frame(const run_options_type& options, uint64_t number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06" PRIu64 ".png", number);
+    draw_picture(options);
+    return write_picture(options.frames_dir + name);
+}
+
 // --- commands ------------------------------------------------------------------------------
+
+// Says once, on stderr, when the pool has no paddlet left; returns whether it has none.
+bool report_extinction(bool reported) {
+    const bool extinct = get_number_of_swimmers() == 0;
+    if (extinct && !reported)
+        std::fprintf(stderr, "%s: no paddlet is alive at time %" PRIu32 "\n", PROGRAM, get_time());
+    return extinct;
+}
+
+// True when everything written to the file reached it.
+bool close_written_file(FILE* file) {
+    const bool written = std::ferror(file) == 0;
+    return std::fclose(file) == 0 && written;
+}
 
 // initialize as at start-up, then the fresh start, the criterion and the frames.
 int run_command(const run_options_type& options) {
-    for (const std::string& output : {options.save, options.stats_csv}) {
+    for (const std::string& output : {options.save, options.stats_csv, options.traits_csv}) {
         if (output.empty()) continue;
         const std::string problem = output_problem(output);
         if (!problem.empty()) return file_error(output, problem);
     }
 
-    choose_clock(options);
+    choose_start(options);
     const int started = start_pool(options.load);
     if (started != 0) return started;
+    if (!options.seed_given && !options.clock_given)
+        std::fprintf(stderr, "%s: started at --clock %" PRIu32 " (give it to repeat this run)\n", PROGRAM,
+                     chosen_clock);
 
     if (!options.scheme.empty())
         fresh_start(value_of_name(SCHEME_NAMES, options.scheme, SWIMMER_INITIALIZATION_NULL));
@@ -275,10 +450,30 @@ int run_command(const run_options_type& options) {
             return file_error(options.stats_csv, std::string("cannot be written: ") + std::strerror(errno));
         std::fputs(STATS_CSV_HEADER, csv);
     }
+    FILE* traits_csv = nullptr;
+    if (!options.traits_csv.empty()) {
+        traits_csv = std::fopen(options.traits_csv.c_str(), "w");
+        if (traits_csv == nullptr)
+            return file_error(options.traits_csv, std::string("cannot be written: ") + std::strerror(errno));
+        write_traits_header(traits_csv);
+    }
+
+    if (!options.frames_dir.empty()) {
+        const std::string problem = make_folders(options.frames_dir);
+        if (!problem.empty()) return file_error(options.frames_dir, "cannot be created: " + problem);
+        use_picture_size(options);
+    }
 
     progress_bar_type bar = start_progress_bar();
-    for (uint64_t frame = 1; frame <= options.frames; ++frame) {
+    bool extinct = report_extinction(false);
+    for (uint64_t frame = 1; frame <= options.frames && !(extinct && options.stop_when_extinct); ++frame) {
         compute();
+        if (traits_csv != nullptr && get_time() % STATS_SAMPLE_INTERVAL == 0) write_traits_row(traits_csv);
+        extinct = report_extinction(extinct);
+        if (!options.frames_dir.empty() && frame % options.every == 0) {
+            const int written = write_time_lapse_frame(options, frame / options.every);
+            if (written != 0) return written;
+        }
         if (csv != nullptr && get_time() % STATS_SAMPLE_INTERVAL == 0) {
             get_statistics_data(&latest_statistics);
             write_stats_row(csv, latest_statistics);
@@ -287,15 +482,15 @@ int run_command(const run_options_type& options) {
     }
     finish_progress_bar(bar);
 
-    if (csv != nullptr) {
-        const bool written = std::ferror(csv) == 0;
-        if (std::fclose(csv) != 0 || !written)
-            return file_error(options.stats_csv, "could not be written completely");
-    }
+    if (csv != nullptr && !close_written_file(csv))
+        return file_error(options.stats_csv, "could not be written completely");
+    if (traits_csv != nullptr && !close_written_file(traits_csv))
+        return file_error(options.traits_csv, "could not be written completely");
     if (!options.save.empty() && !save_pool_file(get_time(), options.save.c_str()))
         return file_error(options.save, "cannot be written");
+    const int pictures = write_final_pictures(options);
     terminate();
-    return 0;
+    return pictures;
 }
 
 json grown_body_json(const swimmer_type& body) {
@@ -370,7 +565,7 @@ json sample_json(const statistics_type& stats, int i) {
 int inspect_command(const std::string& name) {
     run_options_type fixed_seed;
     fixed_seed.seed_given = true;
-    choose_clock(fixed_seed);
+    choose_start(fixed_seed);
     const int started = start_pool(name);
     if (started != 0) return started;
 
@@ -391,6 +586,7 @@ int inspect_command(const std::string& name) {
                           {"time", get_time()},
                           {"criterion", criterion_name},
                           {"paddlets", get_number_of_swimmers()},
+                          {"extinct", get_number_of_swimmers() == 0},
                           {"food_bits", number_of_food_bits()},
                           {"pond_energy", json_float(pond_energy_level())},
                           {"paddlet_energy", json_float(measure_swimmer_energy())},
@@ -402,10 +598,72 @@ int inspect_command(const std::string& name) {
     return print_json_line(summary);
 }
 
+struct extract_options_type {
+    std::string pool;
+    int slot = -1;
+    bool slot_given = false;
+    std::string best;
+    std::string out;
+};
+
+// The slot of the paddlet asked for, or -1 after one line saying why there is none.
+int chosen_slot(const extract_options_type& options) {
+    if (options.slot_given) {
+        if (options.slot < 0 || options.slot >= MAX_SWIMMERS) {
+            std::fprintf(stderr, "%s: slot %d is out of range (0 to %d)\n", PROGRAM, options.slot,
+                         MAX_SWIMMERS - 1);
+            return -1;
+        }
+        if (!get_swimmer_alive(options.slot)) {
+            std::fprintf(stderr, "%s: %s: slot %d holds no living paddlet\n", PROGRAM, options.pool.c_str(),
+                         options.slot);
+            return -1;
+        }
+        return options.slot;
+    }
+    const int s = options.best == "prolific"    ? best_mate_pursuer()
+                  : options.best == "efficient" ? most_efficient()
+                                                : biggest_eater();
+    if (s < 0) std::fprintf(stderr, "%s: %s: no paddlet is alive\n", PROGRAM, options.pool.c_str());
+    return s;
+}
+
+// Writes one paddlet's genome from a pool file as a paddlet file; the pool file is only read.
+int extract_command(const extract_options_type& options) {
+    const std::string problem = output_problem(options.out);
+    if (!problem.empty()) return file_error(options.out, problem);
+    run_options_type fixed_seed;
+    fixed_seed.seed_given = true;
+    choose_start(fixed_seed);
+    const int started = start_pool(options.pool);
+    if (started != 0) return started;
+    const int s = chosen_slot(options);
+    if (s < 0) return EXIT_FILE_ERROR;
+    static swimmer_type sw;
+    get_swimmer_data(s, &sw);
+    if (!save_swimmer_file(&sw.dna, options.out.c_str())) return file_error(options.out, "cannot be written");
+    terminate();
+    return print_json_line({{"slot", s}, {"num_parts", sw.num_parts}, {"out", options.out}});
+}
+
 const char* const RUN_FOOTER =
-    "The pool is not drawn in these runs for now: drawing each frame (which also draws random\n"
-    "numbers) and PNG snapshots come with the views. Order: start-up (with --load), --scheme,\n"
-    "--criterion, then the frames. The app's autosave file is never read or written.";
+    "Order: start-up (with --load), --scheme, --criterion, the frames, --save, then --snapshot and\n"
+    "--graph, so those two never change the saved pool. --frames-dir draws during the run, and\n"
+    "drawing takes random numbers (the water's sparkles), so such a run differs from the same run\n"
+    "without pictures. The app's autosave file is never read or written.";
+
+// "WxH" with both sides 1..8192.
+const CLI::Validator PICTURE_SIZE(
+    [](std::string& text) {
+        int w = 0, h = 0;
+        char rest = 0;
+        if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2)
+            return "must be WIDTHxHEIGHT, for example 484x461: " + text;
+        if (w < 1 || h < 1 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE)
+            return "each side must be 1 to " + std::to_string(MAX_PICTURE_SIDE) + ": " + text;
+        return std::string();
+    },
+    "WxH");
 
 }  // namespace
 
@@ -417,11 +675,16 @@ int main(int argc, char** argv) {
     run_options_type run_options;
     CLI::App* run = app.add_subcommand("run", "Run a pool headless, as fast as the machine allows.");
     run->footer(RUN_FOOTER);
-    CLI::Option* seed =
-        run->add_option("--seed", run_options.seed,
-                        "Start-up clock reading that seeds the random generator (default: the clock); only "
-                        "(N mod 10000) / 10 matters, so 0, 10, ..., 9990 give 1000 different pools")
-            ->transform(WHOLE_NUMBER);
+    CLI::Option* seed = run->add_option("--seed", run_options.seed,
+                                        "Start-up discards N random draws (0 to 4294967295): every seed is a "
+                                        "different pool; seed N is the app's start at clock reading 10 N")
+                            ->transform(WHOLE_NUMBER);
+    CLI::Option* clock =
+        run->add_option("--clock", run_options.clock,
+                        "Start exactly as the app does at this start-up clock reading (default: "
+                        "the clock, printed on stderr)")
+            ->transform(WHOLE_NUMBER)
+            ->excludes(seed);
     run->add_option("--scheme", run_options.scheme, "Fresh start as the Pool panel's buttons do")
         ->check(CLI::IsMember(names_of(SCHEME_NAMES)));
     run->add_option("--criterion", run_options.criterion,
@@ -436,10 +699,49 @@ int main(int argc, char** argv) {
     run->add_option("--stats-csv", run_options.stats_csv,
                     "Write one CSV row per statistics sample taken during the run (every 100 frames)")
         ->check(FILE_NAME);
+    run->add_option(
+           "--traits-csv", run_options.traits_csv,
+           "Write one CSV row per statistics sample with the mean and standard deviation of what the "
+           "criteria measure, the share of paddlets in each brain state and the mean offspring")
+        ->check(FILE_NAME);
+    run->add_flag("--stop-when-extinct", run_options.stop_when_extinct,
+                  "End the run when no paddlet is left (the pool is still saved)");
+    run->add_option("--snapshot", run_options.snapshot,
+                    "After the run, draw the pool once and write it as PNG")
+        ->check(FILE_NAME);
+    run->add_option("--graph", run_options.graph,
+                    "After the run, write the population graph as the Graph panel shows it, as PNG")
+        ->check(FILE_NAME);
+    std::string picture_size;
+    run->add_option("--size", picture_size, "Picture size in pixels (default 484x461)")->check(PICTURE_SIZE);
+    run->add_option("--view", run_options.view,
+                    "What the pictures show: pool (the whole pool, default) or microscope (the view the run "
+                    "left)")
+        ->check(CLI::IsMember({"pool", "microscope"}));
+    CLI::Option* frames_dir =
+        run->add_option("--frames-dir", run_options.frames_dir,
+                        "Write a numbered PNG (frame_000001.png, ...) every --every frames into this folder")
+            ->check(FILE_NAME);
+    run->add_option("--every", run_options.every, "Frames between two pictures of --frames-dir")
+        ->transform(WHOLE_NUMBER)
+        ->check(CLI::Range(uint64_t{1}, UINT64_MAX))
+        ->needs(frames_dir);
+    frames_dir->needs("--every");
 
     std::string genome_file;
     CLI::App* grow = app.add_subcommand("grow", "Grow a genome's body and print it as one JSON object.");
     grow->add_option("FILE", genome_file, "Paddlet file (.dna, 1000 genes)")->required()->check(FILE_NAME);
+
+    extract_options_type extract_options;
+    CLI::App* extract = app.add_subcommand(
+        "extract", "Write one paddlet of a pool file as a paddlet file (.dna, 1000 genes).");
+    extract->add_option("POOL", extract_options.pool, "Pool file (.brm)")->required()->check(FILE_NAME);
+    CLI::Option* slot =
+        extract->add_option("--slot", extract_options.slot, "The paddlet in this slot (0 to 1999)");
+    extract->add_option("--best", extract_options.best, "The most prolific, most efficient or biggest eater")
+        ->check(CLI::IsMember({"prolific", "efficient", "eater"}))
+        ->excludes(slot);
+    extract->add_option("--out", extract_options.out, "Paddlet file to write")->required()->check(FILE_NAME);
 
     std::string pool_file;
     CLI::App* inspect = app.add_subcommand("inspect", "Print a JSON summary of a pool file.");
@@ -453,8 +755,20 @@ int main(int argc, char** argv) {
 
     if (*run) {
         run_options.seed_given = seed->count() > 0;
+        run_options.clock_given = clock->count() > 0;
+        if (!picture_size.empty())
+            std::sscanf(picture_size.c_str(), "%dx%d", &run_options.width, &run_options.height);
         return run_command(run_options);
     }
     if (*grow) return grow_command(genome_file);
+    if (*extract) {
+        extract_options.slot_given = slot->count() > 0;
+        if (!extract_options.slot_given && extract_options.best.empty()) {
+            std::fprintf(stderr, "%s: extract needs --slot N or --best prolific|efficient|eater\n%s", PROGRAM,
+                         extract->help().c_str());
+            return EXIT_USAGE;
+        }
+        return extract_command(extract_options);
+    }
     return inspect_command(pool_file);
 }

@@ -8,6 +8,8 @@
 namespace {
 uint32_t random_state = 1;
 constexpr int UNIT_DIVISOR = 32756;
+constexpr uint32_t MULTIPLIER = 1103515245u;
+constexpr uint32_t INCREMENT = 12345u;
 }  // namespace
 
 void Zel_initialize_randomizer(unsigned long initial_seed) {
@@ -15,8 +17,24 @@ void Zel_initialize_randomizer(unsigned long initial_seed) {
     for (unsigned long i = 0; i < discards; ++i) Zel_random();
 }
 
+// n steps of x -> a x + c compose into one step x -> A x + C; the pair is built from the binary
+// digits of n by squaring (a, c) -> (a a, a c + c), all modulo 2^32.
+void Zel_skip_random_draws(uint64_t n) {
+    uint32_t A = 1, C = 0;
+    uint32_t a = MULTIPLIER, c = INCREMENT;
+    for (; n > 0; n >>= 1) {
+        if (n & 1) {
+            A = A * a;
+            C = C * a + c;
+        }
+        c = a * c + c;
+        a = a * a;
+    }
+    random_state = A * random_state + C;
+}
+
 int Zel_base_random() {
-    random_state = random_state * 1103515245u + 12345u;
+    random_state = random_state * MULTIPLIER + INCREMENT;
     return static_cast<int>((random_state >> 16) & 32767u);
 }
 

@@ -7,6 +7,9 @@
 // Discards (initial_seed mod 10000) / 10 base draws; the only way runs differ.
 void Zel_initialize_randomizer(unsigned long initial_seed);
 
+// Discards n base draws at once (in about log2(n) steps): the state n draws further on.
+void Zel_skip_random_draws(uint64_t n);
+
 // One base draw, 0..32767 (the classic linear congruential generator).
 int Zel_base_random();
 

@@ -1,9 +1,15 @@
-// Shared value types of the whole system: 2-D vectors and rectangles.
+// Shared value types of the whole system: 2-D and 3-D vectors and rectangles.
 #pragma once
 
 struct vector_2D_type {
     float x;
     float y;
+};
+
+struct vector_3D_type {
+    double x;
+    double y;
+    double z;
 };
 
 struct rectangle_type {

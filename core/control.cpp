@@ -22,6 +22,9 @@ constexpr uint32_t MIN_FRAME_MILLISECONDS = 33;
 constexpr uint16_t TRAIL_TIME_INTERVAL = 10;
 constexpr double START_UP_AIM_SIZE = MICROSCOPE_TRACKED_SIZE;
 constexpr int WATER_COLOR = 27;
+constexpr int ANNOTATION_COLOR = 30;
+constexpr int TRAIL_COLOR = 20;
+constexpr double ANNOTATION_RADIUS = 20.0;
 
 uint32_t Time = 0;
 int selected_swimmer = -1;
@@ -29,6 +32,7 @@ bool simulation_running = true;
 uint32_t tick_count = 0;
 paddlet_trail_type paddlet_trail;
 control_clock_sources clock_sources = default_clock_sources();
+int64_t startup_random_draws = -1;
 const char* autosave_file_name = AUTOSAVE_FILE_NAME;
 const char* startup_pool_file_name = nullptr;
 FileResult startup_pool_load_result = FileResultMissing;
@@ -117,6 +121,13 @@ void load_autosave_or_make_fresh_pool() {
     initialize_food();
 }
 
+// A different paddlet's trail starts over, so the trail never shows another paddlet's path.
+void change_selection(int s) {
+    if (s == selected_swimmer) return;
+    selected_swimmer = s;
+    restart_paddlet_trail();
+}
+
 void hand_selection_to_paddlet_panel() {
     if (!paddlet_screen_on()) return;
     swimmer_type record{};
@@ -141,6 +152,10 @@ void set_control_clock_sources(control_clock_sources sources) {
     clock_sources = sources;
 }
 
+void set_startup_random_draws(int64_t draws) {
+    startup_random_draws = draws;
+}
+
 void set_autosave_file_name(const char* name) {
     autosave_file_name = name;
 }
@@ -159,7 +174,10 @@ const char* startup_set_aside_file_name() {
 
 void initialize(Zel_window* window) {
     Time = 0;
-    Zel_initialize_randomizer(clock_sources.startup_clock_reading());
+    if (startup_random_draws >= 0)
+        Zel_skip_random_draws(static_cast<uint64_t>(startup_random_draws));
+    else
+        Zel_initialize_randomizer(clock_sources.startup_clock_reading());
     selected_swimmer = -1;
     simulation_running = true;
     ginit(window);
@@ -173,6 +191,7 @@ void initialize(Zel_window* window) {
     aim_microscope_at_dense_area_of_swimmers(START_UP_AIM_SIZE);
     initialize_statistics(Time);
     load_autosave_or_make_fresh_pool();
+    initialize_all_swimmer_graphics();
     initialize_paddlet_trail();
 }
 
@@ -193,7 +212,50 @@ void compute() {
 void show_graphics(Zel_window* window) {
     color(WATER_COLOR);
     clear();
+    if (simulation_running) {
+        show_pond();
+        show_food();
+        show_swimmer_annotations();
+        show_all_swimmers();
+    }
+    show_interface();
+    show_statistics();
     swapbuffers(window);
+}
+
+// Circles round the selected paddlet and a tracked pair of mutual lovers, then the selected
+// paddlet's trail while its panel is open. In some tracking styles the selection follows the
+// tracked paddlet; the circle shows the new choice from the next frame on.
+void show_swimmer_annotations() {
+    if (selected_swimmer != -1) {
+        color(ANNOTATION_COLOR);
+        const vector_2D_type p = position_of_swimmer(selected_swimmer);
+        circ(p.x, p.y, ANNOTATION_RADIUS);
+    }
+    const MicroscopeAutotrackingStyle style = microscope_autotracking_style();
+    if (style == MicroscopeAutotrackingStyleMutualLove) {
+        swimmer_group_type group;
+        get_swimmer_group(&group);
+        if (group.num_swimmers != 0 && group.kind == SwimmerGroupKindMutualLove) {
+            color(ANNOTATION_COLOR);
+            change_selection(group.swimmer_ID[0]);
+            for (int k = 0; k < 2; ++k) {
+                const vector_2D_type p = position_of_swimmer(group.swimmer_ID[k]);
+                circ(p.x, p.y, ANNOTATION_RADIUS);
+            }
+        }
+    }
+    color(ANNOTATION_COLOR);
+    if (style == MicroscopeAutotrackingStyleMostHungry) change_selection(biggest_eater());
+    if (style == MicroscopeAutotrackingStyleBestLover) change_selection(best_mate_pursuer());
+    if (style == MicroscopeAutotrackingStyleMostLoved) change_selection(most_pursued());
+    if (style == MicroscopeAutotrackingStyleMostEfficient) change_selection(most_efficient());
+    if (paddlet_screen_on() && selected_swimmer != -1) {
+        color(TRAIL_COLOR);
+        move2(paddlet_trail.position[0].x, paddlet_trail.position[0].y);
+        for (int i = 1; i < paddlet_trail.num_nodes; ++i)
+            draw2(paddlet_trail.position[i].x, paddlet_trail.position[i].y);
+    }
 }
 
 void resize_screen(Zel_window* window) {

@@ -31,6 +31,10 @@ void set_control_clock_sources(control_clock_sources sources);
 // The autosave's name in the working folder unless set_autosave_file_name says otherwise.
 constexpr const char* AUTOSAVE_FILE_NAME = "recent_pool_version_4.brm";
 
+// Start-up discards this many base draws instead of the clock reading's count; a negative
+// number (the default) goes back to the clock reading.
+void set_startup_random_draws(int64_t draws);
+
 // The pool file loaded at start-up and saved at shut-down; nullptr disables both.
 void set_autosave_file_name(const char* name);
 // A pool file of the user's to start from instead of the autosave (nullptr: the autosave).
@@ -53,6 +57,8 @@ void compute();
 void show_graphics(Zel_window* window);
 void resize_screen(Zel_window* window);
 void terminate();
+// Circles round the selected and tracked paddlets and the selected paddlet's trail, on the pool view.
+void show_swimmer_annotations();
 
 // A window with no screen behind it, and start-up as the window shell would do it with one:
 // initialize, then the first size change.

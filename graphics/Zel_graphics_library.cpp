@@ -157,6 +157,12 @@ void color(int index) {
     current_pen = pen[index];
 }
 
+uint16_t Zel_palette_pixel(int index) {
+    ZEL_ASSERT(index >= 0);
+    ZEL_ASSERT(index <= 255);
+    return pen[index];
+}
+
 uint16_t Zel_rgb555(int r, int g, int b) {
     const auto five_bits = [](int c) { return static_cast<uint16_t>((c < 0 ? 0 : c > 255 ? 255 : c) >> 3); };
     return static_cast<uint16_t>(five_bits(r) << 10 | five_bits(g) << 5 | five_bits(b));
@@ -297,18 +303,31 @@ void line_pixels(int x0, int y0, int x1, int y1) {
     const long long major0 = x_major ? x0 : y0;
     const long long minor0 = x_major ? y0 : x0;
     const long long extent = x_major ? buffer_width : buffer_height;
+    const long long minor_extent = x_major ? buffer_height : buffer_width;
     // Steps t with 0 <= major0 + major_sign * t < extent.
     long long first = major_sign > 0 ? -major0 : major0 - (extent - 1);
     long long last = major_sign > 0 ? extent - 1 - major0 : major0;
     if (first < 0) first = 0;
     if (last > steps - 1) last = steps - 1;
+    // The minor offset is (2 t minor_run + steps) / (2 steps), carried from step to step as a
+    // quotient and remainder instead of divided anew (minor_run <= steps: at most one carry).
+    const long long denominator = 2 * steps;
+    long long offset = (2 * first * minor_run + steps) / denominator;
+    long long remainder = (2 * first * minor_run + steps) % denominator;
     for (long long t = first; t <= last; ++t) {
         const long long major = major0 + major_sign * t;
-        const long long minor = minor0 + minor_sign * ((2 * t * minor_run + steps) / (2 * steps));
+        const long long minor = minor0 + minor_sign * offset;
+        remainder += 2 * minor_run;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
+        // The major coordinate is inside the buffer already.
+        if (minor < 0 || minor >= minor_extent) continue;
         if (x_major)
-            put_pixel(static_cast<int>(major), static_cast<int>(minor));
+            back_buffer[static_cast<size_t>(minor) * buffer_width + major] = current_pen;
         else
-            put_pixel(static_cast<int>(minor), static_cast<int>(major));
+            back_buffer[static_cast<size_t>(major) * buffer_width + minor] = current_pen;
     }
 }
 
@@ -342,12 +361,37 @@ void fill_polygon(const pixel_point* p, int n) {
     }
     if (top < 0) top = 0;
     if (bottom > buffer_height) bottom = buffer_height;
+    // Edge (j, i) crosses the centre line of row r when one end lies above it and the other on
+    // or below it: lowest_row <= r < highest_row. Horizontal edges cross no row. The edges are
+    // taken up in order of their lowest row and dropped after their highest, so each row looks
+    // only at the edges that cross it.
+    int lowest_row[MAX_POLYGON_POINTS], highest_row[MAX_POLYGON_POINTS], waiting[MAX_POLYGON_POINTS];
+    int num_waiting = 0;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        lowest_row[i] = p[i].y < p[j].y ? p[i].y : p[j].y;
+        highest_row[i] = p[i].y < p[j].y ? p[j].y : p[i].y;
+        if (lowest_row[i] == highest_row[i]) continue;
+        int k = num_waiting++;
+        for (; k > 0 && lowest_row[waiting[k - 1]] > lowest_row[i]; --k) waiting[k] = waiting[k - 1];
+        waiting[k] = i;
+    }
+    int active[MAX_POLYGON_POINTS];
+    int num_active = 0, next_waiting = 0;
     double crossing[MAX_POLYGON_POINTS];
     for (int row = top; row < bottom; ++row) {
+        int kept = 0;
+        for (int a = 0; a < num_active; ++a)
+            if (row < highest_row[active[a]]) active[kept++] = active[a];
+        num_active = kept;
+        while (next_waiting < num_waiting && lowest_row[waiting[next_waiting]] <= row) {
+            const int e = waiting[next_waiting++];
+            if (row < highest_row[e]) active[num_active++] = e;
+        }
         const double yc = row + 0.5;
         int count = 0;
-        for (int i = 0, j = n - 1; i < n; j = i++) {
-            if ((p[i].y > yc) == (p[j].y > yc)) continue;
+        for (int a = 0; a < num_active; ++a) {
+            const int i = active[a];
+            const int j = i == 0 ? n - 1 : i - 1;
             const double x = p[i].x + (yc - p[i].y) * (static_cast<double>(p[j].x) - p[i].x) /
                                           (static_cast<double>(p[j].y) - p[i].y);
             int k = count++;
@@ -463,12 +507,26 @@ void rectf(double x1, double y1, double x2, double y2) {
     for (long long row = top; row < bottom; ++row) fill_span(static_cast<int>(row), left, right);
 }
 
-void polygon(const vector_2D_type* array, int num_points) {
-    if (num_points <= 0) return;
+namespace {
+
+// Maps the points to pixels and fills them; returns how many points were used.
+int map_and_fill_polygon(const vector_2D_type* array, int num_points) {
+    if (num_points <= 0) return 0;
     const int n = num_points < MAX_POLYGON_POINTS ? num_points : MAX_POLYGON_POINTS;
     for (int i = 0; i < n; ++i)
         polygon_point[i] = pixel_point{truncated(pixel_x(array[i].x)), truncated(pixel_y(array[i].y))};
     fill_polygon(polygon_point, n);
+    return n;
+}
+
+}  // namespace
+
+void filled_polygon(const vector_2D_type* array, int num_points) {
+    map_and_fill_polygon(array, num_points);
+}
+
+void polygon(const vector_2D_type* array, int num_points) {
+    const int n = map_and_fill_polygon(array, num_points);
     for (int i = 0; i < n; ++i) {
         const pixel_point& a = polygon_point[i];
         const pixel_point& b = polygon_point[(i + 1) % n];

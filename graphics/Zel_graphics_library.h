@@ -90,6 +90,8 @@ void rect(double x1, double y1, double x2, double y2);
 void rectf(double x1, double y1, double x2, double y2);
 // Filled and outlined polygon, alternate (even-odd) rule; points beyond 30 are ignored.
 void polygon(const vector_2D_type* array, int num_points);
+// The same fill without the outline, for callers that outline it in another colour.
+void filled_polygon(const vector_2D_type* array, int num_points);
 void linewidth(double w);
 
 // Pixel-level pen for glyph strokes: set the position, or draw a one-pixel line from it
@@ -105,5 +107,7 @@ int Zel_back_buffer_height();
 uint16_t Zel_back_buffer_pixel(int x, int y);
 // The whole buffer, rows top to bottom; null while it is empty.
 const uint16_t* Zel_back_buffer_pixels();
+// The back-buffer value that colour index `index` draws in.
+uint16_t Zel_palette_pixel(int index);
 // An 8-bit-per-channel colour as the back buffer stores it.
 uint16_t Zel_rgb555(int r, int g, int b);

@@ -103,6 +103,19 @@ double attractive_part_spread(const swimmer_type* sw, vector_2D_type centroid) {
 
 }  // namespace
 
+void measure_attraction_traits(const swimmer_type* sw, attraction_traits_type* out) {
+    out->num_parts = sw->num_parts;
+    out->total_length = 0.0;
+    for (int p = 1; p <= sw->num_parts; ++p) out->total_length += sw->part[p].length;
+    out->mass = total_mass(sw);
+    out->extent = greatest_extent(sw);
+    // A body without mass has no colour shares (the share would be 0 / 0).
+    for (int c = 0; c < NUM_PART_COLORS; ++c)
+        out->color_share[c] = out->mass > 0.0 ? percentage_of_body_color(sw, c) : 0.0;
+    out->straightness = at_most_one(alignment_sum(sw) / NUMBER_OF_ORDERED_PAIRS);
+    out->hyperness = at_most_one(0.4 * total_motion(sw));
+}
+
 Attraction_criterion get_attraction() {
     return attraction;
 }

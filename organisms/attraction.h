@@ -7,6 +7,9 @@
 
 struct swimmer_type;
 
+// Red, orange, yellow, green, blue, violet: the colours of parts, food and preferences.
+constexpr int NUM_PART_COLORS = 6;
+
 enum Attraction_criterion : uint8_t {
     NO_ATTRACTION = 0,
     NORMAL_ATTRACTION = 1,
@@ -22,6 +25,18 @@ enum Attraction_criterion : uint8_t {
     CROOKED_ATTRACTION = 11,
     NUM_ATTRACTIONS = 12,
 };
+
+// What the criteria measure on one body, with the measures the scores use.
+struct attraction_traits_type {
+    int num_parts;
+    double total_length;                  // sum of the parts' lengths
+    double mass;                          // big / small
+    double extent;                        // long / short: greatest distance between two part midpoints
+    double color_share[NUM_PART_COLORS];  // similar / opposite colour: share of the mass in each colour
+    double straightness;  // straight: 1 when the parts lie along one line (crooked is 1 minus it)
+    double hyperness;     // hyper: 1 when the parts moved a lot in the last step (still is 1 minus it)
+};
+void measure_attraction_traits(const swimmer_type* sw, attraction_traits_type* out);
 
 Attraction_criterion get_attraction();
 void set_attraction(Attraction_criterion new_attraction);

@@ -386,3 +386,13 @@ bool release_grabbed_swimmer(int mouse_x, int mouse_y) {
 int get_grabbed_swimmer() {
     return grabbed_swimmer;
 }
+
+void initialize_all_swimmer_graphics() {
+    initialize_display_swimmer_graphics();
+}
+
+// Later slots are drawn over earlier ones.
+void show_all_swimmers() {
+    for (int s = 0; s < MAX_SWIMMERS; ++s)
+        if (swimmer[s].alive) display_swimmer_graphics(&swimmer[s]);
+}

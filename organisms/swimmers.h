@@ -13,7 +13,6 @@ constexpr int MAX_SWIMMER_PARTS = 16;
 constexpr int SWIMMER_PART_SLOTS = 17;
 constexpr int ROOT_PART = 0;
 constexpr int MAX_VISIBLE_NEIGHBORS = 20;
-constexpr int NUM_PART_COLORS = 6;
 constexpr float MIN_SWIMMER_PART_LENGTH = 2.0f;
 constexpr float MAX_SWIMMER_PART_LENGTH = 25.0f;
 constexpr float MIN_SWIMMER_PART_THICKNESS = 0.5f;
@@ -178,6 +177,9 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
 
 // Locomotion (one frame of the whole population, and the pieces birth and dragging reuse).
 void compute_all_swimmers();
+void initialize_all_swimmer_graphics();
+// Draws every living paddlet in slot order on the current view.
+void show_all_swimmers();
 void compute_anatomy(int s);
 // Pushes the paddlet in slot s out of the pool's edges and the walls.
 void compute_boundary_collisions(int s);

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +22,7 @@
 #include "core/control.h"
 #include "genetics/designer_genes.h"
 #include "organisms/swimmers.h"
+#include "organisms/traits.h"
 #include "ui/commands.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
@@ -77,6 +80,11 @@ std::vector<std::string> split(const std::string& text, char separator) {
     std::string piece;
     while (std::getline(stream, piece, separator)) pieces.push_back(piece);
     return pieces;
+}
+
+// The JSON of a line of output, or a discarded value when it is not JSON.
+nlohmann::json json_of(const std::string& text) {
+    return nlohmann::json::parse(text, nullptr, false);
 }
 
 struct cli_result {
@@ -137,6 +145,14 @@ TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
         "run --frames",
         "run --seed 4294967296",
         "run --seed -1",
+        "run --seed 5000000000",
+        "run --seed 1 --clock 10",
+        "run --clock 4294967296",
+        "extract",
+        "extract pool.brm --slot 1",
+        "extract pool.brm --out a.dna",
+        "extract pool.brm --slot 1 --best eater --out a.dna",
+        "extract pool.brm --best tallest --out a.dna",
         "run --scheme swamp",
         "run --criterion pretty",
         "run --stats-csv",
@@ -147,6 +163,14 @@ TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
         "run stray",
         "grow",
         "grow a.dna b.dna",
+        "run --size 0x10",
+        "run --size 10x-1",
+        "run --size 8193x10",
+        "run --size big",
+        "run --view sideways",
+        "run --every 5",
+        "run --frames-dir lapse",
+        "run --frames-dir lapse --every 0",
     };
     for (const char* arguments : cases) {
         SCOPED_TRACE(arguments);
@@ -158,11 +182,57 @@ TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
     EXPECT_EQ(files_in_folder(), 0);
 }
 
-TEST_F(CliTest, HelpExitsWithZeroAndSaysPoolsAreNotDrawn) {
+TEST_F(CliTest, HelpExitsWithZeroAndSaysPicturesDuringARunChangeIt) {
     const cli_result result = run_cli("run --help");
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_NE(result.out.find("--criterion"), std::string::npos);
-    EXPECT_NE(result.out.find("not drawn"), std::string::npos);
+    EXPECT_NE(result.out.find("--frames-dir"), std::string::npos);
+    EXPECT_NE(result.out.find("differs from the same run"), std::string::npos);
+}
+
+// Width and height from a PNG file's header, or 0 x 0 when it is not a PNG.
+std::pair<int, int> png_size(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    const auto be32 = [&](size_t at) {
+        int v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST_F(CliTest, SnapshotAndGraphLeaveTheSavedPoolByteIdentical) {
+    const std::string command = "run --seed 310 --frames 250 --save ";
+    ASSERT_EQ(run_cli(command + "plain.brm").exit_code, 0);
+    const cli_result pictured =
+        run_cli(command + "pictured.brm --snapshot pics/pool.png --graph pics/graph.png --size 320x200");
+    ASSERT_EQ(pictured.exit_code, 0) << pictured.err;
+    ASSERT_EQ(run_cli(command + "microscope.brm --snapshot view.png --view microscope").exit_code, 0);
+    const std::string plain = read_file(path("plain.brm"));
+    EXPECT_TRUE(plain == read_file(path("pictured.brm")));
+    EXPECT_TRUE(plain == read_file(path("microscope.brm")));
+    EXPECT_EQ(png_size(read_file(path("pics/pool.png"))), std::make_pair(320, 200));
+    EXPECT_EQ(png_size(read_file(path("pics/graph.png"))), std::make_pair(320, 200));
+    EXPECT_EQ(png_size(read_file(path("view.png"))), std::make_pair(484, 461));
+    EXPECT_NE(read_file(path("pics/pool.png")), read_file(path("pics/graph.png")));
+}
+
+TEST_F(CliTest, FramesDirWritesOnePictureEveryKFrames) {
+    const cli_result result = run_cli("run --seed 5 --frames 100 --every 25 --frames-dir 'time lapse/run'");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    for (int n = 1; n <= 4; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "time lapse/run/frame_%06d.png", n);
+        EXPECT_EQ(png_size(read_file(path(name))), std::make_pair(484, 461)) << name;
+    }
+    EXPECT_FALSE(fs::exists(path("time lapse/run/frame_000005.png")));
+}
+
+TEST_F(CliTest, UnwritablePictureIsOneLineAndExitOne) {
+    write_file(path("blocker"), "x", 1);
+    const cli_result result = run_cli("run --seed 1 --frames 1 --snapshot blocker/pool.png");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "brinemere-cli: blocker: cannot be created: not a folder\n");
 }
 
 TEST_F(CliTest, UnusableGenomeFileGivesOneLineAndExitOne) {
@@ -262,7 +332,7 @@ TEST_F(CliTest, GrowShowsTheFroggyPlan) {
 }
 
 TEST_F(CliTest, StatisticsCsvHasTheHeaderAndOneRowPerSample) {
-    const cli_result result = run_cli("run --seed 4321 --frames 250 --stats-csv stats.csv");
+    const cli_result result = run_cli("run --clock 4321 --frames 250 --stats-csv stats.csv");
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_TRUE(result.err.empty());  // no progress bar off a terminal
     const std::vector<std::string> lines = split(read_file(path("stats.csv")), '\n');
@@ -298,18 +368,23 @@ TEST_F(CliTest, SameCommandAndSeedGiveByteIdenticalPools) {
     const std::string command = " --scheme froggies --criterion small --frames 300 --save ";
     ASSERT_EQ(run_cli("run --seed 77" + command + "first.brm").exit_code, 0);
     ASSERT_EQ(run_cli("run --seed 77" + command + "second.brm").exit_code, 0);
-    // Only (seed mod 10000) / 10 matters: 78 is the same start as 77, 87 is not.
-    ASSERT_EQ(run_cli("run --seed 78" + command + "same_start.brm").exit_code, 0);
-    ASSERT_EQ(run_cli("run --seed 87" + command + "other.brm").exit_code, 0);
+    // Seed N is the app's start at clock reading 10 N (of which only (R mod 10000) / 10 counts),
+    // and every other seed is another pool, above 999 too.
+    ASSERT_EQ(run_cli("run --clock 779" + command + "same_start.brm").exit_code, 0);
+    ASSERT_EQ(run_cli("run --seed 78" + command + "next_seed.brm").exit_code, 0);
+    ASSERT_EQ(run_cli("run --seed 5000" + command + "large.brm").exit_code, 0);
+    ASSERT_EQ(run_cli("run --seed 5001" + command + "large_next.brm").exit_code, 0);
     const std::string first = read_file(path("first.brm"));
     EXPECT_GT(first.size(), 32300u);
     EXPECT_TRUE(first == read_file(path("second.brm")));
     EXPECT_TRUE(first == read_file(path("same_start.brm")));
-    EXPECT_FALSE(first == read_file(path("other.brm")));
+    EXPECT_FALSE(first == read_file(path("next_seed.brm")));
+    EXPECT_FALSE(read_file(path("large.brm")) == read_file(path("large_next.brm")));
+    EXPECT_FALSE(first == read_file(path("large.brm")));
 }
 
 TEST_F(CliTest, NoFramesSavesThePoolThatStartUpMakes) {
-    ASSERT_EQ(run_cli("run --seed 4321 --frames 0 --save tool.brm").exit_code, 0);
+    ASSERT_EQ(run_cli("run --clock 4321 --frames 0 --save tool.brm").exit_code, 0);
     start_headless_pool();
     ASSERT_TRUE(save_pool_file(get_time(), path("driver.brm").c_str()));
     const std::string tool = read_file(path("tool.brm"));
@@ -420,6 +495,149 @@ void expect_fresh_pool(int selected_before) {
     const double total =
         pond_energy_level() + number_of_food_bits() * FOOD_BIT_ENERGY + measure_swimmer_energy();
     EXPECT_EQ(total, 50000.0);  // 0 in the pond, 800 bits and 200 paddlets of 50
+}
+
+TEST_F(CliTest, WithoutSeedOrClockTheClockThatRepeatsTheRunIsPrinted) {
+    const cli_result first = run_cli("run --frames 120 --save first.brm");
+    ASSERT_EQ(first.exit_code, 0);
+    const std::string marker = "started at --clock ";
+    const size_t at = first.err.find(marker);
+    ASSERT_NE(at, std::string::npos) << first.err;
+    const std::string reading =
+        first.err.substr(at + marker.size(), first.err.find(' ', at + marker.size()) - at - marker.size());
+    ASSERT_EQ(run_cli("run --clock " + reading + " --frames 120 --save again.brm").exit_code, 0);
+    EXPECT_TRUE(read_file(path("first.brm")) == read_file(path("again.brm")));
+}
+
+TEST_F(CliTest, TraitsCsvHasOneRowPerSampleAndEmptyFieldsForAnEmptyPool) {
+    ASSERT_EQ(run_cli("run --seed 3 --frames 250 --traits-csv traits.csv").exit_code, 0);
+    const std::vector<std::string> lines = split(read_file(path("traits.csv")), '\n');
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<std::string> header = split(lines[0], ',');
+    EXPECT_EQ(header.size(), 2u + 2 * NUM_POPULATION_TRAITS + NUM_SWIMMER_STATES + 1);
+    EXPECT_EQ(header[6], "mean_mass");
+    const std::vector<std::string> row = split(lines[2], ',');
+    EXPECT_EQ(row.size(), header.size());
+    EXPECT_EQ(row[0], "200");
+    EXPECT_GT(std::stod(row[6]), 0.0);
+
+    start_headless_pool();
+    kill_all_swimmers();
+    ASSERT_TRUE(save_pool_file(get_time(), path("empty.brm").c_str()));
+    ASSERT_EQ(run_cli("run --seed 1 --load empty.brm --frames 100 --traits-csv empty.csv").exit_code, 0);
+    const std::vector<std::string> empty = split(read_file(path("empty.csv")), '\n');
+    ASSERT_EQ(empty.size(), 2u);
+    EXPECT_EQ(empty[1], "100,0" + std::string(header.size() - 2, ','));
+}
+
+TEST_F(CliTest, ExtractedPaddletIsThePoolsGenome) {
+    ASSERT_EQ(run_cli("run --seed 7 --frames 100 --save pool.brm").exit_code, 0);
+    uint32_t time = 0;
+    bool compatible = true;
+    ASSERT_TRUE(load_pool_file(&time, path("pool.brm").c_str(), &compatible));
+    int slot = MAX_SWIMMERS - 1;
+    while (slot >= 0 && !get_swimmer_alive(slot)) --slot;
+    ASSERT_GE(slot, 0);
+    swimmer_type in_pool;
+    get_swimmer_data(slot, &in_pool);
+    const cli_result extracted =
+        run_cli("extract pool.brm --slot " + std::to_string(slot) + " --out one.dna");
+    ASSERT_EQ(extracted.exit_code, 0) << extracted.err;
+    dna_type genome;
+    ASSERT_TRUE(load_swimmer_file(&genome, path("one.dna").c_str()));
+    EXPECT_EQ(std::memcmp(genome.gene, in_pool.dna.gene, NUM_GENES), 0);
+    const cli_result grown = run_cli("grow one.dna");
+    ASSERT_EQ(grown.exit_code, 0);
+    const nlohmann::json body = nlohmann::json::parse(grown.out);
+    ASSERT_EQ(body["num_parts"], in_pool.num_parts);
+    for (int p = 1; p <= in_pool.num_parts; ++p) {
+        EXPECT_EQ(body["parts"][p - 1]["root"], in_pool.part[p].root) << p;
+        EXPECT_EQ(body["parts"][p - 1]["color"], in_pool.part[p].color) << p;
+    }
+    const cli_result best = run_cli("extract pool.brm --best eater --out eater.dna");
+    EXPECT_EQ(best.exit_code, 0) << best.err;
+    EXPECT_EQ(json_of(best.out)["slot"], biggest_eater());
+
+    const cli_result out_of_range = run_cli("extract pool.brm --slot 2000 --out x.dna");
+    EXPECT_EQ(out_of_range.exit_code, 1);
+    EXPECT_EQ(out_of_range.err, "brinemere-cli: slot 2000 is out of range (0 to 1999)\n");
+    int empty_slot = 0;
+    while (get_swimmer_alive(empty_slot)) ++empty_slot;
+    const cli_result empty =
+        run_cli("extract pool.brm --slot " + std::to_string(empty_slot) + " --out x.dna");
+    EXPECT_EQ(empty.exit_code, 1);
+    EXPECT_EQ(std::count(empty.err.begin(), empty.err.end(), '\n'), 1);
+    EXPECT_FALSE(fs::exists(path("x.dna")));
+}
+
+// A pool whose one paddlet dies of old age within a few frames, and an empty one.
+TEST_F(CliTest, ExtinctionIsReportedAndCanEndTheRun) {
+    start_headless_pool();
+    for (int s = 1; s < MAX_SWIMMERS; ++s)
+        if (get_swimmer_alive(s)) kill_swimmer(s);
+    swimmer_type old;
+    get_swimmer_data(0, &old);
+    ASSERT_TRUE(old.alive);
+    old.age = 39995;
+    set_swimmer_data(0, &old);
+    ASSERT_TRUE(save_pool_file(get_time(), path("last.brm").c_str()));
+    kill_swimmer(0);
+    ASSERT_TRUE(save_pool_file(get_time(), path("empty.brm").c_str()));
+
+    const cli_result dying =
+        run_cli("run --seed 1 --load last.brm --frames 200 --stop-when-extinct --save end.brm");
+    ASSERT_EQ(dying.exit_code, 0) << dying.err;
+    const std::string prefix = "brinemere-cli: no paddlet is alive at time ";
+    ASSERT_EQ(dying.err.rfind(prefix, 0), 0u) << dying.err;
+    const int died_at = std::stoi(dying.err.substr(prefix.size()));
+    EXPECT_GT(died_at, 0);
+    EXPECT_LT(died_at, 20);
+    const nlohmann::json end = json_of(run_cli("inspect end.brm").out);
+    EXPECT_EQ(end["time"], died_at) << "the run stopped at the death and saved the pool";
+    EXPECT_EQ(end["extinct"], true);
+
+    const cli_result going_on = run_cli("run --seed 1 --load last.brm --frames 200 --save on.brm");
+    EXPECT_EQ(going_on.err, dying.err) << "the line comes once, without stopping";
+    EXPECT_EQ(json_of(run_cli("inspect on.brm").out)["time"], 200);
+
+    const cli_result empty =
+        run_cli("run --seed 1 --load empty.brm --frames 50 --stop-when-extinct --save still.brm");
+    EXPECT_EQ(empty.err, prefix + "0\n");
+    EXPECT_EQ(json_of(run_cli("inspect still.brm").out)["time"], 0);
+}
+
+// Selection acts: from the same start, 30000 frames under "big" end with heavier paddlets than
+// under "small". Measured on seeds 1 to 3: the means part by 20000 frames and stay apart (at
+// 30000: 354 against 234, 293 against 215, 295 against 224).
+TEST_F(CliTest, BigAndSmallCriteriaSelectHeavierAndLighterBodies) {
+    double final_mass[2] = {};
+    const char* const criteria[] = {"big", "small"};
+    for (int k = 0; k < 2; ++k) {
+        const std::string csv = std::string(criteria[k]) + ".csv";
+        const cli_result result = run_cli(std::string("run --seed 1 --frames 30000 --criterion ") +
+                                          criteria[k] + " --traits-csv " + csv);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        const std::vector<std::string> lines = split(read_file(path(csv)), '\n');
+        ASSERT_EQ(lines.size(), 301u);
+        final_mass[k] = std::stod(split(lines.back(), ',')[6]);
+    }
+    EXPECT_GT(final_mass[0], final_mass[1]) << "big " << final_mass[0] << ", small " << final_mass[1];
+}
+
+// The README's plot: one trait of two runs through the repository's gnuplot script.
+TEST_F(CliTest, PlotScriptDrawsATraitOfSeveralRuns) {
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+    ASSERT_EQ(run_cli("run --seed 1 --frames 500 --criterion big --traits-csv big.csv").exit_code, 0);
+    ASSERT_EQ(run_cli("run --seed 1 --frames 500 --criterion small --traits-csv small.csv").exit_code, 0);
+    const std::string command =
+        "cd " + shell_quoted(folder) +
+        " && gnuplot -e \"trait='mean_mass'; out='mass.png'; files='big.csv small.csv'\" " +
+        shell_quoted(BRINEMERE_PLOT_SCRIPT) + " 2>gnuplot.err";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_file(path("gnuplot.err"));
+    EXPECT_EQ(png_size(read_file(path("mass.png"))), std::make_pair(960, 540));
+    const std::string usage = "cd " + shell_quoted(folder) + " && gnuplot " +
+                              shell_quoted(BRINEMERE_PLOT_SCRIPT) + " >/dev/null 2>&1";
+    EXPECT_NE(std::system(usage.c_str()), 0) << "without its variables the script stops";
 }
 
 TEST(FreshStart, EachSchemeStartsThePoolOver) {

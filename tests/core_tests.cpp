@@ -123,3 +123,30 @@ TEST(Assertions, NameTheConditionModuleAndLineThenStop) {
 }
 
 }  // namespace
+
+// Skipping n draws at once lands where n single draws do; seeds 0..999 are the start-up clock
+// readings 10 N to 10 N + 9.
+TEST(Randomizer, SkippingDrawsMatchesDrawingThem) {
+    for (uint64_t n : {0ull, 1ull, 2ull, 3ull, 7ull, 100ull, 12345ull}) {
+        Zel_set_random_state(1);
+        for (uint64_t i = 0; i < n; ++i) Zel_base_random();
+        const uint32_t drawn = Zel_random_state();
+        Zel_set_random_state(1);
+        Zel_skip_random_draws(n);
+        EXPECT_EQ(Zel_random_state(), drawn) << n;
+    }
+    for (uint64_t seed = 0; seed < 1000; ++seed) {
+        Zel_set_random_state(1);
+        Zel_skip_random_draws(seed);
+        const uint32_t skipped = Zel_random_state();
+        for (unsigned long reading : {10 * seed, 10 * seed + 9}) {
+            Zel_set_random_state(1);
+            Zel_initialize_randomizer(reading);
+            ASSERT_EQ(Zel_random_state(), skipped) << "seed " << seed << ", clock " << reading;
+        }
+    }
+    // The generator's period is 2^32: a whole period comes back to the start.
+    Zel_set_random_state(1);
+    Zel_skip_random_draws(uint64_t{1} << 32);
+    EXPECT_EQ(Zel_random_state(), 1u);
+}

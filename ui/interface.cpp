@@ -1,6 +1,8 @@
 // Panel switches and the values the panels show.
 #include "ui/interface.h"
 
+#include "graphics/Zel_graphics_library.h"
+
 namespace {
 
 struct interface_state_type {
@@ -29,6 +31,16 @@ void initialize_interface() {
 }
 
 void compute_interface() {}
+
+// The panel projection: the graphics layer scales both axes by the window height, so the
+// right edge is the window's aspect ratio.
+void show_interface() {
+    int width, height;
+    get_graphics_window_size(&width, &height);
+    pushmatrix();
+    if (width > 0 && height > 0) ortho2(0.0, 1.0 / (static_cast<double>(width) / height), 0.0, 1.0);
+    popmatrix();
+}
 
 void switch_title(int on_off_switch) {
     the_interface.showing_title = on_off_switch;
@@ -60,6 +72,11 @@ void switch_stats_screen(int on_off_switch) {
 
 int interface_showing_stats() {
     return the_interface.showing_stats;
+}
+
+void get_interface_stats_screen(stats_screen_type* out) {
+    const int on = the_interface.showing_stats;
+    *out = {1.0, 1, on, on, 0.1f, 0.1f, 0.9f, 0.9f};
 }
 
 bool paddlet_screen_on() {

@@ -8,9 +8,12 @@
 
 #include "organisms/swimmers.h"
 #include "ui/file_status.h"
+#include "ui/interface_types.h"
 
 void initialize_interface();
 void compute_interface();
+// Draws the panels and buttons on a pushed panel view (the window as the unit square).
+void show_interface();
 void switch_title(int on_off_switch);
 bool title_showing();
 void switch_file_screen(int on_off_switch);
@@ -21,6 +24,8 @@ FileStatus interface_pool_file_status();
 // panel is switched on.
 void switch_stats_screen(int on_off_switch);
 int interface_showing_stats();
+// A copy of the Graph panel record (its rectangle is the plot frame).
+void get_interface_stats_screen(stats_screen_type* out);
 bool paddlet_screen_on();
 void switch_paddlet_screen(int on_off_switch);
 // Keeps a copy of the selected paddlet's record (selected = -1: none) for the Paddlet panel.

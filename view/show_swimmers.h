@@ -1,5 +1,26 @@
-// Paddlet view: for now only the mapping of the mouse into the pool.
+// Drawing of the living paddlets at three levels of detail (far: coloured lines; close: lines as
+// thick as the parts; very close: part polygons, the newborn look, mouths and genitals), and the
+// mapping of the mouse into the pool for the input handling.
 #pragma once
+
+#include "organisms/swimmers.h"
+
+enum SwimmerDetailLevel : int8_t {
+    SWIMMER_DETAIL_FAR = 0,
+    SWIMMER_DETAIL_CLOSE = 1,
+    SWIMMER_DETAIL_VERY_CLOSE = 2,
+};
+
+constexpr int WHITE_DURATION = 500;          // younger paddlets are drawn white when very close
+constexpr int WHITE_OUTLINE_DURATION = 300;  // younger ones also get white outlines
+
+void initialize_display_swimmer_graphics();
+// Draws one paddlet if it is in view, at the level of detail the zoom calls for.
+void display_swimmer_graphics(const swimmer_type* s);
+// The level of detail for a view `view_width` pool units wide in a window `client_width` pixels wide.
+SwimmerDetailLevel swimmer_detail_level(int client_width, float view_width);
+// The palette index a part of a paddlet with this energy is filled with once the white phase is over.
+int swimmer_part_color_index(float energy, int part_color);
 
 // The window pixel (mouse_x, mouse_y) in pool coordinates, through the current view.
 void map_mouse_cursor_to_pond_location(int mouse_x, int mouse_y, float* pond_x, float* pond_y);

@@ -20,8 +20,6 @@ namespace {
 food_type food;
 int obstacle_clear_clock = 0;
 
-constexpr unsigned int NO_GRABBED_FOOD_BIT = static_cast<unsigned int>(-1);
-
 // Food stays 50 units inside the pool's edge.
 constexpr float pond_margin_left = -3950.0f;
 constexpr float pond_margin_right = 3950.0f;
@@ -309,4 +307,8 @@ void set_food_bit_count(int count) {
     ZEL_ASSERT(count >= 0);
     ZEL_ASSERT(count <= MAX_FOOD_BITS);
     food.num_bits = count;
+}
+
+void show_food() {
+    display_food_graphics(&food);
 }

@@ -6,6 +6,7 @@
 constexpr int MAX_FOOD_BITS = 2000;
 constexpr int NUM_FOOD_COLORS = 6;
 constexpr float FOOD_BIT_ENERGY = 50.0f;
+constexpr unsigned int NO_GRABBED_FOOD_BIT = static_cast<unsigned int>(-1);
 
 struct food_bit_type {
     int color;
@@ -28,6 +29,8 @@ struct food_type {
 
 void initialize_food_pond_world();
 void initialize_food();
+// Draws the food bits on the current view.
+void show_food();
 void compute_food();
 void kill_food_bit(int food_bit);
 // Nearest bit that no wall hides from reference_position, or -1; its position goes to

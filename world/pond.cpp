@@ -177,6 +177,11 @@ void initialize_pond() {
     pond.edge.top = pond.size * 0.5f;
     initialize_obstacle(&pond.obstacle_1, START_WALL_1);
     initialize_obstacle(&pond.obstacle_2, START_WALL_2);
+    initialize_display_pond(&pond);
+}
+
+void show_pond() {
+    display_pond_graphics(&pond);
 }
 
 void compute_pond() {

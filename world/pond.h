@@ -58,6 +58,8 @@ constexpr double POND_TOP = 4000.0;
 
 void initialize_pond();
 void compute_pond();
+// Draws the pool, its edge and walls on the current view (the sparkles draw random numbers).
+void show_pond();
 float pond_energy_level();
 void add_to_pond_energy_level(float amount);
 void get_pond_obstacle_1(pond_obstacle_type* o);

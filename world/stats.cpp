@@ -11,6 +11,7 @@
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "ui/interface.h"
+#include "view/show_stats.h"
 #include "world/food.h"
 #include "world/pond.h"
 
@@ -110,4 +111,8 @@ void set_stats_data(const statistics_type* in) {
 
 void get_statistics_data(statistics_type* out) {
     *out = statistics;
+}
+
+void show_statistics() {
+    if (statistics.graphics) display_statistics_graphics(&statistics);
 }

@@ -33,6 +33,8 @@ void initialize_statistics(unsigned long Time);
 // Once per frame: refreshes the Graph flag; on a new multiple of 100 ticks takes a sample
 // and corrects the pond's energy so that the system total is 50000 again.
 void compute_statistics(unsigned long Time);
+// Draws the population graph while the Graph panel is fully open.
+void show_statistics();
 // Copies time, criterion, counter and the eight series out (the other fields are not written).
 void get_stats_data_for_saving_file(statistics_type* out);
 // Copies time, criterion, counter and the eight series in; graphics, frame and margin stay.

@@ -1,0 +1,109 @@
+// Whole-frame benchmarks on busy pools: one compute frame at 200, 1000 and 2000 living paddlets
+// in the states a long run reaches, the floor of a 2000-paddlet frame, a birth, and saving and
+// loading a full pool. Set-up and the first frames are excluded from the timing.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "busy_pool.h"
+#include "genetics/genetics.h"
+#include "world/food.h"
+
+namespace {
+
+// Shares of the population by brain state and diet, so the figures say what kind of pool ran.
+void count_states(benchmark::State& state) {
+    int hungry = 0, courting = 0, carnivores = 0, alive = 0;
+    static swimmer_type sw;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        get_swimmer_data(s, &sw);
+        if (!sw.alive) continue;
+        ++alive;
+        hungry += sw.brain.state == LOOKING_FOR_FOOD || sw.brain.state == PURSUING_FOOD;
+        courting += sw.brain.state == LOOKING_FOR_MATE || sw.brain.state == PURSUING_MATE;
+        carnivores += sw.diet == DIET_CARNIVOROUS;
+    }
+    state.counters["paddlets"] = alive;
+    state.counters["hungry"] = alive ? static_cast<double>(hungry) / alive : 0;
+    state.counters["courting"] = alive ? static_cast<double>(courting) / alive : 0;
+    state.counters["carnivores"] = carnivores;
+    state.counters["food_bits"] = number_of_food_bits();
+}
+
+void BM_compute_frame_busy_pool(benchmark::State& state) {
+    busy_pool::make(static_cast<int>(state.range(0)));
+    for (auto _ : state) compute();
+    count_states(state);
+}
+BENCHMARK(BM_compute_frame_busy_pool)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The least any 2000-paddlet frame must do: one pass over every record, with the sine and cosine
+// of every part's orientation that its anatomy needs.
+void BM_floor_frame_2000(benchmark::State& state) {
+    busy_pool::make(MAX_SWIMMERS);
+    static swimmer_type records[MAX_SWIMMERS];
+    for (int s = 0; s < MAX_SWIMMERS; ++s) get_swimmer_data(s, &records[s]);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const swimmer_type& sw : records) {
+            if (!sw.alive) continue;
+            for (int p = 1; p <= sw.num_parts; ++p) {
+                const double angle = sw.part[p].orientation * (M_PI / 180.0);
+                sum += std::sin(angle) + std::cos(angle);
+            }
+            sum += sw.energy;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["paddlets"] = get_number_of_swimmers();
+}
+BENCHMARK(BM_floor_frame_2000)->Unit(benchmark::kMicrosecond);
+
+// A birth: the record reset, the body grown from the genome, masses, moments and first pose.
+void BM_birth(benchmark::State& state) {
+    busy_pool::make(200);
+    const int slot = reincarnate_dead_swimmer();
+    static swimmer_type sw;
+    get_swimmer_data(slot, &sw);
+    randomize_genes(&sw.dna);
+    set_swimmer_data(slot, &sw);
+    for (auto _ : state) a_swimmer_is_born(slot, 100.0f, 100.0f, 45.0f, 50.0f);
+}
+BENCHMARK(BM_birth)->Unit(benchmark::kMicrosecond);
+
+// Saving and loading a pool of 2000 paddlets, in memory and through a file.
+void BM_pool_image(benchmark::State& state) {
+    busy_pool::make(MAX_SWIMMERS);
+    static std::vector<uint8_t> image(MAX_POOL_FILE_BYTES);
+    size_t length = write_pool_image(get_time(), image.data(), image.size());
+    uint32_t time = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            length = write_pool_image(get_time(), image.data(), image.size());
+        else
+            read_pool_image(image.data(), length, &time);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));
+}
+BENCHMARK(BM_pool_image)->Arg(0)->Arg(1)->ArgName("load")->Unit(benchmark::kMillisecond);
+
+void BM_pool_file(benchmark::State& state) {
+    busy_pool::make(MAX_SWIMMERS);
+    const std::string name = "/tmp/brinemere_bench_" + std::to_string(getpid()) + ".brm";
+    save_pool_file(get_time(), name.c_str());
+    uint32_t time = 0;
+    bool compatible = true;
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            save_pool_file(get_time(), name.c_str());
+        else
+            load_pool_file(&time, name.c_str(), &compatible);
+    }
+    std::remove(name.c_str());
+}
+BENCHMARK(BM_pool_file)->Arg(0)->Arg(1)->ArgName("load")->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Graph view: the paddlet and food counts of the last 999 samples, scaled so that 1000 sits at
+// seven tenths of the frame. Counts above about 1428 run over the frame's top; nothing clips.
+#include "view/show_stats.h"
+
+#include <cstdio>
+
+#include "graphics/Zel_characters.h"
+#include "graphics/Zel_graphics_library.h"
+#include "ui/interface.h"
+
+namespace {
+
+constexpr int BLACK = 0;
+constexpr int WHITE = 1;
+constexpr int FOOD_CURVE_GREEN = 3;
+constexpr int TIME_READOUT_COLOR = 15;
+constexpr int REFERENCE_CAPTION_GREY = 16;
+constexpr int REFERENCE_LINE_GREY = 17;
+constexpr int CAPTION_GREY = 19;
+constexpr int REFERENCE_SHADOW_GREY = 20;
+constexpr int FOOD_READOUT_COLOR = 35;
+
+constexpr double COUNT_SCALE = 0.0007;    // of the frame height per counted paddlet or bit
+constexpr double SAMPLE_SPACING = 0.001;  // of the frame width per sample
+constexpr uint32_t AXIS_SPAN = 100000;    // clock ticks of a full history
+constexpr int LABEL_CAPACITY = 100;
+
+statistics_type stats;
+stats_screen_type stats_screen;
+float width, height;
+char time_label[LABEL_CAPACITY];
+char swimmer_count_label[LABEL_CAPACITY];
+char food_count_label[LABEL_CAPACITY];
+
+void text_at(double x, double y, const char* text) {
+    cmov2(x, y);
+    charstr(text);
+}
+
+bool counter_in_range() {
+    return stats.counter >= 0 && stats.counter < STATS_HISTORY_LENGTH;
+}
+
+// A black band along the left and bottom sides, offset down-left.
+void show_background_shadow() {
+    const double l = stats_screen.left, b = stats_screen.bottom, r = stats_screen.right, t = stats_screen.top;
+    const double d = 0.06 * width, e = 0.001 * width;
+    color(BLACK);
+    rectf(l - d, t - d, l - e, b - e);
+    rectf(l - d, b - e, r - d, b - d);
+}
+
+void show_tic_marks() {
+    const double l = stats_screen.left, b = stats_screen.bottom, r = stats_screen.right;
+    linewidth(1);
+    const struct {
+        double fraction;
+        const char* caption;
+    } marks[] = {{0.35, "500"}, {0.70, "1000"}};
+    for (const auto& mark : marks) {
+        const double y = b + mark.fraction * height;
+        color(REFERENCE_LINE_GREY);
+        move2(l + 0.05 * width, y);
+        draw2(r - 0.05 * width, y);
+        color(REFERENCE_SHADOW_GREY);
+        move2(l + 0.05 * width, y - 0.005 * width);
+        draw2(r - 0.05 * width, y - 0.005 * width);
+        color(REFERENCE_CAPTION_GREY);
+        text_at(l + 0.05 * width, y + 0.005 * width, mark.caption);
+    }
+}
+
+double count_y(int32_t count) {
+    return stats_screen.bottom + count * height * COUNT_SCALE;
+}
+
+void show_population_graphs() {
+    if (!counter_in_range()) return;
+    const double l = stats_screen.left;
+    double x_prev = l;
+    for (int i = 2; i <= stats.counter; ++i) {
+        const double x = l + i * SAMPLE_SPACING * width;
+        color(WHITE);
+        move2(x_prev, count_y(stats.swimmer_count[i - 1]));
+        draw2(x, count_y(stats.swimmer_count[i]));
+        color(FOOD_CURVE_GREEN);
+        move2(x_prev, count_y(stats.food_count[i - 1]));
+        draw2(x, count_y(stats.food_count[i]));
+        x_prev = x;
+    }
+}
+
+void show_labels() {
+    const double l = stats_screen.left, b = stats_screen.bottom, t = stats_screen.top;
+    linewidth(1);
+    color(CAPTION_GREY);
+    const char* caption = "POPULATION";
+    for (int k = 1; caption[k - 1] != '\0'; ++k) {
+        const char letter[2] = {caption[k - 1], '\0'};
+        text_at(l - 0.04 * width, b + height * (t - 0.3 * height - k * 0.04 * width), letter);
+    }
+    // The axis labels keep the caption's colour.
+    char left_label[LABEL_CAPACITY], right_label[LABEL_CAPACITY];
+    format_time_axis_labels(stats.time, left_label, right_label, LABEL_CAPACITY);
+    const double axis_y = b - 0.03 * height;
+    text_at(l, axis_y, left_label);
+    text_at(l + 0.3 * width, axis_y, "-- time --");
+    text_at(l + 0.8 * width, axis_y, right_label);
+
+    if (!counter_in_range()) return;
+    const double x = l + 0.4 * 0.04 * width;
+    const double top_line = t - 0.1 * 0.04 * width;
+    std::snprintf(time_label, LABEL_CAPACITY, "time %u", stats.time);
+    std::snprintf(swimmer_count_label, LABEL_CAPACITY, "%d paddlets", stats.swimmer_count[stats.counter]);
+    std::snprintf(food_count_label, LABEL_CAPACITY, "%d food bits", stats.food_count[stats.counter]);
+    color(TIME_READOUT_COLOR);
+    text_at(x, top_line - 1 * 0.05 * height, time_label);
+    color(WHITE);
+    text_at(x, top_line - 2 * 0.05 * height, swimmer_count_label);
+    color(FOOD_READOUT_COLOR);
+    text_at(x, top_line - 3 * 0.05 * height, food_count_label);
+}
+
+}  // namespace
+
+void format_time_axis_labels(uint32_t time, char* left, char* right, int capacity) {
+    if (time < AXIS_SPAN) {
+        std::snprintf(left, capacity, "0");
+        std::snprintf(right, capacity, "%6u", AXIS_SPAN);
+    } else {
+        std::snprintf(left, capacity, "%u", time - AXIS_SPAN);
+        std::snprintf(right, capacity, "%6u", time);
+    }
+}
+
+void display_statistics_graphics(const statistics_type* statistics) {
+    stats = *statistics;
+    get_interface_stats_screen(&stats_screen);
+    width = stats_screen.right - stats_screen.left;
+    height = stats_screen.top - stats_screen.bottom;
+    pushmatrix();
+    show_background_shadow();
+    show_tic_marks();
+    show_population_graphs();
+    show_labels();
+    popmatrix();
+}

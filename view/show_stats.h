@@ -1,0 +1,12 @@
+// Drawing of the population graph in the Graph panel: drop shadow, reference lines, the
+// paddlet and food curves, the caption, the time axis and the read-outs.
+#pragma once
+
+#include "world/stats.h"
+
+// Draws the history in the Graph panel's current rectangle, in panel coordinates: the
+// projection one level up the view stack must be the panel projection of this frame.
+void display_statistics_graphics(const statistics_type* statistics);
+
+// The left and right time-axis labels for a history whose latest sample is at `time`.
+void format_time_axis_labels(uint32_t time, char* left, char* right, int capacity);
