@@ -7,6 +7,7 @@
 #include "genetics/genetics.h"
 #include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
+#include "tests/test_support.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
 #include "world/pond.h"
@@ -19,10 +20,7 @@ unsigned long fixed_clock_reading() {
 
 // Every slot alive and grown, inside a disc of `radius` round the pool's centre.
 void fill_pool(double radius) {
-    Zel_set_random_state(1);
-    set_control_clock_sources({fixed_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(fixed_clock_reading);
     switch_title(0);
     add_to_pond_energy_level(2000 * 50.0f);
     for (int s = 0; s < MAX_SWIMMERS; ++s) {

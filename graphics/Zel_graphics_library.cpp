@@ -408,7 +408,7 @@ void fill_polygon(const pixel_point* p, int n) {
 
 void create_circle_data() {
     for (int i = 0; i < MEDIUM_RES_CIRCLE_POINTS; ++i) {
-        const float angle = static_cast<float>(i * 0.0625 * 6.2831852);
+        const float angle = static_cast<float>(i * (1.0 / MEDIUM_RES_CIRCLE_POINTS) * ZEL_CIRCLE_RADIANS);
         medium_res_circle.x[i] = static_cast<float>(std::sin(angle));
         medium_res_circle.y[i] = static_cast<float>(std::cos(angle));
     }
