@@ -521,10 +521,6 @@ int map_and_fill_polygon(const vector_2D_type* array, int num_points) {
 
 }  // namespace
 
-void filled_polygon(const vector_2D_type* array, int num_points) {
-    map_and_fill_polygon(array, num_points);
-}
-
 void polygon(const vector_2D_type* array, int num_points) {
     const int n = map_and_fill_polygon(array, num_points);
     for (int i = 0; i < n; ++i) {
@@ -532,6 +528,26 @@ void polygon(const vector_2D_type* array, int num_points) {
         const pixel_point& b = polygon_point[(i + 1) % n];
         line_pixels(a.x, a.y, b.x, b.y);
     }
+}
+
+void outlined_polygon(const vector_2D_type* array, int num_points, int outline_color) {
+    const int n = map_and_fill_polygon(array, num_points);
+    if (n == 0) return;
+    color(outline_color);
+    if (line_width >= 2) {
+        move2(array[0].x, array[0].y);
+        for (int i = 1; i < n; ++i) draw2(array[i].x, array[i].y);
+        draw2(array[0].x, array[0].y);
+        return;
+    }
+    // One-pixel edges: the points are mapped already, and the pen ends on the first point.
+    for (int i = 0; i < n; ++i) {
+        const pixel_point& a = polygon_point[i];
+        const pixel_point& b = polygon_point[(i + 1) % n];
+        line_pixels(a.x, a.y, b.x, b.y);
+    }
+    graphics_cursor = vector_2D_type{pixel_x(array[0].x), pixel_y(array[0].y)};
+    Zel_move_to_pixel(polygon_point[0].x, polygon_point[0].y);
 }
 
 void linewidth(double w) {
