@@ -352,6 +352,14 @@ void fill_ellipse(int left, int top, int right, int bottom) {
     }
 }
 
+// The smallest whole number at or above v, as std::ceil gives it, without a library call
+// (baseline x86-64 has no rounding instruction): truncation, then one step up for a positive
+// remainder.
+long long ceiling(double v) {
+    const long long t = static_cast<long long>(v);
+    return static_cast<double>(t) < v ? t + 1 : t;
+}
+
 // Even-odd fill of the closed polygon: the pixels whose centre lies inside.
 void fill_polygon(const pixel_point* p, int n) {
     int top = p[0].y, bottom = p[0].y;
@@ -399,8 +407,7 @@ void fill_polygon(const pixel_point* p, int n) {
             crossing[k] = x;
         }
         for (int k = 0; k + 1 < count; k += 2)
-            fill_span(row, static_cast<long long>(std::ceil(crossing[k] - 0.5)),
-                      static_cast<long long>(std::ceil(crossing[k + 1] - 0.5)));
+            fill_span(row, ceiling(crossing[k] - 0.5), ceiling(crossing[k + 1] - 0.5));
     }
 }
 
