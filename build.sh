@@ -5,9 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# The format check and the fuzz build depend on one clang release: compiler, clang-format and the
+# clang runtime (libFuzzer, sanitizers) all of version 14, as Debian 12 ships them. fuzz/run_fuzz.sh
+# uses the same version.
+CLANG_VERSION=14
 PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev clang clang-format libclang-rt-14-dev
-          xvfb xauth xdotool gnuplot-nox)
+          libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev "clang-$CLANG_VERSION"
+          "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool gnuplot-nox)
 
 install_missing_packages() {
     local missing=()
@@ -36,14 +40,18 @@ case "${1:-run}" in
         exec ./build/app/brinemere "${@:2}"
         ;;
     test)
+        if [ ! -x fuzz/run_fuzz.sh ]; then
+            echo "fuzz/run_fuzz.sh is missing or not executable: the test command needs it." >&2
+            exit 1
+        fi
         find core organisms genetics world view ui graphics platform app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
-            xargs -0 clang-format --dry-run --Werror
+            xargs -0 "clang-format-$CLANG_VERSION" --dry-run --Werror
         build build
         ctest --test-dir build --output-on-failure -j "$(nproc)"
         build build-sanitize -DBRINEMERE_SANITIZE=ON -DBRINEMERE_BENCH=OFF
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
-        if [ -x fuzz/run_fuzz.sh ]; then fuzz/run_fuzz.sh 30; fi
+        CLANG_VERSION=$CLANG_VERSION fuzz/run_fuzz.sh 30
         echo "All tests passed."
         ;;
     *)

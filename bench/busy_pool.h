@@ -8,6 +8,7 @@
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
 #include "organisms/swimmers.h"
+#include "tests/test_support.h"
 #include "world/pond.h"
 #include "world/save_load.h"
 
@@ -22,10 +23,7 @@ inline unsigned long fixed_clock_reading() {
 }
 
 inline void start_headless_pool() {
-    Zel_set_random_state(1);
-    set_control_clock_sources({fixed_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(fixed_clock_reading);
 }
 
 // The pool after LONG_RUN_FRAMES frames from a fixed start, as a pool file image.

@@ -6,6 +6,7 @@
 #include "core/control.h"
 #include "genetics/embryology.h"
 #include "organisms/swimmers.h"
+#include "tests/test_support.h"
 #include "world/food.h"
 #include "world/pond.h"
 
@@ -16,10 +17,7 @@ unsigned long fixed_clock_reading() {
 }
 
 void start_headless_pool() {
-    Zel_set_random_state(1);
-    set_control_clock_sources({fixed_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(fixed_clock_reading);
 }
 
 // A fresh pool (200 paddlets, 800 food bits): one whole frame, as the driver computes it.

@@ -7,6 +7,7 @@
 #include "genetics/genetics.h"
 #include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
+#include "tests/test_support.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
 #include "world/pond.h"
@@ -19,10 +20,7 @@ unsigned long fixed_clock_reading() {
 
 // Every slot alive and grown, inside a disc of `radius` round the pool's centre.
 void fill_pool(double radius) {
-    Zel_set_random_state(1);
-    set_control_clock_sources({fixed_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(fixed_clock_reading);
     switch_title(0);
     add_to_pond_energy_level(2000 * 50.0f);
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
@@ -73,7 +71,8 @@ void BM_show_graphics(benchmark::State& state) {
 BENCHMARK(BM_show_graphics)
     ->Args({1280, 720, 8800, 3500})  // far, the whole pool
     ->Args({1280, 720, 3000, 1400})  // close
-    ->Args({1280, 720, 1200, 550})   // very close
+    ->Args({1280, 720, 1600, 1200})  // very close: about 700 paddlets cover the view
+    ->Args({1280, 720, 1200, 550})   // very close, every paddlet in view, many deep
     ->Args({484, 461, 8800, 3500})   // far, the app's first window
     ->ArgNames({"w", "h", "view", "crowd"})
     ->Unit(benchmark::kMillisecond);

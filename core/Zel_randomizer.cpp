@@ -3,12 +3,13 @@
 
 #include <cmath>
 
+#include "core/Zel_math_tools.h"
+
 namespace {
 uint32_t random_state = 1;
 constexpr int UNIT_DIVISOR = 32756;
 constexpr uint32_t MULTIPLIER = 1103515245u;
 constexpr uint32_t INCREMENT = 12345u;
-constexpr double CIRCLE_RADIANS = 6.2831852;
 }  // namespace
 
 void Zel_initialize_randomizer(unsigned long initial_seed) {
@@ -51,7 +52,7 @@ int Zel_chance(double probability) {
 }
 
 void Zel_get_random_location_in_disk(double x_center, double y_center, double radius, double* x, double* y) {
-    const float radian = static_cast<float>(Zel_random() * CIRCLE_RADIANS);
+    const float radian = static_cast<float>(Zel_random() * ZEL_CIRCLE_RADIANS);
     // The square root spreads points evenly over the area instead of crowding the centre.
     const float magnitude = std::sqrt(Zel_random()) * static_cast<float>(radius);
     *x = x_center + magnitude * std::sin(static_cast<double>(radian));

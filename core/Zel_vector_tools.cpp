@@ -62,11 +62,3 @@ void Zel_normalize_2D(vector_2D_type* v) {
     }
     *v = Zel_scale_2D(*v, 1.0 / magnitude);
 }
-
-void Zel_clear_3D(vector_3D_type* v) {
-    *v = {0.0, 0.0, 0.0};
-}
-
-vector_3D_type Zel_zero_3D_vector() {
-    return {0.0, 0.0, 0.0};
-}

@@ -1,4 +1,4 @@
-// 2-D and 3-D vector operations on the shared vector types (single-precision storage).
+// 2-D vector operations on the shared vector types (single-precision storage).
 #pragma once
 
 #include "core/Zel_types.h"
@@ -17,5 +17,3 @@ double Zel_distance_2D(vector_2D_type v1, vector_2D_type v2);
 double Zel_distance_squared_2D(vector_2D_type v1, vector_2D_type v2);
 // Unit length, or (0, 0) for a zero vector (no division by zero).
 void Zel_normalize_2D(vector_2D_type* v);
-void Zel_clear_3D(vector_3D_type* v);
-vector_3D_type Zel_zero_3D_vector();

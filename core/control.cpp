@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint32_t MIN_FRAME_MILLISECONDS = 33;
 constexpr uint16_t TRAIL_TIME_INTERVAL = 10;
-constexpr double START_UP_AIM_SIZE = 513.0;
+constexpr double START_UP_AIM_SIZE = MICROSCOPE_TRACKED_SIZE;
 constexpr int WATER_COLOR = 27;
 constexpr int ANNOTATION_COLOR = 30;
 constexpr int TRAIL_COLOR = 20;
@@ -46,10 +46,12 @@ paddlet_trail_type paddlet_trail;
 control_clock_sources clock_sources = default_clock_sources();
 int speed_index = 0;
 int64_t startup_random_draws = -1;
-const char* autosave_file_name = "recent_pool_version_4.brm";
+const char* autosave_file_name = AUTOSAVE_FILE_NAME;
 const char* startup_pool_file_name = nullptr;
 FileResult startup_pool_load_result = FileResultMissing;
 char startup_set_aside_name[1024] = "";
+// An unusable autosave that could not be renamed stays in place; the save at exit must spare it.
+bool unusable_autosave_in_place = false;
 
 // Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
 unsigned long local_clock_reading() {
@@ -115,6 +117,7 @@ void load_autosave_or_make_fresh_pool() {
     const char* name = startup_pool_file_name != nullptr ? startup_pool_file_name : autosave_file_name;
     startup_pool_load_result = FileResultMissing;
     startup_set_aside_name[0] = '\0';
+    unusable_autosave_in_place = false;
     if (name != nullptr) {
         bool compatible = true;
         const bool loaded = load_pool_file(&Time, name, &compatible);
@@ -123,12 +126,14 @@ void load_autosave_or_make_fresh_pool() {
         if (startup_pool_load_result == FileResultDamaged ||
             startup_pool_load_result == FileResultUnreadable) {
             if (startup_pool_file_name == nullptr)
-                set_aside_damaged_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
+                unusable_autosave_in_place =
+                    !set_aside_damaged_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
             switch_file_screen(1);
             set_interface_pool_file_status(FileStatusDamaged);
         } else if (!compatible) {
             if (startup_pool_file_name == nullptr)
-                set_aside_other_version_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
+                unusable_autosave_in_place = !set_aside_other_version_file(name, startup_set_aside_name,
+                                                                           sizeof startup_set_aside_name);
             switch_file_screen(1);  // first: switching the panel on clears its status
             set_interface_pool_file_status(FileStatusWrongVersion);
             simulation_running = false;
@@ -263,8 +268,6 @@ void compute_simulation_step() {
         compute_food();
     }
     compute_statistics(Time);
-    if (microscope_autotracking_style() == MicroscopeAutotrackingStyleSelected)
-        set_selected_swimmer(selected_swimmer);
     hand_selection_to_paddlet_panel();
 }
 
@@ -359,10 +362,14 @@ void resize_screen(Zel_window* window) {
     notify_interface_size_change();
 }
 
-// The running pool is saved whether or not it is paused; a failed save keeps the previous file.
-void terminate() {
-    if (autosave_file_name != nullptr) save_pool_file(Time, autosave_file_name);
+// The running pool is saved whether or not it is paused; a failed save keeps the previous file,
+// and an unusable autosave that could not be set aside is not overwritten.
+bool terminate() {
+    bool saved = true;
+    if (autosave_file_name != nullptr)
+        saved = !unusable_autosave_in_place && save_pool_file(Time, autosave_file_name);
     gexit();
+    return saved;
 }
 
 Zel_window* headless_window() {

@@ -30,6 +30,9 @@ struct control_clock_sources {
 control_clock_sources default_clock_sources();
 void set_control_clock_sources(control_clock_sources sources);
 
+// The autosave's name in the working folder unless set_autosave_file_name says otherwise.
+constexpr const char* AUTOSAVE_FILE_NAME = "recent_pool_version_4.brm";
+
 // Start-up discards this many base draws instead of the clock reading's count; a negative
 // number (the default) goes back to the clock reading.
 void set_startup_random_draws(int64_t draws);
@@ -61,7 +64,9 @@ void compute();
 void compute_simulation_step();
 void show_graphics(Zel_window* window);
 void resize_screen(Zel_window* window);
-void terminate();
+// Saves the pool to the autosave file and shuts graphics down; false when the pool could not
+// be saved (the previous file, or an unusable one that could not be set aside, is kept).
+bool terminate();
 // The simulation speed: how many simulation frames each drawn frame computes. Every start-up
 // begins at 1x; the speeds are 1x, 2x, 4x, 8x, 16x, 32x and max. At max a drawn frame computes
 // steps until its 33 ms budget is spent (at most MAX_SPEED_FRAME_LIMIT); with no tick source

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/Zel_randomizer.h"
+#include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "ui/interface.h"
@@ -48,7 +49,7 @@ void restore_start_pool() {
     initialize_food();
     initialize_microscope();
     set_swimmer_group(SwimmerGroupKindNull);
-    set_selected_swimmer(-1);
+    select_swimmer(-1);
     uint32_t Time = 0;
     if (read_pool_image(start_image, start_length, &Time) != FileResultOK)
         fail("the start pool does not load");
@@ -58,6 +59,9 @@ void restore_start_pool() {
 
 void set_up_fuzz_pool() {
     Zel_set_random_state(1);
+    // The driver's step runs the frames: running, and unpaced.
+    set_control_clock_sources({default_clock_sources().startup_clock_reading, nullptr});
+    set_simulation_running(true);
     set_window_size(500, 520);
     initialize_interface();
     initialize_pond();
@@ -108,14 +112,9 @@ void require_start_pool_unchanged(uint32_t Time) {
 }
 
 void compute_fuzz_frames(int frames, uint32_t* Time) {
-    for (int i = 0; i < frames; ++i) {
-        *Time += 1;
-        compute_microscope();
-        compute_pond();
-        compute_all_swimmers();
-        compute_food();
-        compute_statistics(*Time);
-    }
+    set_time(*Time);
+    for (int i = 0; i < frames; ++i) compute();
+    *Time = get_time();
     static const MicroscopeAutotrackingStyle styles[] = {
         MicroscopeAutotrackingStyleBestLover,     MicroscopeAutotrackingStyleMostHungry,
         MicroscopeAutotrackingStyleMostEfficient, MicroscopeAutotrackingStyleMutualLove,

@@ -7,7 +7,9 @@ set -euo pipefail
 seconds=${1:-60}
 cd "$(dirname "$0")/.."
 build=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DBRINEMERE_FUZZ=ON -DBRINEMERE_TESTS=OFF \
+# The clang release whose libFuzzer and sanitizer runtime build.sh installs.
+clang_version=${CLANG_VERSION:-14}
+CC=clang-$clang_version CXX=clang++-$clang_version cmake -S . -B "$build" -G Ninja -DBRINEMERE_FUZZ=ON -DBRINEMERE_TESTS=OFF \
     -DBRINEMERE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_pool_loader fuzz_paddlet_loader make_seed_corpus
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int GENES_PER_COLOR = 13;
 constexpr int NUM_COLOR_CATEGORIES = 6;
 
 // The normalised design table; entries past the growth genes stay 0.

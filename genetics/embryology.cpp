@@ -65,8 +65,6 @@ float clamp_turn_amp(double value) {
 void normalize_genes(const swimmer_type* s) {
     for (int g = 0; g < NUM_GENES; ++g) {
         growth.gene_normal[g] = s->dna.gene[g] / 255.0;
-        ZEL_ASSERT(growth.gene_normal[g] >= 0.0);
-        ZEL_ASSERT(growth.gene_normal[g] <= 1.0);
     }
     growth.gene_index = -1;
 }

@@ -18,13 +18,10 @@ void mate_genes(const dna_type* parent_1, const dna_type* parent_2, dna_type* ch
     const dna_type* source = parent_1;
     if (Zel_chance(0.5)) source = parent_2;
     for (int g = 0; g < NUM_GENES; ++g) {
-        ZEL_ASSERT(parent_1->gene[g] <= 255);
-        ZEL_ASSERT(parent_2->gene[g] <= 255);
         // The switch comes before the copy, so the first gene may already come from the other parent.
         if (Zel_chance(0.2)) source = (source == parent_1) ? parent_2 : parent_1;
         child->gene[g] = source->gene[g];
         if (Zel_random() < 0.02) mutate_gene(&child->gene[g]);
-        ZEL_ASSERT(child->gene[g] <= 255);
     }
 }
 
@@ -38,5 +35,4 @@ void mutate_gene(unsigned char* gene) {
     const float r3 = Zel_random();
     const int changed = (r3 <= 0.5f) ? *gene - amplitude : *gene + amplitude;
     *gene = static_cast<unsigned char>(changed & 0xFF);  // wraps around, never clamps
-    ZEL_ASSERT(*gene <= 255);
 }

@@ -11,6 +11,14 @@
 
 namespace {
 
+// Palette indices of the button look: black and white, and four steps of the first grey ramp.
+constexpr int SHADOW_COLOR = 0;
+constexpr int HIGHLIGHT_COLOR = 1;
+constexpr int DARK_EDGE_COLOR = 17;
+constexpr int BUTTON_GREY = 18;
+constexpr int LIT_BUTTON_GREY = 19;  // a grey button under the cursor, a pressed button's edges
+constexpr int LIGHT_EDGE_COLOR = 20;
+
 Zel_button_type button[MAX_BUTTONS];
 uint16_t number_of_buttons = 0;
 float font_size = 10;
@@ -75,12 +83,12 @@ void draw_arrow_button(const Zel_button_type& b) {
     const double shadow = -0.2 * b.width;
     linewidth(2);
     if (b.state == BUTTON_CURSOR_PRESSING) {
-        color(1);
+        color(HIGHLIGHT_COLOR);
         draw_arrow_symbol(b, shadow);
     } else {
-        color(0);
+        color(SHADOW_COLOR);
         draw_arrow_symbol(b, shadow);
-        color(b.state == BUTTON_CURSOR_OVER ? 1 : 20);
+        color(b.state == BUTTON_CURSOR_OVER ? HIGHLIGHT_COLOR : LIGHT_EDGE_COLOR);
         draw_arrow_symbol(b, 0);
     }
     linewidth(1);
@@ -92,7 +100,7 @@ void draw_body_button(const Zel_button_type& b) {
     const bool pressing = b.state == BUTTON_CURSOR_PRESSING;
     if (b.style == BUTTON_NORMAL_STYLE) {
         int fill = b.color_index;
-        if (fill == 18) fill = b.state == BUTTON_CURSOR_OVER ? 19 : 18;
+        if (fill == BUTTON_GREY) fill = b.state == BUTTON_CURSOR_OVER ? LIT_BUTTON_GREY : BUTTON_GREY;
         color(fill);
         rectf(L, B, R, T);
         color(b.font_color_index);
@@ -101,15 +109,15 @@ void draw_body_button(const Zel_button_type& b) {
         charstr(b.name);
     }
     linewidth(2);
-    color(pressing ? 19 : 17);
+    color(pressing ? LIT_BUTTON_GREY : DARK_EDGE_COLOR);
     stroke({{L, T}, {L, B}, {R, B}}, 0);
-    color(pressing ? 19 : 20);
+    color(pressing ? LIT_BUTTON_GREY : LIGHT_EDGE_COLOR);
     stroke({{L, T}, {R, T}, {R, B}}, 0);
     if (!pressing) {
-        color(1);
+        color(HIGHLIGHT_COLOR);
         pnt2(R - 0.1 * h, T);
     }
-    color(0);
+    color(SHADOW_COLOR);
     stroke({{L - 0.1 * h, T - 0.1 * h}, {L - 0.1 * h, B - 0.1 * h}, {R - 0.1 * h, B - 0.1 * h}}, 0);
     linewidth(1);
 }
@@ -118,9 +126,9 @@ void draw_body_button(const Zel_button_type& b) {
 void draw_inset_button(const Zel_button_type& b) {
     const double h = b.height, L = b.left, R = b.right, B = b.bottom, T = b.top;
     linewidth(3);
-    color(20);
+    color(LIGHT_EDGE_COLOR);
     stroke({{L, T}, {L, B}, {R, B}}, 0);
-    color(18);
+    color(BUTTON_GREY);
     stroke({{L + 0.2 * h, T}, {R - 0.2 * h, T}, {R - 0.2 * h, B}}, 0);
     linewidth(1);
 }

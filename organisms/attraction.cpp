@@ -89,11 +89,7 @@ double attractive_part_spread(const swimmer_type* sw, vector_2D_type centroid) {
             double dot_diff = Zel_dot_product_2D(up, uo);
             if (dot_diff < -1.0) dot_diff = -1.0;
             if (dot_diff > 1.0) dot_diff = 1.0;
-            ZEL_ASSERT(dot_diff >= -1.0);
-            ZEL_ASSERT(dot_diff <= 1.0);
             dot_diff = 1.0 - (dot_diff + 1.0) * 0.5;
-            ZEL_ASSERT(dot_diff >= 0.0);
-            ZEL_ASSERT(dot_diff <= 2.0);
             average_dot_diff += dot_diff;
             ++num_measurements;
         }

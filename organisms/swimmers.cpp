@@ -19,11 +19,9 @@
 
 #define ZEL_MODULE "swimmers"
 
-swimmer_type swimmer[MAX_SWIMMERS];
-pond_obstacle_type pond_obstacle_1;
-pond_obstacle_type pond_obstacle_2;
-
 namespace {
+
+swimmer_type swimmer[MAX_SWIMMERS];
 
 constexpr float NEWBORN_ENERGY = 50.0f;
 constexpr uint32_t LOADED_SWIMMER_AGE = 1000;  // grown up
@@ -139,9 +137,13 @@ void scale_grabbed_frequencies(float factor) {
 
 }  // namespace
 
+swimmer_type& swimmer_record(int s) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    return swimmer[s];
+}
+
 void initialize_swimmer_pond_world() {
-    get_pond_obstacle_1(&pond_obstacle_1);
-    get_pond_obstacle_2(&pond_obstacle_2);
+    fetch_pond_walls();
 }
 
 void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
@@ -151,7 +153,7 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
     for (swimmer_type& sw : swimmer) sw.alive = false;
     fill_neighborhood_tables();
     int s = 0;
-    while (pond_energy_level() > 50.0f && s < MAX_INITIAL_SWIMMERS) {
+    while (pond_energy_level() > NEWBORN_ENERGY && s < MAX_INITIAL_SWIMMERS) {
         double x, y;
         Zel_get_random_location_in_disk(0.0, 0.0, INITIAL_DISK_RADIUS, &x, &y);
         write_seed_genome(s, initialization_scheme, x, y);
@@ -359,7 +361,7 @@ bool move_grabbed_swimmer(int mouse_x, int mouse_y) {
     sw.position = Zel_add_2D(Zel_subtract_2D(sw.position, sw.center_of_mass), g);
     Zel_clear_2D(&sw.velocity);
     sw.spin = 0.0f;
-    compute_boundary_collisions(&sw);
+    compute_boundary_collisions(grabbed_swimmer);
     compute_anatomy(grabbed_swimmer);
     return true;
 }

@@ -148,6 +148,9 @@ struct swimmer_group_type {
     int swimmer_ID[MAX_GROUP_SWIMMERS];
 };
 
+// The group record before any search: no kind, nobody found.
+constexpr swimmer_group_type NO_SWIMMER_GROUP = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
+
 // Life cycle and access.
 void initialize_swimmer_pond_world();
 void initialize_all_swimmers(SwimmerInitialization initialization_scheme);
@@ -178,7 +181,8 @@ void initialize_all_swimmer_graphics();
 // Draws every living paddlet in slot order on the current view.
 void show_all_swimmers();
 void compute_anatomy(int s);
-void compute_boundary_collisions(swimmer_type* s);
+// Pushes the paddlet in slot s out of the pool's edges and the walls.
+void compute_boundary_collisions(int s);
 void compute_energy_efficiency(int swimmer_index, int initializing);
 
 // Behaviour.

@@ -17,7 +17,6 @@ constexpr float HUNGER_THRESHOLD = 50.0f;
 constexpr double VIEW_DISTANCE_SQUARED = 90000.0;
 constexpr double REACH_SQUARED = 100.0;
 constexpr double FOCUS_PULL = 0.5;
-constexpr float FOOD_VALUE = 50.0f;
 
 bool decision_tick(const swimmer_type& sw) {
     return sw.age % DECISION_PERIOD == 0;
@@ -38,11 +37,11 @@ vector_2D_type unit_vector(vector_2D_type from, vector_2D_type to) {
 }
 
 bool is_living_other(int s, int other) {
-    return other >= 0 && other < MAX_SWIMMERS && other != s && swimmer[other].alive;
+    return other >= 0 && other < MAX_SWIMMERS && other != s && swimmer_record(other).alive;
 }
 
 void update_focus_direction(int s, const vector_2D_type* ideal_focus_direction) {
-    vector_2D_type& focus = swimmer[s].brain.focus_direction;
+    vector_2D_type& focus = swimmer_record(s).brain.focus_direction;
     focus = Zel_add_2D(focus, Zel_scale_2D(*ideal_focus_direction, FOCUS_PULL));
     Zel_normalize_2D(&focus);
 }
@@ -55,19 +54,20 @@ void randomly_shift_brain_focus(swimmer_type* s) {
 }
 
 bool object_within_view(int s, const vector_2D_type* object_position) {
-    const vector_2D_type& position = swimmer[s].position;
+    const vector_2D_type& position = swimmer_record(s).position;
     return !obscured_by_pond_obstacle(position, *object_position) &&
            Zel_distance_squared_2D(position, *object_position) < VIEW_DISTANCE_SQUARED;
 }
 
 // The list favours low slot numbers, not nearness, and holds at most 19.
 void determine_visible_neighbors(int swimmer_index) {
-    swimmer_type* s = &swimmer[swimmer_index];
+    swimmer_type* s = &swimmer_record(swimmer_index);
     int count = 0;
     for (int o = 0; o < MAX_SWIMMERS && count < MAX_VISIBLE_NEIGHBORS - 1; ++o) {
-        if (o == swimmer_index || !swimmer[o].alive) continue;
-        if (obscured_by_pond_obstacle(s->position, swimmer[o].position)) continue;
-        if (Zel_distance_squared_2D(s->position, swimmer[o].position) >= VIEW_DISTANCE_SQUARED) continue;
+        if (o == swimmer_index || !swimmer_record(o).alive) continue;
+        if (obscured_by_pond_obstacle(s->position, swimmer_record(o).position)) continue;
+        if (Zel_distance_squared_2D(s->position, swimmer_record(o).position) >= VIEW_DISTANCE_SQUARED)
+            continue;
         s->brain.visible_neighbor[count] = o;
         ++count;
     }
@@ -84,7 +84,7 @@ void choose_most_attractive_paddlet_as_mate(swimmer_type* s) {
     }
     for (int i = 0; i < s->brain.num_visible_neighbors; ++i) {
         const int n = s->brain.visible_neighbor[i];
-        const double a = measure_attractiveness(s, &swimmer[n]);
+        const double a = measure_attractiveness(s, &swimmer_record(n));
         if (a > best) {
             s->brain.chosen_mate = n;
             s->brain.state = PURSUING_MATE;
@@ -95,10 +95,9 @@ void choose_most_attractive_paddlet_as_mate(swimmer_type* s) {
 
 // The nearest visible bit is taken whatever its colour.
 void choose_nearest_visible_food_bit(int s) {
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = swimmer_record(s);
     vector_2D_type bit_position;
-    const int nearest_visible_food_bit =
-        nearest_non_obscured_food_bit(sw.position, sw.brain.ideal_food_color, 300.0, &bit_position);
+    const int nearest_visible_food_bit = nearest_non_obscured_food_bit(sw.position, &bit_position);
     if (nearest_visible_food_bit == -1) return;
     if (Zel_distance_squared_2D(sw.position, bit_position) >= VIEW_DISTANCE_SQUARED) return;
     ZEL_ASSERT(food_bit_exists(nearest_visible_food_bit));
@@ -108,12 +107,12 @@ void choose_nearest_visible_food_bit(int s) {
 
 void choose_most_delicious_looking_prey(int s) {
     determine_visible_neighbors(s);
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = swimmer_record(s);
     double best = -100000.0;
     sw.brain.chosen_prey = -1;
     for (int i = 0; i < sw.brain.num_visible_neighbors; ++i) {
         const int n = sw.brain.visible_neighbor[i];
-        const double a = percentage_of_body_color(&swimmer[n], sw.brain.ideal_prey_color);
+        const double a = percentage_of_body_color(&swimmer_record(n), sw.brain.ideal_prey_color);
         if (a > best) {
             sw.brain.chosen_prey = n;
             sw.brain.state = PURSUING_FOOD;
@@ -123,7 +122,7 @@ void choose_most_delicious_looking_prey(int s) {
 }
 
 void choose_food(int s) {
-    if (swimmer[s].diet == DIET_CARNIVOROUS) {
+    if (swimmer_record(s).diet == DIET_CARNIVOROUS) {
         choose_most_delicious_looking_prey(s);
     } else {
         choose_nearest_visible_food_bit(s);
@@ -131,26 +130,26 @@ void choose_food(int s) {
 }
 
 bool close_enough_to_mate(int s) {
-    const swimmer_type& sw = swimmer[s];
-    return Zel_distance_squared_2D(genital_point(sw), genital_point(swimmer[sw.brain.chosen_mate])) <
+    const swimmer_type& sw = swimmer_record(s);
+    return Zel_distance_squared_2D(genital_point(sw), genital_point(swimmer_record(sw.brain.chosen_mate))) <
            REACH_SQUARED;
 }
 
 bool close_enough_to_eat(int s, const vector_2D_type* eat_position) {
-    return Zel_distance_squared_2D(mouth_point(swimmer[s]), *eat_position) < REACH_SQUARED;
+    return Zel_distance_squared_2D(mouth_point(swimmer_record(s)), *eat_position) < REACH_SQUARED;
 }
 
 void try_to_mate(int s) {
-    const int m = swimmer[s].brain.chosen_mate;
+    const int m = swimmer_record(s).brain.chosen_mate;
     if (!is_living_other(s, m)) return;
     const int c = reincarnate_dead_swimmer();
     if (c == -1) return;  // a full pool: try again next frame
-    swimmer_type& pursuer = swimmer[s];
-    swimmer_type& mate = swimmer[m];
+    swimmer_type& pursuer = swimmer_record(s);
+    swimmer_type& mate = swimmer_record(m);
     const float child_energy = static_cast<float>(pursuer.energy * 0.5 + mate.energy * 0.5);
     pursuer.energy = static_cast<float>(pursuer.energy * 0.5);
     mate.energy = static_cast<float>(mate.energy * 0.5);
-    mate_genes(&pursuer.dna, &mate.dna, &swimmer[c].dna);
+    mate_genes(&pursuer.dna, &mate.dna, &swimmer_record(c).dna);
     pursuer.num_offspring_as_pursuer += 1;
     mate.num_offspring_as_pursued += 1;
     Zel_clear_2D(&pursuer.velocity);
@@ -168,37 +167,39 @@ void try_to_mate(int s) {
 
 // Everyone still after the same target (by stored index) goes back to looking.
 void reset_prey_pursuers(int prey) {
-    for (swimmer_type& other : swimmer) {
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        swimmer_type& other = swimmer_record(s);
         if (other.alive && other.brain.chosen_prey == prey) other.brain.state = LOOKING_FOR_FOOD;
     }
 }
 
 void reset_food_pursuers(int food_bit) {
-    for (swimmer_type& other : swimmer) {
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        swimmer_type& other = swimmer_record(s);
         if (other.alive && other.brain.chosen_food_bit == food_bit) other.brain.state = LOOKING_FOR_FOOD;
     }
 }
 
 void try_to_eat_prey(int swimmer_index) {
-    const int p = swimmer[swimmer_index].brain.chosen_prey;
+    const int p = swimmer_record(swimmer_index).brain.chosen_prey;
     if (!is_living_other(swimmer_index, p)) return;
-    swimmer_type& eater = swimmer[swimmer_index];
-    eater.energy += swimmer[p].energy;
-    swimmer[p].energy = 0.0f;  // nothing returns to the pond
+    swimmer_type& eater = swimmer_record(swimmer_index);
+    eater.energy += swimmer_record(p).energy;
+    swimmer_record(p).energy = 0.0f;  // nothing returns to the pond
     eater.timer_delta = 0.0f;
     kill_swimmer(p);
     reset_prey_pursuers(p);
 }
 
 void eat_chosen_food_bit(int swimmer_index) {
-    swimmer_type& eater = swimmer[swimmer_index];
+    swimmer_type& eater = swimmer_record(swimmer_index);
     const int bit = eater.brain.chosen_food_bit;
     if (!food_bit_exists(bit)) {
         eater.brain.state = LOOKING_FOR_FOOD;
         return;
     }
     kill_food_bit(bit);
-    eater.energy += FOOD_VALUE;
+    eater.energy += FOOD_BIT_ENERGY;
     eater.timer_delta = 0.0f;
     eater.num_food_bits_eaten += 1;
     reset_food_pursuers(bit);
@@ -214,23 +215,24 @@ void decide_need(swimmer_type& sw) {
 }
 
 void pursue_mate(int s) {
-    const int m = swimmer[s].brain.chosen_mate;
+    const int m = swimmer_record(s).brain.chosen_mate;
     ZEL_ASSERT(m >= 0 && m < MAX_SWIMMERS);
     if (close_enough_to_mate(s)) try_to_mate(s);
-    if (!object_within_view(s, &swimmer[m].position)) swimmer[s].brain.state = LOOKING_FOR_MATE;
-    const vector_2D_type ideal = unit_vector(genital_point(swimmer[s]), genital_point(swimmer[m]));
+    if (!object_within_view(s, &swimmer_record(m).position)) swimmer_record(s).brain.state = LOOKING_FOR_MATE;
+    const vector_2D_type ideal =
+        unit_vector(genital_point(swimmer_record(s)), genital_point(swimmer_record(m)));
     update_focus_direction(s, &ideal);
 }
 
 void pursue_food(int s) {
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = swimmer_record(s);
     const bool carnivore = sw.diet == DIET_CARNIVOROUS;
     if (carnivore && sw.brain.chosen_prey < 0) {
         // A carnivore left without prey goes back to looking instead of chasing slot -1.
         sw.brain.state = LOOKING_FOR_FOOD;
         return;
     }
-    const vector_2D_type target = carnivore ? swimmer[sw.brain.chosen_prey].part[ROOT_PART].end
+    const vector_2D_type target = carnivore ? swimmer_record(sw.brain.chosen_prey).part[ROOT_PART].end
                                             : food_bit_position(sw.brain.chosen_food_bit);
     if (close_enough_to_eat(s, &target)) {
         if (carnivore) {
@@ -248,17 +250,17 @@ void pursue_food(int s) {
 }
 
 void flee(int s) {
-    const int f = swimmer[s].brain.feared_paddlet;
+    const int f = swimmer_record(s).brain.feared_paddlet;
     ZEL_ASSERT(f >= 0 && f < MAX_SWIMMERS);
-    if (!object_within_view(s, &swimmer[f].position)) swimmer[s].brain.state = LOOKING_FOR_MATE;
-    const vector_2D_type ideal = unit_vector(swimmer[f].position, swimmer[s].position);
+    if (!object_within_view(s, &swimmer_record(f).position)) swimmer_record(s).brain.state = LOOKING_FOR_MATE;
+    const vector_2D_type ideal = unit_vector(swimmer_record(f).position, swimmer_record(s).position);
     update_focus_direction(s, &ideal);
 }
 
 }  // namespace
 
 void compute_brain_behavior(int s) {
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = swimmer_record(s);
     decide_need(sw);
     switch (sw.brain.state) {
         case RESTING:
@@ -285,7 +287,7 @@ void compute_brain_behavior(int s) {
             flee(s);
             break;
         default:
-            ZEL_ASSERT(swimmer[s].brain.state > NULL_BRAIN_STATE);
-            ZEL_ASSERT(swimmer[s].brain.state < NUM_SWIMMER_STATES);
+            ZEL_ASSERT(swimmer_record(s).brain.state > NULL_BRAIN_STATE);
+            ZEL_ASSERT(swimmer_record(s).brain.state < NUM_SWIMMER_STATES);
     }
 }

@@ -1,15 +1,14 @@
-// Private to the swimmers module: the population array shared by the module's source
-// files (population, locomotion, behaviour, queries). No other module includes this.
+// Private to the swimmers module: how the module's source files (population, locomotion,
+// behaviour, queries) reach the population that swimmers.cpp owns. No other module includes this.
 #pragma once
 
 #include "organisms/swimmers.h"
-#include "world/pond.h"
 
-extern swimmer_type swimmer[MAX_SWIMMERS];
+// The record in slot s (0 <= s < MAX_SWIMMERS), owned by swimmers.cpp.
+swimmer_type& swimmer_record(int s);
 
-// The two walls as fetched from the pond at the start of the frame.
-extern pond_obstacle_type pond_obstacle_1;
-extern pond_obstacle_type pond_obstacle_2;
+// Copies the two walls from the pond; collisions use this copy until the next fetch.
+void fetch_pond_walls();
 
 // The water's push on one paddlet's strokes, and what they cost (one step of the physics).
 void compute_fluid_forces(int s);

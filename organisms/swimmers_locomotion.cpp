@@ -7,11 +7,16 @@
 #include "core/Zel_assert.h"
 #include "core/Zel_vector_tools.h"
 #include "organisms/swimmers_local.h"
+#include "world/food.h"
 #include "world/pond.h"
 
 #define ZEL_MODULE "swimmers"
 
 namespace {
+
+// The two walls as fetched from the pond at the start of the frame.
+pond_obstacle_type pond_obstacle_1;
+pond_obstacle_type pond_obstacle_2;
 
 constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
 constexpr uint32_t OLD_AGE = 39000;
@@ -24,7 +29,6 @@ constexpr double STROKE_COST = 0.01;
 constexpr double TORQUE_FACTOR = 0.4;
 constexpr double SPIN_DAMPING = 0.95;
 constexpr uint32_t EFFICIENCY_PERIOD = 100;
-constexpr float FOOD_BIT_VALUE = 50.0f;
 
 // Efficiency references per slot, taken at the last measurement (not saved in pool files).
 vector_2D_type reference_position[MAX_SWIMMERS];
@@ -159,7 +163,7 @@ void compute_obstacle_collisions(swimmer_type* s, const pond_obstacle_type& o) {
 
 // The water pushes back against each stroke; the strokes cost energy that returns to the pond.
 void compute_fluid_forces(int s) {
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = swimmer_record(s);
     double force_x = 0.0;
     double force_y = 0.0;
     double torque = 0.0;
@@ -196,8 +200,8 @@ namespace {
 
 void compute_physics(int s) {
     compute_fluid_forces(s);
-    swimmer_type& sw = swimmer[s];
-    compute_boundary_collisions(&sw);
+    swimmer_type& sw = swimmer_record(s);
+    compute_boundary_collisions(s);
     sw.position = Zel_add_2D(sw.position, sw.velocity);
     sw.orientation += sw.spin;
     if (sw.energy <= 0.0f) kill_swimmer(s);
@@ -205,7 +209,7 @@ void compute_physics(int s) {
 }
 
 void update_muscle_clock(int s) {
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = swimmer_record(s);
     if (sw.age < OLD_AGE) {
         sw.timer_delta = static_cast<float>(sw.timer_delta + 0.01);
         if (sw.timer_delta > 1.0f) sw.timer_delta = 1.0f;
@@ -221,7 +225,7 @@ void update_muscle_clock(int s) {
 }
 
 void compute_swimmer(int s) {
-    swimmer[s].age += 1;
+    swimmer_record(s).age += 1;
     update_muscle_clock(s);
     compute_brain_behavior(s);
     compute_anatomy(s);
@@ -230,18 +234,22 @@ void compute_swimmer(int s) {
 
 }  // namespace
 
-void compute_all_swimmers() {
+void fetch_pond_walls() {
     get_pond_obstacle_1(&pond_obstacle_1);
     get_pond_obstacle_2(&pond_obstacle_2);
+}
+
+void compute_all_swimmers() {
+    fetch_pond_walls();
     // A paddlet born this frame into a higher slot is computed in this frame too.
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (swimmer[s].alive) compute_swimmer(s);
+        if (swimmer_record(s).alive) compute_swimmer(s);
     }
 }
 
 void compute_anatomy(int s) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = swimmer_record(s);
     sw.part[ROOT_PART].old_end = sw.part[ROOT_PART].end;
     sw.part[ROOT_PART].end = sw.position;
     sw.part[ROOT_PART].orientation = static_cast<float>(sw.orientation - get_moment_adjustment(sw));
@@ -256,23 +264,24 @@ void compute_anatomy(int s) {
     calculate_center_of_mass(sw);
 }
 
-void compute_boundary_collisions(swimmer_type* s) {
-    collide_with_edges(s, 0);
-    if (collide_with_edges(s, 1)) return;
+void compute_boundary_collisions(int s) {
+    swimmer_type* sw = &swimmer_record(s);
+    collide_with_edges(sw, 0);
+    if (collide_with_edges(sw, 1)) return;
     // Near the top or bottom edge the walls are not tested.
-    compute_obstacle_collisions(s, pond_obstacle_1);
-    compute_obstacle_collisions(s, pond_obstacle_2);
+    compute_obstacle_collisions(sw, pond_obstacle_1);
+    compute_obstacle_collisions(sw, pond_obstacle_2);
 }
 
 void compute_energy_efficiency(int swimmer_index, int initializing) {
     ZEL_ASSERT(swimmer_index >= 0 && swimmer_index < MAX_SWIMMERS);
-    swimmer_type& sw = swimmer[swimmer_index];
+    swimmer_type& sw = swimmer_record(swimmer_index);
     if (initializing) {
         sw.energy_efficiency = 0.0f;
     } else {
         const double distance = Zel_distance_2D(sw.position, reference_position[swimmer_index]);
         double burnt = static_cast<double>(last_energy_level[swimmer_index]) - sw.energy;
-        if (burnt < 0.0) burnt += FOOD_BIT_VALUE;  // a meal in between: count one food bit
+        if (burnt < 0.0) burnt += FOOD_BIT_ENERGY;  // a meal in between: count one food bit
         const double divisor = burnt + 1.0;
         // A gain of exactly 51 would divide by zero; no efficiency can be measured then.
         sw.energy_efficiency = divisor == 0.0 ? 0.0f : static_cast<float>((distance * 0.01) / divisor);

@@ -19,7 +19,7 @@ constexpr int DENSE_CLUMP_TRIALS = 100;
 constexpr double DENSE_CLUMP_REACH = 800.0;
 constexpr double RESOURCE_REACH = 500.0;
 
-swimmer_group_type group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
+swimmer_group_type group = NO_SWIMMER_GROUP;
 
 // Pursuers counted per food bit during a Resources search; module state so the search allocates nothing.
 int pursuers_of_food_bit[MAX_FOOD_BITS];
@@ -29,8 +29,8 @@ int champion(float (*value)(const swimmer_type&)) {
     float highest = CHAMPION_FLOOR;
     int result = -1;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!swimmer[s].alive) continue;
-        const float v = value(swimmer[s]);
+        if (!swimmer_record(s).alive) continue;
+        const float v = value(swimmer_record(s));
         if (v > highest) {
             highest = v;
             result = s;
@@ -41,8 +41,8 @@ int champion(float (*value)(const swimmer_type&)) {
 
 // True when slot is a living paddlet that is courting.
 bool is_living_mate_pursuer(int slot) {
-    return slot >= 0 && slot < MAX_SWIMMERS && swimmer[slot].alive &&
-           swimmer[slot].brain.state == PURSUING_MATE;
+    return slot >= 0 && slot < MAX_SWIMMERS && swimmer_record(slot).alive &&
+           swimmer_record(slot).brain.state == PURSUING_MATE;
 }
 
 void add_group_member(int slot) {
@@ -57,14 +57,14 @@ void find_mutual_love() {
     int last_a = -1;
     for (int a = 0; a < MAX_SWIMMERS; ++a) {
         if (!is_living_mate_pursuer(a)) continue;
-        const int b = swimmer[a].brain.chosen_mate;
+        const int b = swimmer_record(a).brain.chosen_mate;
         if (b == a || !is_living_mate_pursuer(b)) continue;
-        if (swimmer[b].brain.chosen_mate == a) last_a = a;
+        if (swimmer_record(b).brain.chosen_mate == a) last_a = a;
     }
     if (last_a < 0) return;
     group.found = 1;
     add_group_member(last_a);
-    add_group_member(swimmer[last_a].brain.chosen_mate);
+    add_group_member(swimmer_record(last_a).brain.chosen_mate);
 }
 
 // As with pairs, a triangle a -> b -> c -> a is fixed by a; keeping the highest a gives the
@@ -73,18 +73,18 @@ void find_love_triangle() {
     int last_a = -1;
     for (int a = 0; a < MAX_SWIMMERS; ++a) {
         if (!is_living_mate_pursuer(a)) continue;
-        const int b = swimmer[a].brain.chosen_mate;
+        const int b = swimmer_record(a).brain.chosen_mate;
         if (b == a || !is_living_mate_pursuer(b)) continue;
-        const int c = swimmer[b].brain.chosen_mate;
+        const int c = swimmer_record(b).brain.chosen_mate;
         if (c == a || c == b || !is_living_mate_pursuer(c)) continue;
-        if (swimmer[c].brain.chosen_mate == a) last_a = a;
+        if (swimmer_record(c).brain.chosen_mate == a) last_a = a;
     }
     if (last_a < 0) return;
-    const int b = swimmer[last_a].brain.chosen_mate;
+    const int b = swimmer_record(last_a).brain.chosen_mate;
     group.found = 1;
     add_group_member(last_a);
     add_group_member(b);
-    add_group_member(swimmer[b].brain.chosen_mate);
+    add_group_member(swimmer_record(b).brain.chosen_mate);
 }
 
 bool is_living_food_pursuer(const swimmer_type& s) {
@@ -95,8 +95,8 @@ bool is_living_food_pursuer(const swimmer_type& s) {
 int most_contested_food_bit(int num_bits) {
     for (int f = 0; f < num_bits; ++f) pursuers_of_food_bit[f] = 0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        const int f = swimmer[s].brain.chosen_food_bit;
-        if (is_living_food_pursuer(swimmer[s]) && f >= 0 && f < num_bits) pursuers_of_food_bit[f] += 1;
+        const int f = swimmer_record(s).brain.chosen_food_bit;
+        if (is_living_food_pursuer(swimmer_record(s)) && f >= 0 && f < num_bits) pursuers_of_food_bit[f] += 1;
     }
     int contested = 0;
     int most = 0;
@@ -118,8 +118,9 @@ void find_resource_competitors() {
     const int f = most_contested_food_bit(num_bits);
     const vector_2D_type bit_position = food_bit_position(f);
     for (int s = 0; s < MAX_SWIMMERS && group.num_swimmers < MAX_GROUP_SWIMMERS; ++s) {
-        if (!is_living_food_pursuer(swimmer[s]) || swimmer[s].brain.chosen_food_bit != f) continue;
-        if (Zel_distance_2D(swimmer[s].position, bit_position) < RESOURCE_REACH) {
+        if (!is_living_food_pursuer(swimmer_record(s)) || swimmer_record(s).brain.chosen_food_bit != f)
+            continue;
+        if (Zel_distance_2D(swimmer_record(s).position, bit_position) < RESOURCE_REACH) {
             group.found = 1;
             add_group_member(s);
         }
@@ -147,7 +148,7 @@ int most_efficient() {
 float measure_swimmer_energy() {
     double sum = 0.0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (swimmer[s].alive) sum += swimmer[s].energy;
+        if (swimmer_record(s).alive) sum += swimmer_record(s).energy;
     }
     return static_cast<float>(sum);
 }
@@ -157,8 +158,9 @@ float get_average_num_offspring() {
     double sum = 0.0;
     int count = 0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!swimmer[s].alive) continue;
-        sum += static_cast<double>(swimmer[s].num_offspring_as_pursuer) + swimmer[s].num_offspring_as_pursued;
+        if (!swimmer_record(s).alive) continue;
+        sum += static_cast<double>(swimmer_record(s).num_offspring_as_pursuer) +
+               swimmer_record(s).num_offspring_as_pursued;
         count += 1;
     }
     return count == 0 ? 0.0f : static_cast<float>(sum / count);
@@ -169,8 +171,8 @@ float get_average_energy_efficiency() {
     double sum = 0.0;
     int count = 0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!swimmer[s].alive) continue;
-        sum += swimmer[s].energy_efficiency;
+        if (!swimmer_record(s).alive) continue;
+        sum += swimmer_record(s).energy_efficiency;
         count += 1;
     }
     return count == 0 ? 0.0f : static_cast<float>(sum / count);
@@ -184,8 +186,8 @@ vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type& area_center, f
     vector_2D_type sum = {0.0f, 0.0f};
     int count = 0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!swimmer[s].alive) continue;
-        const vector_2D_type p = swimmer[s].position;
+        if (!swimmer_record(s).alive) continue;
+        const vector_2D_type p = swimmer_record(s).position;
         if (std::abs(static_cast<double>(p.x) - area_center.x) < half &&
             std::abs(static_cast<double>(p.y) - area_center.y) < half) {
             sum = Zel_add_2D(sum, p);
@@ -203,7 +205,7 @@ vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type& area_center, f
 // Random hill climb from slot 0's centre of mass: 100 trial points within 400 units of the
 // best so far, each kept when its disk of area_radius holds strictly more living paddlets.
 vector_2D_type get_centroid_of_dense_clump_of_swimmers(double area_radius) {
-    vector_2D_type densest = swimmer[0].center_of_mass;
+    vector_2D_type densest = swimmer_record(0).center_of_mass;
     const double radius_squared = area_radius * area_radius;
     int max_count = 0;
     for (int trial = 0; trial < DENSE_CLUMP_TRIALS; ++trial) {
@@ -212,7 +214,8 @@ vector_2D_type get_centroid_of_dense_clump_of_swimmers(double area_radius) {
         test.y = static_cast<float>(Zel_random() * DENSE_CLUMP_REACH - DENSE_CLUMP_REACH * 0.5 + densest.y);
         int count = 0;
         for (int s = 0; s < MAX_SWIMMERS; ++s) {
-            if (swimmer[s].alive && Zel_distance_squared_2D(swimmer[s].position, test) < radius_squared)
+            if (swimmer_record(s).alive &&
+                Zel_distance_squared_2D(swimmer_record(s).position, test) < radius_squared)
                 count += 1;
         }
         if (count > max_count) {
@@ -249,5 +252,5 @@ void get_swimmer_group(swimmer_group_type* group_gotten) {
 }
 
 void reset_swimmer_group() {
-    group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
+    group = NO_SWIMMER_GROUP;
 }

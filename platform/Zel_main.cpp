@@ -246,9 +246,9 @@ int Zel_main() {
     resize_screen(&shell.client);  // stands in for the first size message; sets the view's shape
     SDL_ShowWindow(shell.window);
     run_frames();
-    terminate();
+    const bool saved = terminate();
     close_window();
-    if (last_pool_file_result() != FileResultOK) {
+    if (!saved) {
         std::fprintf(stderr, "brinemere: the pool could not be saved in %s; the previous file is kept\n",
                      AUTOSAVE);
         return 1;

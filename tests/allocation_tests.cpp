@@ -9,6 +9,7 @@
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
 #include "organisms/swimmers.h"
+#include "test_support.h"
 #include "ui/interface.h"
 
 namespace {
@@ -43,10 +44,7 @@ unsigned long fixed_clock_reading() {
 }
 
 TEST(Allocation, ComputingAndDrawingFramesAllocatesNothing) {
-    Zel_set_random_state(1);
-    set_control_clock_sources({fixed_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(fixed_clock_reading);
     for (int frame = 0; frame < 300; ++frame) {
         compute();
         show_graphics(headless_window());

@@ -25,10 +25,12 @@ std::string read_text(const fs::path& name) {
 }
 
 TEST(App, WithoutADisplaySaysSoAndPointsToTheCommandLineTool) {
-    const fs::path folder = fs::path(testing::TempDir()) / "brinemere_app_no_display";
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("brinemere_app_no_display_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const fs::path errors = fs::path(testing::TempDir()) / "brinemere_app_no_display.txt";
+    const fs::path errors =
+        fs::path(testing::TempDir()) / ("brinemere_app_no_display_" + std::to_string(getpid()) + ".txt");
     const pid_t child = fork();
     if (child == 0) {
         const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -18,13 +18,14 @@ class BehaviorTest : public ::testing::Test {
         set_food_bit_count(0);
         set_attraction_criterion(NORMAL_ATTRACTION);
     }
-    // A paddlet at a decision tick, in the given state.
-    static swimmer_type& paddlet(int s, float x, float y, swimmer_brain_state state, float energy = 80.0f) {
-        swimmer_type& sw = make_straight_body(s, 2, 4.0f, 1.0f, x, y, 0.0f);
+    // A paddlet at a decision tick, in the given state, put into slot s; returns a copy.
+    static swimmer_type paddlet(int s, float x, float y, swimmer_brain_state state, float energy = 80.0f) {
+        swimmer_type sw = make_straight_body(s, 2, 4.0f, 1.0f, x, y, 0.0f);
         sw.age = 1000;
         sw.energy = energy;
         sw.brain.state = state;
         sw.brain.ideal_num_sexy_parts_in_mate = 1;
+        put(sw);
         return sw;
     }
     static void place_food_bit(int f, float x, float y) {
@@ -50,7 +51,7 @@ TEST_F(BehaviorTest, SightIsLimitedTo300AndBlockedByWalls) {
         paddlet(0, -2600.0f, c.y, LOOKING_FOR_MATE);
         paddlet(1, -2600.0f + c.distance, c.y, LOOKING_FOR_MATE);
         compute_brain_behavior(0);
-        EXPECT_EQ(swimmer[0].brain.num_visible_neighbors, c.seen ? 1 : 0) << c.distance << " at y " << c.y;
+        EXPECT_EQ(slot(0).brain.num_visible_neighbors, c.seen ? 1 : 0) << c.distance << " at y " << c.y;
     }
 }
 
@@ -58,20 +59,21 @@ TEST_F(BehaviorTest, AtMostNineteenNeighboursLowestSlotsFirst) {
     paddlet(30, 0.0f, 0.0f, LOOKING_FOR_MATE);
     for (int s = 0; s < 25; ++s) paddlet(s, 10.0f + s, 0.0f, LOOKING_FOR_MATE);
     compute_brain_behavior(30);
-    ASSERT_EQ(swimmer[30].brain.num_visible_neighbors, 19);
-    for (int i = 0; i < 19; ++i) EXPECT_EQ(swimmer[30].brain.visible_neighbor[i], i);
-    EXPECT_EQ(swimmer[30].brain.state, PURSUING_MATE);
-    EXPECT_GE(swimmer[30].brain.chosen_mate, 0);
-    EXPECT_LT(swimmer[30].brain.chosen_mate, 19);
+    ASSERT_EQ(slot(30).brain.num_visible_neighbors, 19);
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(slot(30).brain.visible_neighbor[i], i);
+    EXPECT_EQ(slot(30).brain.state, PURSUING_MATE);
+    EXPECT_GE(slot(30).brain.chosen_mate, 0);
+    EXPECT_LT(slot(30).brain.chosen_mate, 19);
 }
 
 TEST_F(BehaviorTest, HungerThresholdAtTheDecisionTick) {
     for (float energy : {49.9f, 50.0f}) {
         clear_all_slots();
-        paddlet(0, 0.0f, 0.0f, PURSUING_MATE, energy).brain.chosen_mate = 1;
+        paddlet(0, 0.0f, 0.0f, PURSUING_MATE, energy);
+        change_slot(0, [](swimmer_type& sw) { sw.brain.chosen_mate = 1; });
         paddlet(1, 100.0f, 0.0f, LOOKING_FOR_MATE);
         compute_brain_behavior(0);
-        EXPECT_EQ(swimmer[0].brain.state, energy < 50.0f ? LOOKING_FOR_FOOD : PURSUING_MATE) << energy;
+        EXPECT_EQ(slot(0).brain.state, energy < 50.0f ? LOOKING_FOR_FOOD : PURSUING_MATE) << energy;
     }
 }
 
@@ -80,23 +82,27 @@ TEST_F(BehaviorTest, NoAttractionMeansNoPursuit) {
     paddlet(0, 0.0f, 0.0f, LOOKING_FOR_MATE);
     paddlet(1, 20.0f, 0.0f, LOOKING_FOR_MATE);
     compute_brain_behavior(0);
-    EXPECT_EQ(swimmer[0].brain.state, LOOKING_FOR_MATE);
-    EXPECT_EQ(swimmer[0].brain.chosen_mate, -1);
+    EXPECT_EQ(slot(0).brain.state, LOOKING_FOR_MATE);
+    EXPECT_EQ(slot(0).brain.chosen_mate, -1);
 }
 
 TEST_F(BehaviorTest, MatingSplitsEnergyAndResetsOnlyACourtingPartner) {
     for (bool courting_back : {false, true}) {
         clear_all_slots();
-        swimmer_type& pursuer = paddlet(3, 0.0f, 0.0f, PURSUING_MATE, 80.0f);
+        swimmer_type pursuer = paddlet(3, 0.0f, 0.0f, PURSUING_MATE, 80.0f);
         pursuer.age = 1001;  // not a decision tick
         pursuer.brain.chosen_mate = 4;
-        swimmer_type& mate = paddlet(4, 0.0f, 0.0f, courting_back ? PURSUING_MATE : LOOKING_FOR_FOOD, 40.0f);
+        put(pursuer);
+        swimmer_type mate = paddlet(4, 0.0f, 0.0f, courting_back ? PURSUING_MATE : LOOKING_FOR_FOOD, 40.0f);
         mate.brain.chosen_mate = courting_back ? 3 : -1;
+        put(mate);
         compute_brain_behavior(3);
+        pursuer = slot(3);
+        mate = slot(4);
         EXPECT_EQ(pursuer.energy, 40.0f);
         EXPECT_EQ(mate.energy, 20.0f);
-        ASSERT_TRUE(swimmer[0].alive);  // the child takes the lowest free slot
-        EXPECT_EQ(swimmer[0].energy, 60.0f);
+        ASSERT_TRUE(slot(0).alive);  // the child takes the lowest free slot
+        EXPECT_EQ(slot(0).energy, 60.0f);
         EXPECT_EQ(pursuer.num_offspring_as_pursuer, 1);
         EXPECT_EQ(mate.num_offspring_as_pursued, 1);
         EXPECT_EQ(pursuer.timer_delta, 0.0f);
@@ -108,14 +114,17 @@ TEST_F(BehaviorTest, MatingSplitsEnergyAndResetsOnlyACourtingPartner) {
 TEST_F(BehaviorTest, FoodEatenUnderASecondPursuer) {
     set_food_bit_count(12);
     for (int f = 0; f < 12; ++f) place_food_bit(f, 1000.0f + f, 1000.0f);
-    swimmer_type& eater = paddlet(0, 0.0f, 0.0f, PURSUING_FOOD, 30.0f);
+    swimmer_type eater = paddlet(0, 0.0f, 0.0f, PURSUING_FOOD, 30.0f);
     eater.age = 1001;
     place_food_bit(3, eater.part[eater.mouth].end.x, eater.part[eater.mouth].end.y);
     eater.brain.chosen_food_bit = 3;
-    swimmer_type& rival = paddlet(1, 200.0f, 0.0f, PURSUING_FOOD, 30.0f);
-    rival.brain.chosen_food_bit = 3;
+    put(eater);
+    paddlet(1, 200.0f, 0.0f, PURSUING_FOOD, 30.0f);
+    change_slot(1, [](swimmer_type& rival) { rival.brain.chosen_food_bit = 3; });
     const float pond_before = pond_energy_level();
     compute_brain_behavior(0);
+    eater = slot(0);
+    const swimmer_type rival = slot(1);
     EXPECT_EQ(eater.energy, 80.0f);
     EXPECT_EQ(eater.num_food_bits_eaten, 1);
     EXPECT_EQ(number_of_food_bits(), 11);
@@ -127,11 +136,13 @@ TEST_F(BehaviorTest, FoodEatenUnderASecondPursuer) {
 
 TEST_F(BehaviorTest, ABitThatNoLongerExistsSendsThePursuerBackToLooking) {
     set_food_bit_count(3);
-    swimmer_type& eater = paddlet(0, 0.0f, 0.0f, PURSUING_FOOD, 30.0f);
+    swimmer_type eater = paddlet(0, 0.0f, 0.0f, PURSUING_FOOD, 30.0f);
     eater.age = 1001;
     eater.brain.chosen_food_bit = 10;  // beyond the packed bits
+    put(eater);
     place_food_bit(10, eater.part[eater.mouth].end.x, eater.part[eater.mouth].end.y);
     compute_brain_behavior(0);
+    eater = slot(0);
     EXPECT_EQ(eater.energy, 30.0f);
     EXPECT_EQ(eater.brain.state, LOOKING_FOR_FOOD);
 }
@@ -142,40 +153,50 @@ TEST_F(BehaviorTest, NearestVisibleBitIsChosenWhateverItsColour) {
     place_food_bit(1, 100.0f, 0.0f);
     paddlet(0, 0.0f, 0.0f, LOOKING_FOR_FOOD, 30.0f);
     compute_brain_behavior(0);
-    EXPECT_EQ(swimmer[0].brain.state, PURSUING_FOOD);
-    EXPECT_EQ(swimmer[0].brain.chosen_food_bit, 1);
+    EXPECT_EQ(slot(0).brain.state, PURSUING_FOOD);
+    EXPECT_EQ(slot(0).brain.chosen_food_bit, 1);
 }
 
 TEST_F(BehaviorTest, CarnivoreEatsThePreyOfItsColourAndNeverChasesSlotMinusOne) {
-    swimmer_type& hunter = paddlet(0, 0.0f, 0.0f, LOOKING_FOR_FOOD, 30.0f);
+    swimmer_type hunter = paddlet(0, 0.0f, 0.0f, LOOKING_FOR_FOOD, 30.0f);
     hunter.diet = DIET_CARNIVOROUS;
     hunter.brain.ideal_prey_color = 2;
+    put(hunter);
     paddlet(1, 50.0f, 0.0f, LOOKING_FOR_MATE, 70.0f);
-    swimmer_type& prey = paddlet(2, 60.0f, 0.0f, LOOKING_FOR_MATE, 70.0f);
+    swimmer_type prey = paddlet(2, 60.0f, 0.0f, LOOKING_FOR_MATE, 70.0f);
     prey.part[1].color = 2;
+    put(prey);
     compute_brain_behavior(0);
+    hunter = slot(0);
     EXPECT_EQ(hunter.brain.state, PURSUING_FOOD);
     EXPECT_EQ(hunter.brain.chosen_prey, 2);
     // Reaching it: the hunter takes all the prey's energy and the pond gets nothing.
     hunter.age = 1001;
-    prey.part[0].end = hunter.part[hunter.mouth].end;
+    put(hunter);
+    change_slot(2, [&hunter](swimmer_type& sw) { sw.part[0].end = hunter.part[hunter.mouth].end; });
     const float pond_before = pond_energy_level();
     compute_brain_behavior(0);
+    hunter = slot(0);
+    prey = slot(2);
     EXPECT_FALSE(prey.alive);
     EXPECT_EQ(hunter.energy, 100.0f);
     EXPECT_EQ(hunter.brain.state, LOOKING_FOR_FOOD);
     EXPECT_EQ(pond_energy_level(), pond_before);
     // Alone at its next decision it finds no prey: it looks instead of chasing slot -1.
-    swimmer[1].alive = false;
+    change_slot(1, [](swimmer_type& sw) { sw.alive = false; });
     hunter.energy = 30.0f;
     hunter.brain.state = PURSUING_FOOD;
     hunter.age = 1050;
+    put(hunter);
     compute_brain_behavior(0);
+    hunter = slot(0);
     EXPECT_EQ(hunter.brain.chosen_prey, -1);
     EXPECT_EQ(hunter.brain.state, LOOKING_FOR_FOOD);
     hunter.brain.state = PURSUING_FOOD;  // as a loaded record might carry it
     hunter.age = 1051;
+    put(hunter);
     compute_brain_behavior(0);
+    hunter = slot(0);
     EXPECT_EQ(hunter.brain.state, LOOKING_FOR_FOOD);
     EXPECT_EQ(hunter.energy, 30.0f);
 }

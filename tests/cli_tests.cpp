@@ -32,6 +32,7 @@
 #include "world/stats.h"
 
 #include "swimmer_fixtures.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +49,6 @@ unsigned long test_clock_reading() {
 // (start-up reads the criterion and the view's edges before it resets them), a fixed seed, no
 // pacing, no autosave.
 void start_headless_pool() {
-    Zel_set_random_state(1);
     set_attraction(NORMAL_ATTRACTION);
     clear_all_slots();
     static const statistics_type no_history{};
@@ -61,9 +61,7 @@ void start_headless_pool() {
     whole_pond.top = 4000.0f;
     whole_pond.autotracking_style = MicroscopeAutotrackingStyleNull;
     set_microscope_data(&whole_pond);
-    set_control_clock_sources({test_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(test_clock_reading);
 }
 
 std::string read_file(const std::string& name) {
@@ -95,21 +93,32 @@ struct cli_result {
     std::string err;
 };
 
-// Each test works in a folder of its own, so that the tests can run side by side.
+// A path as one word for the shell, whatever characters it holds.
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Each test works in a fresh temporary folder of its own, so that the tests can run side by side
+// and leave nothing behind in the working folder or the source tree.
 class CliTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::string("cli_work_") + info->test_suite_name() + "_" + info->name();
-        std::system(("rm -rf " + folder).c_str());
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        std::string pattern = (fs::path(testing::TempDir()) / "brinemere_cli_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+
+    void TearDown() override {
+        if (!folder.empty()) fs::remove_all(folder);
     }
 
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
     cli_result run_cli(const std::string& arguments) const {
-        const std::string command = "cd " + folder + " && " BRINEMERE_CLI " " + arguments +
-                                    " >cli_stdout.txt 2>cli_stderr.txt </dev/null";
+        const std::string command = "cd " + shell_quoted(folder) + " && " + shell_quoted(BRINEMERE_CLI) +
+                                    " " + arguments + " >cli_stdout.txt 2>cli_stderr.txt </dev/null";
         const int status = std::system(command.c_str());
         cli_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(path("cli_stdout.txt")),
                           read_file(path("cli_stderr.txt"))};
@@ -120,11 +129,8 @@ class CliTest : public ::testing::Test {
 
     // The files the tool left in the test's folder.
     int files_in_folder() const {
-        const std::string listing = "ls -A " + folder + " | wc -l > " + folder + ".count";
-        std::system(listing.c_str());
-        const int count = std::atoi(read_file(folder + ".count").c_str());
-        std::remove((folder + ".count").c_str());
-        return count;
+        const auto entries = fs::directory_iterator(folder);
+        return static_cast<int>(std::distance(fs::begin(entries), fs::end(entries)));
     }
 
     std::string folder;
@@ -623,11 +629,14 @@ TEST_F(CliTest, PlotScriptDrawsATraitOfSeveralRuns) {
     if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
     ASSERT_EQ(run_cli("run --seed 1 --frames 500 --criterion big --traits-csv big.csv").exit_code, 0);
     ASSERT_EQ(run_cli("run --seed 1 --frames 500 --criterion small --traits-csv small.csv").exit_code, 0);
-    const std::string command = "cd '" + folder + "' && gnuplot -e \"trait='mean_mass'; out='mass.png'; " +
-                                "files='big.csv small.csv'\" '" BRINEMERE_PLOT_SCRIPT "' 2>gnuplot.err";
+    const std::string command =
+        "cd " + shell_quoted(folder) +
+        " && gnuplot -e \"trait='mean_mass'; out='mass.png'; files='big.csv small.csv'\" " +
+        shell_quoted(BRINEMERE_PLOT_SCRIPT) + " 2>gnuplot.err";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_file(path("gnuplot.err"));
     EXPECT_EQ(png_size(read_file(path("mass.png"))), std::make_pair(960, 540));
-    const std::string usage = "cd '" + folder + "' && gnuplot '" BRINEMERE_PLOT_SCRIPT "' >/dev/null 2>&1";
+    const std::string usage = "cd " + shell_quoted(folder) + " && gnuplot " +
+                              shell_quoted(BRINEMERE_PLOT_SCRIPT) + " >/dev/null 2>&1";
     EXPECT_NE(std::system(usage.c_str()), 0) << "without its variables the script stops";
 }
 

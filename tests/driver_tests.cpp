@@ -19,14 +19,6 @@ unsigned long fixed_clock_reading() {
     return 123456;
 }
 
-// A headless run: the start-up clock is fixed and frames are not paced.
-void start_headless() {
-    Zel_set_random_state(1);
-    set_control_clock_sources({fixed_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
-}
-
 double total_energy() {
     double total = pond_energy_level() + number_of_food_bits() * 50.0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
@@ -38,7 +30,7 @@ double total_energy() {
 }
 
 TEST(Driver, StartUpMakesAFreshPoolWithFixedDraws) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     EXPECT_EQ(get_time(), 0u);
     EXPECT_EQ(get_number_of_swimmers(), 200);
     EXPECT_EQ(number_of_food_bits(), 800);
@@ -53,7 +45,7 @@ TEST(Driver, StartUpMakesAFreshPoolWithFixedDraws) {
 }
 
 TEST(Driver, PausedFramesComputeNoPool) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     set_simulation_running(false);
     swimmer_type before;
     get_swimmer_data(0, &before);
@@ -73,7 +65,7 @@ TEST(Driver, PausedFramesComputeNoPool) {
 }
 
 TEST(Driver, TrailSamplesEveryTenTicksAndKeepsFifty) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     while (get_time() < 995) compute();
     int s = 0;
     while (!get_swimmer_alive(s) || [&] {
@@ -103,7 +95,7 @@ TEST(Driver, TrailSamplesEveryTenTicksAndKeepsFifty) {
 }
 
 TEST(Driver, SelectedPaddletDyingClosesItsPanel) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     select_swimmer(3);
     switch_paddlet_screen(1);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
@@ -121,7 +113,7 @@ uint32_t fake_tick() {
 }
 
 TEST(Driver, FramesStartAtLeast33MillisecondsApart) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     set_control_clock_sources({fixed_clock_reading, fake_tick});
     fake_milliseconds = 1000;
     compute();
@@ -150,7 +142,7 @@ void fake_sleep(uint32_t milliseconds) {
 }
 
 TEST(Driver, PacingSleepsOutTheRestOfTheFrame) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     set_control_clock_sources({fixed_clock_reading, counted_fake_tick, fake_sleep});
     fake_milliseconds = 5000;
     compute();
@@ -166,7 +158,7 @@ TEST(Driver, PacingSleepsOutTheRestOfTheFrame) {
 }
 
 TEST(Driver, TwoThousandFramesMoveAgeAndConserveEnergy) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     swimmer_type first;
     get_swimmer_data(0, &first);
     double total = total_energy();

@@ -7,6 +7,7 @@
 
 #include "core/Zel_randomizer.h"
 #include "pool_view_support.h"
+#include "test_support.h"
 #include "world/food_local.h"
 #include "world/pond.h"
 
@@ -29,19 +30,13 @@ void place_bits(const std::vector<food_bit_type>& bits) {
     set_food_bit_count(static_cast<int>(bits.size()));
 }
 
-void run_frames(int n) {
+void run_food_frames(int n) {
     for (int i = 0; i < n; ++i) compute_food();
 }
 
 // Number of base draws taken since the generator was in state `from`.
-int draws_since(uint32_t from) {
-    const uint32_t now = Zel_random_state();
-    Zel_set_random_state(from);
-    for (int n = 0; n < 100000; ++n) {
-        if (Zel_random_state() == now) return n;
-        Zel_base_random();
-    }
-    return -1;
+long draws_since(uint32_t from) {
+    return draws_between(from, Zel_random_state());
 }
 
 // The next n unit draws, leaving the generator where it was.
@@ -98,7 +93,7 @@ TEST_F(FoodTest, FullArrayStopsTheInitialSupply) {
     initialize_food();
     EXPECT_EQ(number_of_food_bits(), MAX_FOOD_BITS);
     EXPECT_EQ(pond_energy_level(), 100000.0f);
-    run_frames(21);
+    run_food_frames(21);
     EXPECT_EQ(number_of_food_bits(), MAX_FOOD_BITS);
 }
 
@@ -109,7 +104,7 @@ TEST_F(FoodTest, Frame21SproutsBit800FromAnExistingBit) {
     add_to_pond_energy_level(1000.0f);
 
     const uint32_t before = Zel_random_state();
-    run_frames(20);
+    run_food_frames(20);
     EXPECT_EQ(number_of_food_bits(), 800);
     EXPECT_EQ(draws_since(before), 0);
 
@@ -158,7 +153,7 @@ TEST_F(FoodTest, SproutAcrossAWallGoesToTheMirroredSide) {
     ASSERT_TRUE(obscured_by_pond_obstacle(
         parent, {static_cast<float>(parent.x + dx * 3000), static_cast<float>(parent.y + dy * 3000)}));
     Zel_set_random_state(state);
-    run_frames(21);
+    run_food_frames(21);
     ASSERT_EQ(number_of_food_bits(), 2);
     EXPECT_EQ(bit_position(1).x, static_cast<float>(parent.x - dx * 3000));
     EXPECT_EQ(bit_position(1).y, static_cast<float>(parent.y - dy * 3000));
@@ -168,7 +163,7 @@ TEST_F(FoodTest, EmptyPoolIsReseededFromThePond) {
     add_to_pond_energy_level(1000.0f);
     const std::vector<float> u = peek_draws(3);
     const uint32_t before = Zel_random_state();
-    run_frames(21);
+    run_food_frames(21);
     ASSERT_EQ(number_of_food_bits(), 1);
     EXPECT_EQ(pond_energy_level(), 950.0f);
     EXPECT_EQ(draws_since(before), 3);
@@ -177,7 +172,7 @@ TEST_F(FoodTest, EmptyPoolIsReseededFromThePond) {
     EXPECT_EQ(bit_color(0), static_cast<int>(static_cast<double>(u[2]) * 6));
 
     // The seed then spreads like any other bit.
-    run_frames(21);
+    run_food_frames(21);
     EXPECT_EQ(number_of_food_bits(), 2);
     EXPECT_EQ(pond_energy_level(), 900.0f);
 }
@@ -185,7 +180,7 @@ TEST_F(FoodTest, EmptyPoolIsReseededFromThePond) {
 TEST_F(FoodTest, EmptyPoolStaysEmptyWithoutPondEnergy) {
     add_to_pond_energy_level(50.0f);
     const uint32_t before = Zel_random_state();
-    run_frames(21 * 12);
+    run_food_frames(21 * 12);
     EXPECT_EQ(number_of_food_bits(), 0);
     EXPECT_EQ(pond_energy_level(), 50.0f);
     EXPECT_EQ(draws_since(before), 0);
@@ -235,7 +230,7 @@ TEST_F(FoodTest, BitsArePushedOutOfWalls) {
 
 TEST_F(FoodTest, WallsAreClearedEvery231Frames) {
     place_bits({{0, {-2300, -3190}, {0, 0}}});
-    run_frames(231);
+    run_food_frames(231);
     // Within any 231 frames the clearing runs once; the bit ends 20 units above the wall.
     EXPECT_EQ(bit_position(0).y, -3140.0f);
 }
@@ -267,13 +262,13 @@ TEST_F(FoodTest, NearestBitSkipsBitsBehindWalls) {
         {3, {-2600, -1000}, {0, 0}},  // visible, farther
     });
     vector_2D_type at{0, 0};
-    EXPECT_EQ(nearest_non_obscured_food_bit(eye, 0, 300.0, &at), 2);
+    EXPECT_EQ(nearest_non_obscured_food_bit(eye, &at), 2);
     EXPECT_EQ(at.x, -2600.0f);
     EXPECT_EQ(at.y, -2100.0f);
 
     place_bits({{0, {0, 2500}, {0, 0}}, {1, {-2200, -2600}, {0, 0}}});
     at = {7, 7};
-    EXPECT_EQ(nearest_non_obscured_food_bit(eye, 0, 300.0, &at), -1);
+    EXPECT_EQ(nearest_non_obscured_food_bit(eye, &at), -1);
     EXPECT_EQ(at.x, 7.0f);
 }
 

@@ -1,11 +1,15 @@
 // Gallery: one picture per primitive, the font and the buttons, written as PNG files into the
-// working directory for inspection; each is read back to check it decodes at full size.
+// build folder (tests/gallery) for inspection; each is read back and compared with the buffer.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/Zel_buttons.h"
 #include "graphics/Zel_characters.h"
@@ -18,19 +22,48 @@ namespace {
 constexpr int W = 320;
 constexpr int H = 240;
 
-// Width and height of a PNG file, or 0 x 0 when it does not decode.
-void decoded_size(const char* path, int* width, int* height) {
+struct decoded_picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // three bytes a pixel, rows top to bottom
+};
+
+// A PNG file decoded to 8-bit RGB, or 0 x 0 when it does not decode.
+decoded_picture decode(const std::string& path) {
+    decoded_picture picture;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    *width = *height = 0;
-    if (!png_image_begin_read_from_file(&image, path)) return;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
     image.format = PNG_FORMAT_RGB;
-    std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        *width = static_cast<int>(image.width);
-        *height = static_cast<int>(image.height);
+        picture.width = static_cast<int>(image.width);
+        picture.height = static_cast<int>(image.height);
+        picture.rgb = std::move(pixels);
     }
     png_image_free(&image);
+    return picture;
+}
+
+// Pixels whose decoded colour is not the back buffer's: each 8-bit channel, scaled back to
+// 0..31 and rounded, must give the 5-bit channel of the buffer.
+int pixels_unlike_buffer(const decoded_picture& picture) {
+    int unlike = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const uint16_t wanted = Zel_back_buffer_pixel(x, y);
+            const uint8_t* got = &picture.rgb[3 * (static_cast<size_t>(y) * picture.width + x)];
+            const int shifts[3] = {10, 5, 0};
+            for (int c = 0; c < 3; ++c) unlike += (got[c] * 31 + 127) / 255 != (wanted >> shifts[c] & 31);
+        }
+    }
+    return unlike;
+}
+
+// A fresh temporary folder of the test's own.
+std::filesystem::path scratch_folder() {
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "brinemere_gallery_XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
 }
 
 // Water-coloured 320 x 240 canvas, one world unit per pixel.
@@ -162,29 +195,34 @@ TEST(Gallery, EachPictureIsWrittenAndDecodesAtFullSize) {
                                 {"gallery_discs.png", discs},       {"gallery_rectangles.png", rectangles},
                                 {"gallery_polygons.png", polygons}, {"gallery_font.png", font},
                                 {"gallery_buttons.png", buttons}};
+    const std::filesystem::path folder = BRINEMERE_GALLERY_DIR;
+    std::filesystem::create_directories(folder);
     for (const Picture& p : pictures) {
-        std::remove(p.file);
+        const std::string file = (folder / p.file).string();
+        std::remove(file.c_str());
         canvas();
         p.draw();
         EXPECT_GT(W * H - count_pixels(Zel_rgb555(50, 80, 100)), 100) << p.file << " shows little";
-        ASSERT_TRUE(Zel_write_back_buffer_png(p.file)) << p.file;
-        int width = 0, height = 0;
-        decoded_size(p.file, &width, &height);
-        EXPECT_EQ(W, width) << p.file;
-        EXPECT_EQ(H, height) << p.file;
+        ASSERT_TRUE(Zel_write_back_buffer_png(file.c_str())) << p.file;
+        const decoded_picture picture = decode(file);
+        ASSERT_EQ(W, picture.width) << p.file;
+        ASSERT_EQ(H, picture.height) << p.file;
+        EXPECT_EQ(pixels_unlike_buffer(picture), 0) << p.file;
     }
 }
 
 TEST(Gallery, PngWriterRefusesWhatItCannotWrite) {
+    const std::filesystem::path folder = scratch_folder();
+    ASSERT_FALSE(folder.empty());
     canvas();
     EXPECT_FALSE(Zel_write_back_buffer_png(nullptr));
-    EXPECT_FALSE(Zel_write_back_buffer_png("no_such_folder/picture.png"));
+    EXPECT_FALSE(Zel_write_back_buffer_png((folder / "no_such_folder/picture.png").c_str()));
     EXPECT_FALSE(Zel_write_back_buffer_png(""));
     use_client(0, 10);
-    EXPECT_FALSE(Zel_write_back_buffer_png("gallery_empty.png"));
-    std::FILE* f = std::fopen("gallery_empty.png", "rb");
-    EXPECT_EQ(nullptr, f);
-    if (f) std::fclose(f);
+    const std::filesystem::path empty = folder / "gallery_empty.png";
+    EXPECT_FALSE(Zel_write_back_buffer_png(empty.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(empty));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

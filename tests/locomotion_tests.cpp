@@ -22,12 +22,14 @@ class LocomotionTest : public ::testing::Test {
 
 TEST_F(LocomotionTest, StraightBodyMovedSidewaysGetsUnitForce) {
     // Three parts lying along +y, every midpoint moved by (1, 0) since the last layout.
-    swimmer_type& sw = make_straight_body(0, 3, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    swimmer_type sw = make_straight_body(0, 3, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
     sw.velocity = {1.0f, 0.0f};
     for (int p = 1; p <= 3; ++p) sw.part[p].old_mid = {sw.part[p].mid.x - 1.0f, sw.part[p].mid.y};
     const float pond_before = pond_energy_level();
     const float energy_before = sw.energy;
+    put(sw);
     compute_fluid_forces(0);
+    sw = slot(0);
     // The water's push (1, 0) removes the sideways velocity completely.
     EXPECT_NEAR(sw.velocity.x, 0.0f, 1e-6);
     EXPECT_NEAR(sw.velocity.y, 0.0f, 1e-6);
@@ -37,23 +39,26 @@ TEST_F(LocomotionTest, StraightBodyMovedSidewaysGetsUnitForce) {
 }
 
 TEST_F(LocomotionTest, StarvingEnergyStopsAtZeroAndReturnsNothing) {
-    swimmer_type& sw = make_straight_body(0, 3, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    swimmer_type sw = make_straight_body(0, 3, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
     for (int p = 1; p <= 3; ++p) sw.part[p].old_mid = {sw.part[p].mid.x - 1.0f, sw.part[p].mid.y};
     sw.energy = 0.004f;
     const float pond_before = pond_energy_level();
+    put(sw);
     compute_fluid_forces(0);
+    sw = slot(0);
     EXPECT_EQ(sw.energy, 0.0f);
     EXPECT_EQ(pond_energy_level(), pond_before);
 }
 
 // Runs one frame for a still one-part paddlet with the given age and energy.
 swimmer_type one_frame(uint32_t age, float energy, float timer_delta) {
-    swimmer_type& sw = make_straight_body(0, 1, 2.0f, 0.5f, 0.0f, 0.0f, 0.0f);
+    swimmer_type sw = make_straight_body(0, 1, 2.0f, 0.5f, 0.0f, 0.0f, 0.0f);
     sw.age = age;
     sw.energy = energy;
     sw.timer_delta = timer_delta;
+    put(sw);
     compute_all_swimmers();
-    return sw;
+    return slot(0);
 }
 
 TEST_F(LocomotionTest, MuscleClockRates) {
@@ -86,12 +91,16 @@ TEST_F(LocomotionTest, DeathByAgeAt40001ReturnsEnergy) {
 }
 
 TEST_F(LocomotionTest, NewbornIsFoldedOntoItsHubAndHalfSizeAt500) {
-    swimmer_type& sw = make_straight_body(0, 2, 10.0f, 1.0f, 100.0f, 100.0f, 90.0f);
+    swimmer_type sw = make_straight_body(0, 2, 10.0f, 1.0f, 100.0f, 100.0f, 90.0f);
     sw.age = 0;
+    put(sw);
     compute_anatomy(0);
+    sw = slot(0);
     EXPECT_NEAR(Zel_distance_2D(sw.part[0].end, sw.part[2].end), 0.0, 1e-4);
     sw.age = 500;
+    put(sw);
     compute_anatomy(0);
+    sw = slot(0);
     EXPECT_NEAR(Zel_distance_2D(sw.part[0].end, sw.part[2].end), 10.0, 1e-3);  // 2 x 10 x 0.5
     EXPECT_NEAR(sw.center_of_mass.x, 100.0f, 1e-3);
     EXPECT_NEAR(sw.center_of_mass.y, 100.0f, 1e-3);
@@ -99,10 +108,12 @@ TEST_F(LocomotionTest, NewbornIsFoldedOntoItsHubAndHalfSizeAt500) {
 
 TEST_F(LocomotionTest, EdgePushFollowsTheFormula) {
     // 15 parts of 25 lying along -x: the tested ends reach past -4000 + rho.
-    swimmer_type& sw = make_straight_body(0, 15, 25.0f, 1.0f, -3850.0f, 0.0f, -90.0f);
+    swimmer_type sw = make_straight_body(0, 15, 25.0f, 1.0f, -3850.0f, 0.0f, -90.0f);
     sw.velocity = {-2.0f, 0.5f};
     ASSERT_LT(sw.part[14].end.x, -4000.0f + 26.0f);
-    compute_boundary_collisions(&sw);
+    put(sw);
+    compute_boundary_collisions(0);
+    sw = slot(0);
     // Every tested part now ends at or beyond -4000 + rho; the last part is not tested.
     for (int p = 1; p < 15; ++p) EXPECT_GE(sw.part[p].end.x, -4000.0f + 26.0f - 1e-3) << "part " << p;
     EXPECT_EQ(sw.velocity.x, 2.0f);
@@ -117,13 +128,16 @@ TEST_F(LocomotionTest, EdgePushIsExactlyTheOvershoot) {
         float expected_push;
     } cases[] = {{-5.0f, 5.0f}, {0.0f, 0.0f}, {3.0f, 0.0f}};
     for (const Case& c : cases) {
-        swimmer_type& sw = make_straight_body(0, 1, 20.0f, 2.0f, -3850.0f, 0.0f, 90.0f);
+        swimmer_type sw = make_straight_body(0, 1, 20.0f, 2.0f, -3850.0f, 0.0f, 90.0f);
         // The hub sits 10 units left of the centre of mass; move the body so that it lies where wanted.
         const float hub_from_center = sw.part[0].end.x - sw.position.x;
         sw.position.x = -4000.0f + 2.0f + c.hub_offset - hub_from_center;
+        put(sw);
         compute_anatomy(0);
+        sw = slot(0);
         const float before = sw.position.x;
-        compute_boundary_collisions(&sw);
+        compute_boundary_collisions(0);
+        sw = slot(0);
         EXPECT_NEAR(sw.position.x - before, c.expected_push, 1e-3) << "offset " << c.hub_offset;
     }
 }
@@ -136,22 +150,28 @@ TEST_F(LocomotionTest, WallsAreIgnoredNearTheTopAndBottomEdges) {
         false, -500.0, 500.0, 3740.0, 3800.0, 0.0, 1000.0, ObstacleMouseStateNull, ObstacleGrabPartNull};
     set_pond_data(&pond);
     initialize_swimmer_pond_world();
-    swimmer_type& sw = make_straight_body(0, 3, 20.0f, 1.0f, 0.0f, 3900.0f, 180.0f);
+    swimmer_type sw = make_straight_body(0, 3, 20.0f, 1.0f, 0.0f, 3900.0f, 180.0f);
     sw.position.y = 3810.0f;  // the body reaches down into the wall
+    put(sw);
     compute_anatomy(0);
-    compute_boundary_collisions(&sw);
+    sw = slot(0);
+    compute_boundary_collisions(0);
+    sw = slot(0);
     EXPECT_EQ(sw.position.y, 3810.0f);
     // The same body below 3800 is pushed up out of the wall.
-    swimmer_type& low = make_straight_body(1, 3, 20.0f, 1.0f, 0.0f, 3790.0f, 180.0f);
-    compute_boundary_collisions(&low);
+    swimmer_type low = make_straight_body(1, 3, 20.0f, 1.0f, 0.0f, 3790.0f, 180.0f);
+    compute_boundary_collisions(1);
+    low = slot(1);
     EXPECT_GT(low.position.y, 3790.0f);
     for (int p = 0; p < 3; ++p) EXPECT_GE(low.part[p].end.y, 3800.0f);
 }
 
 TEST_F(LocomotionTest, EfficiencyIsDistancePerEnergyAndNeverInfinite) {
-    swimmer_type& sw = make_straight_body(0, 1, 2.0f, 0.5f, 0.0f, 0.0f, 0.0f);
+    swimmer_type sw = make_straight_body(0, 1, 2.0f, 0.5f, 0.0f, 0.0f, 0.0f);
     sw.energy = 100.0f;
+    put(sw);
     compute_energy_efficiency(0, 1);
+    sw = slot(0);
     EXPECT_EQ(sw.energy_efficiency, 0.0f);
     struct Case {
         float dx;
@@ -164,10 +184,14 @@ TEST_F(LocomotionTest, EfficiencyIsDistancePerEnergyAndNeverInfinite) {
     };
     for (const Case& c : cases) {
         sw.energy = 100.0f;
+        put(sw);
         compute_energy_efficiency(0, 1);
+        sw = slot(0);
         sw.position.x += c.dx;
         sw.energy = c.energy_after;
+        put(sw);
         compute_energy_efficiency(0, 0);
+        sw = slot(0);
         EXPECT_TRUE(std::isfinite(sw.energy_efficiency));
         EXPECT_NEAR(sw.energy_efficiency, c.expected, 1e-6) << "dx " << c.dx;
     }

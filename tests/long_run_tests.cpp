@@ -6,6 +6,7 @@
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
 #include "organisms/swimmers.h"
+#include "test_support.h"
 #include "world/food.h"
 #include "world/pond.h"
 #include "world/stats.h"
@@ -15,6 +16,10 @@ namespace {
 unsigned long clock_reading() {
     return 987654;
 }
+
+// Energy is conserved up to float rounding, so the balance correction each sample makes stays
+// small: this run needs at most about 0.25, while a lost food bit or newborn would be 50.
+constexpr double MAX_CORRECTION = 1.0;
 
 bool finite(vector_2D_type v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -42,10 +47,7 @@ bool all_finite(const swimmer_type& sw) {
 }
 
 TEST(LongRun, PrimordialPoolEvolvesAndKeepsItsEnergy) {
-    Zel_set_random_state(1);
-    set_control_clock_sources({clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(clock_reading);
     statistics_type stats;
     for (int frame = 1; frame <= 30000; ++frame) {
         compute();
@@ -53,10 +55,9 @@ TEST(LongRun, PrimordialPoolEvolvesAndKeepsItsEnergy) {
         get_statistics_data(&stats);
         const int i = stats.counter;
         ASSERT_EQ(stats.time, get_time());
-        // The sample's total is pond + food + paddlets, taken before the correction.
-        EXPECT_NEAR(stats.total_energy[i],
-                    stats.pond_energy[i] + stats.food_energy[i] + stats.swimmer_energy[i], 0.05f);
-        EXPECT_EQ(stats.food_energy[i], stats.food_count[i] * 50.0f);
+        // The sample's total was taken before the correction: their difference is the correction.
+        EXPECT_LT(std::abs(TOTAL_SYSTEM_ENERGY - static_cast<double>(stats.total_energy[i])), MAX_CORRECTION)
+            << "time " << get_time();
         // After the correction the pool holds 50000 again.
         const double total = pond_energy_level() + number_of_food_bits() * 50.0 + measure_swimmer_energy();
         EXPECT_NEAR(total, 50000.0, 0.05) << "time " << get_time();

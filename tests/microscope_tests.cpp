@@ -3,20 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/Zel_randomizer.h"
+#include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "view/microscope.h"
 
-namespace {
+#include "swimmer_fixtures.h"
 
-void clear_population() {
-    swimmer_type record{};
-    record.brain.chosen_mate = -1;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        record.index = s;
-        set_swimmer_data(s, &record);
-    }
-}
+namespace {
 
 void put_living(int s, float x, float y) {
     swimmer_type record{};
@@ -41,12 +35,12 @@ void step(int n) {
 class MicroscopeTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        clear_population();
+        clear_all_slots();
         set_window_size(500, 500);
         adjust_microscope_to_resize();
         initialize_microscope();
         set_global_view_of_microscope(0);
-        set_selected_swimmer(-1);
+        select_swimmer(-1);
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
     }
 };
@@ -188,7 +182,7 @@ TEST_F(MicroscopeTest, FarTrackedPaddletMakesTheViewJumpThenDrift) {
     put_living(12, 3000.0f, 2500.0f);
     set_microscope_size(513.0);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
-    set_selected_swimmer(12);
+    select_swimmer(12);
     const vector_2D_type focus = {3000.0f, 2500.0f};
     set_microscope_focus(&focus);
     step(1);
@@ -203,7 +197,7 @@ TEST_F(MicroscopeTest, NearTrackedPaddletIsApproachedWithoutAJump) {
     put_living(7, 400.0f, 0.0f);
     set_microscope_size(1000.0);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
-    set_selected_swimmer(7);
+    select_swimmer(7);
     const vector_2D_type focus = {400.0f, 0.0f};
     set_microscope_focus(&focus);
     step(1);

@@ -32,7 +32,7 @@ TEST_F(PopulationTest, InitialPoolTakesFiftyPerPaddletAndFixedDraws) {
     // 3000 for the neighbourhood tables, then per paddlet: 2 (place) + 1000 (genes) + 1 (angle) + 4 (age).
     EXPECT_EQ(draws_between(before, Zel_random_state()), 3000 + 200 * 1007);
     for (int s = 0; s < 200; ++s) {
-        const swimmer_type& sw = swimmer[s];
+        const swimmer_type sw = slot(s);
         EXPECT_TRUE(sw.alive);
         EXPECT_EQ(sw.index, s);
         EXPECT_GE(sw.age, 1000u);
@@ -41,7 +41,7 @@ TEST_F(PopulationTest, InitialPoolTakesFiftyPerPaddletAndFixedDraws) {
         EXPECT_LE(Zel_magnitude_2D(sw.position), 1600.0 + 1e-3);
         EXPECT_EQ(sw.brain.state, LOOKING_FOR_MATE);
     }
-    EXPECT_FALSE(swimmer[200].alive);
+    EXPECT_FALSE(slot(200).alive);
     EXPECT_EQ(get_attraction_criterion(), NORMAL_ATTRACTION);
 }
 
@@ -55,19 +55,21 @@ TEST_F(PopulationTest, SmallPondGivesFewerPaddlets) {
 TEST_F(PopulationTest, SchemesDrawTheNeighbourhoodTablesFirst) {
     // The same start state gives the same places whatever the scheme: the tables come first.
     initialize_all_swimmers(SWIMMER_INITIALIZATION_SNAKE);
-    const vector_2D_type snake_first = swimmer[0].position;
+    const vector_2D_type snake_first = slot(0).position;
     Zel_set_random_state(1);
     initialize_pond();
     initialize_all_swimmers(SWIMMER_INITIALIZATION_FROGGY);
-    EXPECT_EQ(swimmer[0].position.x, snake_first.x);
-    EXPECT_EQ(swimmer[0].position.y, snake_first.y);
-    for (int s = 0; s < 200; ++s) EXPECT_EQ(swimmer[s].num_parts, 7);
+    EXPECT_EQ(slot(0).position.x, snake_first.x);
+    EXPECT_EQ(slot(0).position.y, snake_first.y);
+    for (int s = 0; s < 200; ++s) EXPECT_EQ(slot(s).num_parts, 7);
 }
 
 TEST_F(PopulationTest, BirthGrowsTheGenomeAndComputesMasses) {
-    for (uint8_t& g : swimmer[5].dna.gene) g = 0;
+    change_slot(5, [](swimmer_type& sw) {
+        for (uint8_t& g : sw.dna.gene) g = 0;
+    });
     a_swimmer_is_born(5, 10.0f, 20.0f, 30.0f, 42.0f);
-    const swimmer_type& sw = swimmer[5];
+    const swimmer_type sw = slot(5);
     EXPECT_TRUE(sw.alive);
     EXPECT_EQ(sw.num_parts, 1);
     EXPECT_EQ(sw.energy, 42.0f);
@@ -83,13 +85,14 @@ TEST_F(PopulationTest, BirthGrowsTheGenomeAndComputesMasses) {
 }
 
 TEST_F(PopulationTest, CloneSharesEnergyAndPushesApart) {
-    make_straight_body(3, 4, 10.0f, 1.0f, 100.0f, 0.0f, 0.0f);
-    swimmer[3].energy = 90.0f;
-    swimmer[3].age = 5000;
-    randomize_genes(&swimmer[3].dna);
+    swimmer_type parent = make_straight_body(3, 4, 10.0f, 1.0f, 100.0f, 0.0f, 0.0f);
+    parent.energy = 90.0f;
+    parent.age = 5000;
+    randomize_genes(&parent.dna);
+    put(parent);
     clone_swimmer(3);
-    const swimmer_type& parent = swimmer[3];
-    const swimmer_type& clone = swimmer[0];  // the lowest free slot
+    parent = slot(3);
+    const swimmer_type clone = slot(0);  // the lowest free slot
     ASSERT_TRUE(clone.alive);
     EXPECT_EQ(parent.energy, 45.0f);
     EXPECT_EQ(clone.energy, 45.0f);
@@ -103,37 +106,41 @@ TEST_F(PopulationTest, CloneSharesEnergyAndPushesApart) {
 }
 
 TEST_F(PopulationTest, CloneRefusedAt1999Living) {
-    for (int s = 0; s < 1998; ++s) swimmer[s].alive = true;
+    for (int s = 0; s < 1998; ++s) change_slot(s, [](swimmer_type& sw) { sw.alive = true; });
     make_straight_body(1998, 1, 2.0f, 0.5f, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(get_number_of_swimmers(), 1999);
     clone_swimmer(1998);
-    EXPECT_FALSE(swimmer[1999].alive);
-    swimmer[5].alive = false;
+    EXPECT_FALSE(slot(1999).alive);
+    change_slot(5, [](swimmer_type& sw) { sw.alive = false; });
     EXPECT_EQ(get_number_of_swimmers(), 1998);
     clone_swimmer(1998);
-    EXPECT_TRUE(swimmer[5].alive);
+    EXPECT_TRUE(slot(5).alive);
 }
 
 TEST_F(PopulationTest, KillReturnsEnergyAndResetsSuitorsAndHunters) {
     make_straight_body(7, 2, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
-    swimmer[7].energy = 33.0f;
+    change_slot(7, [](swimmer_type& sw) { sw.energy = 33.0f; });
     for (int s : {1, 2, 3}) {
         make_straight_body(s, 2, 10.0f, 1.0f, 50.0f, 0.0f, 0.0f);
-        swimmer[s].brain.state = PURSUING_MATE;
-        swimmer[s].brain.chosen_mate = 7;
+        change_slot(s, [](swimmer_type& sw) {
+            sw.brain.state = PURSUING_MATE;
+            sw.brain.chosen_mate = 7;
+        });
     }
     make_straight_body(4, 2, 10.0f, 1.0f, 50.0f, 0.0f, 0.0f);
-    swimmer[4].brain.state = PURSUING_FOOD;
-    swimmer[4].brain.chosen_prey = 7;
+    change_slot(4, [](swimmer_type& sw) {
+        sw.brain.state = PURSUING_FOOD;
+        sw.brain.chosen_prey = 7;
+    });
     const float pond_before = pond_energy_level();
     kill_swimmer(7);
-    EXPECT_FALSE(swimmer[7].alive);
+    EXPECT_FALSE(slot(7).alive);
     EXPECT_NEAR(pond_energy_level() - pond_before, 33.0f, 0.01);
     for (int s : {1, 2, 3}) {
-        EXPECT_EQ(swimmer[s].brain.state, LOOKING_FOR_MATE);
-        EXPECT_EQ(swimmer[s].brain.chosen_mate, 7);  // the index itself is left as it was
+        EXPECT_EQ(slot(s).brain.state, LOOKING_FOR_MATE);
+        EXPECT_EQ(slot(s).brain.chosen_mate, 7);  // the index itself is left as it was
     }
-    EXPECT_EQ(swimmer[4].brain.state, LOOKING_FOR_FOOD);
+    EXPECT_EQ(slot(4).brain.state, LOOKING_FOR_FOOD);
     // Killing a dead slot returns its stored energy once more.
     kill_swimmer(7);
     EXPECT_NEAR(pond_energy_level() - pond_before, 66.0f, 0.01);
@@ -142,16 +149,20 @@ TEST_F(PopulationTest, KillReturnsEnergyAndResetsSuitorsAndHunters) {
 TEST_F(PopulationTest, CriterionChangeSendsCourtersBackToLooking) {
     make_straight_body(0, 2, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
     make_straight_body(1, 2, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
-    swimmer[0].brain.state = PURSUING_MATE;
-    swimmer[0].brain.chosen_mate = 1;
-    swimmer[1].brain.state = PURSUING_FOOD;
-    swimmer[1].brain.chosen_food_bit = 4;
+    change_slot(0, [](swimmer_type& sw) {
+        sw.brain.state = PURSUING_MATE;
+        sw.brain.chosen_mate = 1;
+    });
+    change_slot(1, [](swimmer_type& sw) {
+        sw.brain.state = PURSUING_FOOD;
+        sw.brain.chosen_food_bit = 4;
+    });
     set_attraction_criterion(BIG_ATTRACTION);
     EXPECT_EQ(get_attraction_criterion(), BIG_ATTRACTION);
     EXPECT_EQ(mate_attraction_setting_from_interface(), BIG_ATTRACTION);
-    EXPECT_EQ(swimmer[0].brain.state, LOOKING_FOR_MATE);
-    EXPECT_EQ(swimmer[0].brain.chosen_mate, -1);
-    EXPECT_EQ(swimmer[1].brain.state, PURSUING_FOOD);
+    EXPECT_EQ(slot(0).brain.state, LOOKING_FOR_MATE);
+    EXPECT_EQ(slot(0).brain.chosen_mate, -1);
+    EXPECT_EQ(slot(1).brain.state, PURSUING_FOOD);
     set_attraction_criterion(NORMAL_ATTRACTION);
 }
 
@@ -176,18 +187,20 @@ TEST_F(GrabTest, GrabPicksTheNearestAndDoublesOnlyItsFrequencies) {
     make_straight_body(2, 3, 4.0f, 1.0f, 10.0f, 10.0f, 0.0f);
     make_straight_body(6, 3, 4.0f, 1.0f, 16.0f, 10.0f, 0.0f);
     for (int s : {2, 6}) {
-        for (int p = 0; p <= 3; ++p) swimmer[s].part[p].muscle.frequency = 0.25f;
+        change_slot(s, [](swimmer_type& sw) {
+            for (int p = 0; p <= 3; ++p) sw.part[p].muscle.frequency = 0.25f;
+        });
     }
     int px, py;
     pixel_of(15.0f, 10.0f, &px, &py);
     EXPECT_EQ(grab_swimmer(px, py), 6);
-    EXPECT_EQ(swimmer[6].part[0].muscle.frequency, 0.5f);
-    EXPECT_EQ(swimmer[6].part[2].muscle.frequency, 0.5f);
-    EXPECT_EQ(swimmer[6].part[3].muscle.frequency, 0.25f);  // parts 0..num_parts-1 only
-    EXPECT_EQ(swimmer[2].part[0].muscle.frequency, 0.25f);
+    EXPECT_EQ(slot(6).part[0].muscle.frequency, 0.5f);
+    EXPECT_EQ(slot(6).part[2].muscle.frequency, 0.5f);
+    EXPECT_EQ(slot(6).part[3].muscle.frequency, 0.25f);  // parts 0..num_parts-1 only
+    EXPECT_EQ(slot(2).part[0].muscle.frequency, 0.25f);
     EXPECT_TRUE(release_grabbed_swimmer(px, py));
-    EXPECT_EQ(swimmer[6].part[0].muscle.frequency, 0.25f);
-    EXPECT_EQ(swimmer[6].velocity.x, 0.0f);  // grabbed and released without a move
+    EXPECT_EQ(slot(6).part[0].muscle.frequency, 0.25f);
+    EXPECT_EQ(slot(6).velocity.x, 0.0f);  // grabbed and released without a move
     EXPECT_FALSE(release_grabbed_swimmer(px, py));
 }
 
@@ -200,14 +213,14 @@ TEST_F(GrabTest, DragMovesTheCentreOfMassAndReleaseThrows) {
     EXPECT_TRUE(move_grabbed_swimmer(px, py));
     pixel_of(35.0f, 2.0f, &px, &py);
     EXPECT_TRUE(move_grabbed_swimmer(px, py));
-    EXPECT_FLOAT_EQ(swimmer[0].center_of_mass.x, 35.0f);
-    EXPECT_FLOAT_EQ(swimmer[0].center_of_mass.y, 2.0f);
-    const vector_2D_type before_release = swimmer[0].position;
+    EXPECT_FLOAT_EQ(slot(0).center_of_mass.x, 35.0f);
+    EXPECT_FLOAT_EQ(slot(0).center_of_mass.y, 2.0f);
+    const vector_2D_type before_release = slot(0).position;
     release_grabbed_swimmer(px, py);
-    EXPECT_FLOAT_EQ(swimmer[0].velocity.x, 5.0f);
-    EXPECT_FLOAT_EQ(swimmer[0].velocity.y, 2.0f);
-    EXPECT_EQ(swimmer[0].timer_delta, 0.0f);
-    EXPECT_EQ(swimmer[0].position.x, before_release.x);
+    EXPECT_FLOAT_EQ(slot(0).velocity.x, 5.0f);
+    EXPECT_FLOAT_EQ(slot(0).velocity.y, 2.0f);
+    EXPECT_EQ(slot(0).timer_delta, 0.0f);
+    EXPECT_EQ(slot(0).position.x, before_release.x);
 }
 
 TEST_F(GrabTest, NothingOutsideTheSquareIsGrabbed) {
@@ -228,30 +241,32 @@ TEST(KillAllSwimmers, MatchesKillingEachSlotInTurn) {
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     // Brains pointing up and down the slots, at dead slots, at nobody; mate and prey sometimes the same.
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        brain_type& brain = swimmer[s].brain;
-        brain.state = RESTING;
-        brain.chosen_mate = static_cast<int>(Zel_random() * 260.0) - 30;
-        brain.chosen_prey = s % 7 == 0 ? brain.chosen_mate : static_cast<int>(Zel_random() * 260.0) - 30;
-        if (s % 11 == 0) swimmer[s].alive = false;
+        swimmer_type sw = slot(s);
+        sw.brain.state = RESTING;
+        sw.brain.chosen_mate = static_cast<int>(Zel_random() * 260.0) - 30;
+        sw.brain.chosen_prey =
+            s % 7 == 0 ? sw.brain.chosen_mate : static_cast<int>(Zel_random() * 260.0) - 30;
+        if (s % 11 == 0) sw.alive = false;
+        set_swimmer_data(s, &sw);
     }
-    std::vector<swimmer_type> before(swimmer, swimmer + MAX_SWIMMERS);
+    const std::vector<swimmer_type> before = all_slots();
     pond_type pond_before;
     get_pond_data_for_saving_file(&pond_before);
 
     for (int s = 0; s < MAX_SWIMMERS; ++s) kill_swimmer(s);
-    std::vector<swimmer_type> one_by_one(swimmer, swimmer + MAX_SWIMMERS);
+    const std::vector<swimmer_type> one_by_one = all_slots();
     pond_type pond_one_by_one;
     get_pond_data_for_saving_file(&pond_one_by_one);
 
-    std::copy(before.begin(), before.end(), swimmer);
+    set_all_slots(before);
     set_pond_data(&pond_before);
     kill_all_swimmers();
     pond_type pond_all;
     get_pond_data_for_saving_file(&pond_all);
     int changed = 0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        EXPECT_FALSE(swimmer[s].alive);
-        EXPECT_EQ(swimmer[s].brain.state, one_by_one[s].brain.state) << s;
+        EXPECT_FALSE(slot(s).alive);
+        EXPECT_EQ(slot(s).brain.state, one_by_one[s].brain.state) << s;
         if (one_by_one[s].brain.state != RESTING) ++changed;
     }
     EXPECT_GT(changed, 20);

@@ -8,20 +8,9 @@
 #include "organisms/swimmers.h"
 #include "world/food.h"
 
-namespace {
+#include "swimmer_fixtures.h"
 
-// Every slot dead, with no mate, prey or food bit chosen.
-void clear_population() {
-    swimmer_type record{};
-    record.alive = false;
-    record.brain.chosen_mate = -1;
-    record.brain.chosen_prey = -1;
-    record.brain.chosen_food_bit = -1;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        record.index = s;
-        set_swimmer_data(s, &record);
-    }
-}
+namespace {
 
 swimmer_type living(float x = 0.0f, float y = 0.0f) {
     swimmer_type record{};
@@ -62,7 +51,7 @@ std::vector<int> search(SwimmerGroupKind kind) {
 
 class QueriesTest : public ::testing::Test {
    protected:
-    void SetUp() override { clear_population(); }
+    void SetUp() override { clear_all_slots(); }
 };
 
 TEST_F(QueriesTest, EmptyPopulationAnswersNone) {
@@ -95,7 +84,7 @@ TEST_F(QueriesTest, ChampionsSkipTheDeadAndGiveTiesToTheLowerSlot) {
         {"most_efficient", most_efficient, [](swimmer_type& r, int v) { r.energy_efficiency = v * 0.25f; }},
     };
     for (const Case& c : cases) {
-        clear_population();
+        clear_all_slots();
         const int values[][2] = {{2, 3}, {4, 7}, {9, 7}, {12, 5}};
         for (const auto& [slot, value] : values) {
             swimmer_type r = living();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
+#include "test_support.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
 #include "world/food.h"
@@ -31,6 +33,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The test binary links with --wrap=rename: while renames_fail is set, every rename the file
+// layer asks for fails as on a file system that refuses it.
+bool renames_fail = false;
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to) {
+    if (!renames_fail) return __real_rename(from, to);
+    errno = EROFS;
+    return -1;
+}
 using bytes_type = std::vector<uint8_t>;
 
 bytes_type read_bytes(const fs::path& path) {
@@ -55,22 +67,21 @@ void put_u32(bytes_type& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+void put_f32(bytes_type& b, size_t at, float v) {
+    put_u32(b, at, std::bit_cast<uint32_t>(v));
+}
+
+void put_f64(bytes_type& b, size_t at, double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    put_u32(b, at, static_cast<uint32_t>(bits));
+    put_u32(b, at + 4, static_cast<uint32_t>(bits >> 32));
+}
+
 // The running pool as a file would hold it.
 bytes_type pool_image(uint32_t Time) {
     static bytes_type buffer(MAX_POOL_FILE_BYTES);
     const size_t length = write_pool_image(Time, buffer.data(), buffer.size());
     return bytes_type(buffer.begin(), buffer.begin() + static_cast<long>(length));
-}
-
-void run_frames(int frames, uint32_t* Time) {
-    for (int i = 0; i < frames; ++i) {
-        *Time += 1;
-        compute_microscope();
-        compute_pond();
-        compute_all_swimmers();
-        compute_food();
-        compute_statistics(*Time);
-    }
 }
 
 // Keeps only the given slots alive.
@@ -274,6 +285,7 @@ TEST_F(SaveLoadTest, DamagedFilesAreRefusedWholeAndThePoolStaysAsItWas) {
     const auto paddlet = [](int k, size_t field) { return P + 4016 * k + field; };
     const auto part = [&](int k, int p, size_t field) { return paddlet(k, 1148 + 160 * p + field); };
     const auto brain = [&](int k, size_t field) { return paddlet(k, 3868 + field); };
+    const auto wall = [&](int w, size_t field) { return pond + 48 + 64 * w + field; };
     struct damage {
         const char* name;
         std::function<void(bytes_type&)> apply;
@@ -316,10 +328,25 @@ TEST_F(SaveLoadTest, DamagedFilesAreRefusedWholeAndThePoolStaysAsItWas) {
          },
          FileResultDamaged},
         {"diet 2", [&](bytes_type& b) { b[paddlet(2, 4012)] = 2; }, FileResultDamaged},
+        {"whip flag 2", [&](bytes_type& b) { b[paddlet(1, 1104)] = 2; }, FileResultDamaged},
+        {"moment factor 1.5", [&](bytes_type& b) { put_f32(b, part(0, 2, 80), 1.5f); }, FileResultDamaged},
+        {"negative moment factor", [&](bytes_type& b) { put_f32(b, part(1, 3, 80), -0.5f); },
+         FileResultDamaged},
+        {"focus of length 2", [&](bytes_type& b) { put_f32(b, brain(2, 136), 2.0f); }, FileResultDamaged},
+        {"wall past the left edge", [&](bytes_type& b) { put_f64(b, wall(0, 8), -4000.5); },
+         FileResultDamaged},
+        {"wall past the top edge", [&](bytes_type& b) { put_f64(b, wall(1, 32), 4000.5); },
+         FileResultDamaged},
+        {"wall left of its own right side", [&](bytes_type& b) { put_f64(b, wall(1, 16), -3999.0); },
+         FileResultDamaged},
         {"food colour 6", [&](bytes_type& b) { put_u32(b, food + 4 + 20 * 4, 6); }, FileResultDamaged},
         {"ripple flag 2", [&](bytes_type& b) { b[pond + 8] = 2; }, FileResultDamaged},
         {"statistics counter 1000", [&](bytes_type& b) { put_u32(b, stats + 36, 1000); }, FileResultDamaged},
         {"tracking style 10", [&](bytes_type& b) { b[microscope + 56] = 10; }, FileResultDamaged},
+        {"microscope size 199", [&](bytes_type& b) { put_f32(b, microscope + 4, 199.0f); },
+         FileResultDamaged},
+        {"microscope size 8801", [&](bytes_type& b) { put_f32(b, microscope + 4, 8801.0f); },
+         FileResultDamaged},
         {"version 3", [](bytes_type& b) { put_u32(b, 0, 3); }, FileResultWrongVersion},
     };
 
@@ -457,6 +484,19 @@ TEST_F(SaveLoadTest, DamagedFileIsSetAsideUnderAFreeName) {
     EXPECT_FALSE(set_aside_damaged_file(path("not_there.brm").c_str()));
 }
 
+TEST_F(SaveLoadTest, AFailedRenameLeavesTheDamagedFileWhereItWas) {
+    const std::string name = path("recent_pool_version_4.brm");
+    write_bytes(name, {1, 2, 3});
+    char aside[512] = "unchanged";
+    renames_fail = true;
+    const bool set_aside = set_aside_damaged_file(name.c_str(), aside, sizeof aside);
+    renames_fail = false;
+    EXPECT_FALSE(set_aside);
+    EXPECT_EQ(std::string(aside), "unchanged");
+    EXPECT_EQ(read_bytes(name), (bytes_type{1, 2, 3}));
+    EXPECT_FALSE(fs::exists(name + ".damaged-1"));
+}
+
 unsigned long fixed_clock_reading() {
     return 123456;
 }
@@ -465,10 +505,7 @@ class AutosaveTest : public SaveLoadTest {
    protected:
     void start(const std::string& autosave) {
         name = autosave;
-        Zel_set_random_state(1);
-        set_control_clock_sources({fixed_clock_reading, nullptr});
-        set_autosave_file_name(name.c_str());
-        start_without_window();
+        start_headless(fixed_clock_reading, name.c_str());
     }
     void TearDown() override {
         set_autosave_file_name(nullptr);
@@ -525,6 +562,25 @@ TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
         bool compatible = false;
         EXPECT_TRUE(load_pool_file(&Time, autosave.c_str(), &compatible)) << c.name;
     }
+}
+
+// A damaged autosave that cannot be renamed stays where it is: a fresh pool runs, and the save at
+// exit spares the file instead of overwriting the user's old pool.
+TEST_F(AutosaveTest, AnUnusableAutosaveThatCannotBeSetAsideIsNotOverwritten) {
+    const std::string autosave = path("recent_pool_version_4.brm");
+    bytes_type damaged(5000, 0x7F);
+    put_u32(damaged, 0, CURRENT_VERSION_NUMBER);
+    write_bytes(autosave, damaged);
+    renames_fail = true;
+    start(autosave);
+    renames_fail = false;
+    EXPECT_EQ(get_number_of_swimmers(), 200);
+    EXPECT_EQ(std::string(startup_set_aside_file_name()), "");
+    EXPECT_EQ(interface_pool_file_status(), FileStatusDamaged);
+    for (int i = 0; i < 10; ++i) compute();
+    terminate();
+    EXPECT_EQ(read_bytes(autosave), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
+#include "test_support.h"
 #include "ui/control_input.h"
 #include "ui/interface.h"
 #include "world/save_load.h"
@@ -22,13 +23,6 @@ namespace {
 
 unsigned long fixed_clock_reading() {
     return 123456;
-}
-
-void start_headless() {
-    Zel_set_random_state(1);
-    set_control_clock_sources({fixed_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
 }
 
 // Presses ']' until the speed is `frames` per drawn frame (SPEED_MAX for max).
@@ -53,7 +47,7 @@ uint32_t one_millisecond_per_read() {
 }
 
 TEST(Speed, EachSpeedComputesThatManySimulationFramesPerDrawnFrame) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     EXPECT_EQ(simulation_speed(), 1);
     press_key(KEY_LEFT_BRACKET);  // nothing below 1x
     EXPECT_EQ(simulation_speed(), 1);
@@ -70,14 +64,14 @@ TEST(Speed, EachSpeedComputesThatManySimulationFramesPerDrawnFrame) {
     press_key(KEY_RIGHT_BRACKET);  // nothing beyond max
     EXPECT_EQ(simulation_speed(), SPEED_MAX);
     // Every start-up begins at 1x.
-    start_headless();
+    start_headless(fixed_clock_reading);
     EXPECT_EQ(simulation_speed(), 1);
 }
 
 // At max a drawn frame steps until its 33 ms from the last pacing mark are spent, and the
 // pacing then has nothing left to wait for.
 TEST(Speed, MaxFillsTheFrameBudget) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     set_control_clock_sources({fixed_clock_reading, one_millisecond_per_read});
     fake_milliseconds = 1000;
     compute();
@@ -98,12 +92,12 @@ TEST(Speed, MaxFillsTheFrameBudget) {
 TEST(Speed, ChangingSpeedKeepsThePoolsState) {
     // Start-up aims the microscope at the pool that was there before, and the view steers the
     // pool: each run starts twice so that both aim at the same fresh pool.
-    start_headless();
-    start_headless();
+    start_headless(fixed_clock_reading);
+    start_headless(fixed_clock_reading);
     for (int frame = 0; frame < 4; ++frame) compute();
     const std::vector<char> at_1x = saved_pool_bytes("1x");
-    start_headless();
-    start_headless();
+    start_headless(fixed_clock_reading);
+    start_headless(fixed_clock_reading);
     speed_up_to(SPEED_MAX);
     for (int i = 0; i < 6; ++i) press_key(KEY_LEFT_BRACKET);
     ASSERT_EQ(simulation_speed(), 1);
@@ -118,7 +112,7 @@ TEST(Speed, ChangingSpeedKeepsThePoolsState) {
 TEST(Speed, PausingPanelsPauseAtEverySpeed) {
     const unsigned short pausing_keys[] = {KEY_P, KEY_F1, KEY_I, KEY_L};
     for (unsigned short key : pausing_keys) {
-        start_headless();
+        start_headless(fixed_clock_reading);
         press_key(key);
         ASSERT_FALSE(get_simulation_running());
         for (int speed : {1, 2, 4, 8, 16, 32, SPEED_MAX}) {
@@ -139,7 +133,7 @@ std::vector<uint16_t> drawn_frame() {
 
 // The read-out stands in the lower left corner: every pixel it changes lies there.
 TEST(Speed, ReadOutAppearsOnlyAbove1x) {
-    start_headless();
+    start_headless(fixed_clock_reading);
     switch_title(0);
     set_simulation_running(false);  // the water and the panels only: the same frame each time
     const std::vector<uint16_t> plain = drawn_frame();

@@ -1,25 +1,59 @@
-// Hand-built paddlets for white-box tests of the population, locomotion and behaviour.
+// Hand-built paddlets for white-box tests of the population, locomotion and behaviour. The
+// tests reach the records only through the module's record access (get/set_swimmer_data).
 #pragma once
 
-#include "organisms/swimmers_local.h"
+#include <vector>
+
+#include "organisms/swimmers_local.h"  // compute_fluid_forces, one step of the physics
+
+// A copy of the record in slot s.
+inline swimmer_type slot(int s) {
+    swimmer_type record;
+    get_swimmer_data(s, &record);
+    return record;
+}
+
+// Applies `change` to the record in slot s.
+template <class Change>
+void change_slot(int s, Change change) {
+    swimmer_type record = slot(s);
+    change(record);
+    set_swimmer_data(s, &record);
+}
+
+// Puts a record back into its own slot (the one its index names).
+inline void put(const swimmer_type& record) {
+    set_swimmer_data(record.index, &record);
+}
+
+// Copies of every slot, and putting such copies back.
+inline std::vector<swimmer_type> all_slots() {
+    std::vector<swimmer_type> records(MAX_SWIMMERS);
+    for (int s = 0; s < MAX_SWIMMERS; ++s) get_swimmer_data(s, &records[s]);
+    return records;
+}
+inline void set_all_slots(const std::vector<swimmer_type>& records) {
+    for (int s = 0; s < MAX_SWIMMERS; ++s) set_swimmer_data(s, &records[s]);
+}
 
 // Every slot dead and cleared.
 inline void clear_all_slots() {
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        swimmer[s] = swimmer_type{};
-        swimmer[s].index = s;
-        swimmer[s].brain.chosen_mate = -1;
-        swimmer[s].brain.chosen_prey = -1;
-        swimmer[s].brain.chosen_food_bit = -1;
+        swimmer_type record{};
+        record.index = s;
+        record.brain.chosen_mate = -1;
+        record.brain.chosen_prey = -1;
+        record.brain.chosen_food_bit = -1;
+        set_swimmer_data(s, &record);
     }
 }
 
 // A full-grown, unbending chain of parts, each hanging from the one before, laid out
 // along `orientation` with its centre of mass on (x, y).
-inline swimmer_type& make_straight_body(int s, int num_parts, float length, float thickness, float x, float y,
-                                        float orientation) {
-    swimmer_type& sw = swimmer[s];
-    sw = swimmer_type{};
+// Returns a copy of the record as laid out.
+inline swimmer_type make_straight_body(int s, int num_parts, float length, float thickness, float x, float y,
+                                       float orientation) {
+    swimmer_type sw{};
     sw.index = s;
     sw.alive = true;
     sw.age = 1000;
@@ -47,7 +81,8 @@ inline swimmer_type& make_straight_body(int s, int num_parts, float length, floa
         sw.mass += part.mass;
     }
     sw.part[0].thickness = thickness;
+    set_swimmer_data(s, &sw);
     compute_anatomy(s);
     compute_anatomy(s);  // a second layout makes old_mid equal mid
-    return sw;
+    return slot(s);
 }

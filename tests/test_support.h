@@ -1,10 +1,30 @@
-// Helpers shared by the simulation tests.
+// Helpers shared by the simulation tests: counting and seeking draws, and running the driver
+// headless as a fresh process would.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "core/Zel_randomizer.h"
+#include "core/control.h"
+
+// Start-up as in a fresh process without a window: the generator at its first state, the given
+// start-up clock reading, no frame pacing, and the autosave `autosave_name` (none by default).
+inline void start_headless(unsigned long (*clock_reading)(), const char* autosave_name = nullptr) {
+    Zel_set_random_state(1);
+    set_control_clock_sources({clock_reading, nullptr});
+    set_autosave_file_name(autosave_name);
+    start_without_window();
+}
+
+// `frames` frames of the driver's step on the clock *Time, running and unpaced.
+inline void run_frames(int frames, uint32_t* Time) {
+    set_control_clock_sources({default_clock_sources().startup_clock_reading, nullptr});
+    set_simulation_running(true);
+    set_time(*Time);
+    for (int i = 0; i < frames; ++i) compute();
+    *Time = get_time();
+}
 
 // Number of base draws that lead from state `before` to state `after` (at most `limit`), or -1.
 inline long draws_between(uint32_t before, uint32_t after, long limit = 10000000) {

@@ -4,6 +4,7 @@
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
 #include "organisms/traits.h"
+#include "test_support.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ part_type part(int root, int color, float length, float thickness, vector_2D_typ
 // B: a red and a blue part, 5 x 1 each (mass 5 + 5), midpoints (0, 0) and (6, 8) on either side
 // of its centre of mass (3, 4), the first moved 1 unit in the last step; resting, no offspring.
 void make_two_paddlet_pool() {
-    Zel_set_random_state(1);
-    set_control_clock_sources({fixed_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+    start_headless(fixed_clock_reading);
     kill_all_swimmers();
     swimmer_type a{};
     a.alive = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/Zel_randomizer.h"
@@ -23,17 +24,21 @@
 
 namespace {
 
+// Pictures meant to be looked at go into the build folder (tests/gallery).
+std::string picture_path(const std::string& name) {
+    std::filesystem::create_directories(BRINEMERE_GALLERY_DIR);
+    return (std::filesystem::path(BRINEMERE_GALLERY_DIR) / name).string();
+}
+
 constexpr int CLIENT = 500;  // the headless window is 500 x 500
 
 unsigned long fixed_clock_reading() {
     return 123456;
 }
 
-void start_headless() {
-    Zel_set_random_state(1);
-    set_control_clock_sources({fixed_clock_reading, nullptr});
-    set_autosave_file_name(nullptr);
-    start_without_window();
+// A headless run with the title screen off, so that the pool itself is drawn.
+void start_headless_untitled() {
+    start_headless(fixed_clock_reading);
     switch_title(0);
 }
 
@@ -95,7 +100,7 @@ int paddlet_with_thick_part(int* part) {
 }
 
 TEST(Views, LevelOfDetailThresholds) {
-    start_headless();
+    start_headless_untitled();
     ASSERT_EQ(get_maximum_microscope_size(), 8000.0f);
     const struct {
         int client_width;
@@ -119,7 +124,7 @@ TEST(Views, LevelOfDetailThresholds) {
 // Very close: white fill and outline until age 300, white fill and black outline until 500,
 // then the part colour; at energy 1 or less the parts are grey.
 TEST(Views, NewbornAndStarvedLooksAtTheVeryCloseLevel) {
-    start_headless();
+    start_headless_untitled();
     for (int frame = 0; frame < 3; ++frame) compute();  // bodies take their pose in the first frame
     int p = 0;
     const int s = paddlet_with_thick_part(&p);
@@ -150,7 +155,7 @@ TEST(Views, NewbornAndStarvedLooksAtTheVeryCloseLevel) {
         screen_of(mid_x, mid_y, &x, &y);
         // Later parts may cover the middle of this one; its fill shows at least beside the axis.
         EXPECT_TRUE(near_pixel(x, y, c.fill)) << "age " << c.age << " energy " << c.energy;
-        Zel_write_back_buffer_png(("newborn_" + std::to_string(c.age) + ".png").c_str());
+        Zel_write_back_buffer_png(picture_path("newborn_" + std::to_string(c.age) + ".png").c_str());
         const double ux = (b.x - a.x) / sw.part[p].length, uy = (b.y - a.y) / sw.part[p].length;
         const double t = sw.part[p].thickness;
         screen_of(mid_x + uy * t, mid_y - ux * t, &x, &y);  // on the outline, half way along
@@ -160,7 +165,7 @@ TEST(Views, NewbornAndStarvedLooksAtTheVeryCloseLevel) {
 
 // The white disc at a newborn's anchor shrinks with age; the part colours never come into it.
 TEST(Views, NewbornDiscShrinksOverFiveHundredAges) {
-    start_headless();
+    start_headless_untitled();
     swimmer_type sw;
     get_swimmer_data(0, &sw);
     sw.num_parts = 0;  // only the disc is drawn
@@ -181,7 +186,7 @@ TEST(Views, NewbornDiscShrinksOverFiveHundredAges) {
 // Jaws: a carnivore's take its ideal prey colour as the colour index itself (1 is white); a value
 // no palette entry has, possible only in a loaded record, and every vegetarian's are food green.
 TEST(Views, JawColours) {
-    start_headless();
+    start_headless_untitled();
     for (int frame = 0; frame < 3; ++frame) compute();
     swimmer_type sw;
     get_swimmer_data(0, &sw);
@@ -214,7 +219,7 @@ TEST(Views, JawColours) {
 // A history whose sample index is out of range (possible only in a loaded file) draws the axes
 // but no curve and no read-out, and negative counts are drawn as they are.
 TEST(Views, GraphOfADamagedHistoryDrawsNoCurves) {
-    start_headless();
+    start_headless_untitled();
     static statistics_type stats;
     std::memset(&stats, 0, sizeof stats);
     switch_stats_screen(1);
@@ -242,7 +247,7 @@ TEST(Views, GraphOfADamagedHistoryDrawsNoCurves) {
 
 // The cursor dab: ring colour and radius over its seven frames, nothing on the seventh.
 TEST(Views, CursorDabRadiiAndColours) {
-    start_headless();
+    start_headless_untitled();
     const vector_2D_type spot = {1000.0f, 1000.0f};
     aim_view(spot, 1000.0f);  // 2 pool units a pixel; the ring reaches 30 units at most
     pond_type pond;
@@ -271,7 +276,7 @@ TEST(Views, CursorDabRadiiAndColours) {
 }
 
 TEST(Views, FoodDotSizeFollowsTheViewWidth) {
-    start_headless();
+    start_headless_untitled();
     static food_type food;
     std::memset(&food, 0, sizeof food);
     food.grabbed_food_bit = NO_GRABBED_FOOD_BIT;
@@ -300,7 +305,7 @@ TEST(Views, FoodDotSizeFollowsTheViewWidth) {
 // One random draw per sparkle that reappears. Sparkles live 61 frames and there are 60 of them,
 // so after a reset every 61st frame, starting with the first, takes none and the others one.
 TEST(Views, SparklesTakeOneDrawPerFrameOnceRunning) {
-    start_headless();
+    start_headless_untitled();
     aim_view({1000.0f, 1000.0f}, 1000.0f);
     pond_type pond;
     get_pond_data_for_saving_file(&pond);
@@ -352,14 +357,14 @@ int white_pixels_above_graph_frame(int32_t count) {
 }
 
 TEST(Views, CountsAbove1428RunOverTheGraphFrame) {
-    start_headless();
+    start_headless_untitled();
     EXPECT_EQ(white_pixels_above_graph_frame(1000), 0);
     EXPECT_GT(white_pixels_above_graph_frame(1500), 100);
 }
 
 // A fresh pool at the three levels, for a person to look at; the pixels prove the drawing.
 TEST(Views, SceneOfAFreshPoolAtEveryLevel) {
-    start_headless();
+    start_headless_untitled();
     for (int frame = 0; frame < 30; ++frame) compute();
     int p = 0;
     const int s = paddlet_with_thick_part(&p);
@@ -376,7 +381,7 @@ TEST(Views, SceneOfAFreshPoolAtEveryLevel) {
     for (const auto& v : views) {
         aim_view(v.center, v.size);
         show_graphics(headless_window());
-        EXPECT_TRUE(Zel_write_back_buffer_png(v.name)) << v.name;
+        EXPECT_TRUE(Zel_write_back_buffer_png(picture_path(v.name).c_str())) << v.name;
         EXPECT_GT(count_value(palette(27)), CLIENT * CLIENT / 3) << v.name << ": mostly water";
     }
     // The whole pool: darkness outside the edge, food green at the food bits' pixels.

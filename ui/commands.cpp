@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double FRESH_START_AIM_SIZE = 513.0;
+constexpr double FRESH_START_AIM_SIZE = MICROSCOPE_TRACKED_SIZE;
 
 }  // namespace
 

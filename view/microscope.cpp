@@ -1,7 +1,8 @@
 // The microscope: a square window onto the pond that glides. Input and tracking give it
 // velocities that die away, so every change of view is a smooth pan or zoom; after 20
 // undisturbed steps it stops moving. It hands its window to the graphics layer as world view 0.
-// Depends on the population queries (where to look) and the graphics layer (window shape, projection).
+// Depends on the population queries (where to look), the driver (which paddlet is selected) and
+// the graphics layer (window shape, projection).
 #define ZEL_MODULE "microscope"
 
 #include "view/microscope.h"
@@ -10,18 +11,18 @@
 
 #include "core/Zel_assert.h"
 #include "core/Zel_vector_tools.h"
+#include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "world/pond.h"
 
 namespace {
 
-constexpr float MIN_MICROSCOPE_SIZE = 200.0f;
 constexpr float SIZE_MARGIN_RATIO = 0.1f;
-constexpr float MAX_MICROSCOPE_SIZE = static_cast<float>((SIZE_MARGIN_RATIO + 1.0) * POND_SIZE);
+static_assert(MAX_MICROSCOPE_SIZE == static_cast<float>((SIZE_MARGIN_RATIO + 1.0) * POND_SIZE));
 constexpr int SETTLING_STEPS = 20;
 constexpr double GLIDE_DAMPING = 0.8;
-constexpr double TRACKED_SIZE = 513.0;
+constexpr double TRACKED_SIZE = MICROSCOPE_TRACKED_SIZE;
 constexpr double ACTIVITY_PULL = 0.01;
 constexpr double ACTIVITY_ZOOM_RATE = 0.05;
 constexpr double TRACKING_PULL = 0.06;
@@ -45,14 +46,10 @@ microscope_type microscope = {.timer = 0,
                               .right = static_cast<float>(POND_RIGHT),
                               .top = static_cast<float>(POND_TOP),
                               .autotracking_style = MicroscopeAutotrackingStyleNull};
-float size_margin_ratio = SIZE_MARGIN_RATIO;
-float max_size = MAX_MICROSCOPE_SIZE;
 int global_view = 0;
 float one_minus_aspect = 0.0f;
 float one_minus_aspect_recip = 0.0f;
 unsigned int most_fit_clock = 0;
-swimmer_group_type group = {SwimmerGroupKindNull, 0, 0, {0, 1, 2, 3, 4, 5}};
-int selected_swimmer = -1;
 int last_mouse_x = 0;
 int last_mouse_y = 0;
 rectangle_type projection = {POND_SIZE,
@@ -64,7 +61,7 @@ rectangle_type projection = {POND_SIZE,
 
 float held_to_size_limits(double size) {
     return static_cast<float>(
-        std::clamp(size, static_cast<double>(MIN_MICROSCOPE_SIZE), static_cast<double>(max_size)));
+        std::clamp(size, static_cast<double>(MIN_MICROSCOPE_SIZE), static_cast<double>(MAX_MICROSCOPE_SIZE)));
 }
 
 void compute_edges() {
@@ -78,12 +75,12 @@ void compute_edges() {
 // Keeps the view within a margin of a tenth of its size round the pond. The largest view is
 // smaller than the pond plus both margins, so at most one test per axis fires.
 void constrain_to_pond_boundaries() {
-    if (microscope.size > max_size) {
-        microscope.size = max_size;
+    if (microscope.size > MAX_MICROSCOPE_SIZE) {
+        microscope.size = MAX_MICROSCOPE_SIZE;
     } else if (microscope.size < MIN_MICROSCOPE_SIZE) {
         microscope.size = MIN_MICROSCOPE_SIZE;
     }
-    const double margin = static_cast<double>(microscope.size) * size_margin_ratio;
+    const double margin = static_cast<double>(microscope.size) * SIZE_MARGIN_RATIO;
     const double half = microscope.size * 0.5;
     if (microscope.left < POND_LEFT - margin) {
         microscope.center.x = static_cast<float>(POND_LEFT - margin + half);
@@ -169,12 +166,9 @@ void track_one_swimmer(int (*choose)(), unsigned int reread_steps) {
     compute_tracking_physics(TRACKED_SIZE, ONE_SWIMMER_ZOOM_RATE);
 }
 
-int chosen_selected_swimmer() {
-    return selected_swimmer;
-}
-
 // Follows the members of the group found when the style was chosen, framing their bounding box.
 void track_group() {
+    swimmer_group_type group = NO_SWIMMER_GROUP;
     get_swimmer_group(&group);
     if (group.num_swimmers == 0) return;
     ZEL_ASSERT(group.num_swimmers <= MAX_GROUP_SWIMMERS);
@@ -206,7 +200,8 @@ void compute_autotracking() {
             track_one_swimmer(biggest_eater, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleSelected:
-            if (selected_swimmer != -1) track_one_swimmer(chosen_selected_swimmer, CHAMPION_REREAD_STEPS);
+            if (get_selected_swimmer_index() != -1)
+                track_one_swimmer(get_selected_swimmer_index, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleMostEfficient:
             track_one_swimmer(most_efficient, MOST_EFFICIENT_REREAD_STEPS);
@@ -230,8 +225,6 @@ void initialize_microscope() {
     microscope.autotracking_focus = {0.0f, 0.0f};
     microscope.velocity = {0.0f, 0.0f};
     microscope.zoom_velocity = 0.0f;
-    size_margin_ratio = SIZE_MARGIN_RATIO;
-    max_size = MAX_MICROSCOPE_SIZE;
     most_fit_clock = 0;
     global_view = 0;
     set_microscope_size(POND_SIZE);
@@ -315,10 +308,6 @@ MicroscopeAutotrackingStyle microscope_autotracking_style() {
 
 void set_microscope_focus(const vector_2D_type* focus) {
     microscope.autotracking_focus = *focus;
-}
-
-void set_selected_swimmer(int index) {
-    selected_swimmer = index;
 }
 
 // Jumps to the densest clump; the timer restarts so the new view is projected even when settled.

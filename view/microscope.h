@@ -2,7 +2,6 @@
 // of busy areas, single paddlets and groups, and the world projection it hands to the graphics layer.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "core/Zel_types.h"
@@ -22,6 +21,12 @@ enum MicroscopeAutotrackingStyle : int8_t {
     MicroscopeAutotrackingStyleNumMicroscopeAutotrackingStyles = 10,
 };
 
+// Side of the square view, in pond units: at most the pond and a tenth more.
+constexpr float MIN_MICROSCOPE_SIZE = 200.0f;
+constexpr float MAX_MICROSCOPE_SIZE = 8800.0f;
+// The view size used when tracking a paddlet or activity, and when aiming at a clump.
+constexpr double MICROSCOPE_TRACKED_SIZE = 513.0;
+
 struct microscope_type {
     int32_t timer;        // steps since the view was last disturbed; motion stops at 20
     float size;           // side of the square view, 200..8800 pond units
@@ -36,12 +41,6 @@ struct microscope_type {
     float top;
     MicroscopeAutotrackingStyle autotracking_style;
 };
-
-// The pool file stores this record as it is in memory.
-static_assert(sizeof(microscope_type) == 60);
-static_assert(offsetof(microscope_type, center) == 16);
-static_assert(offsetof(microscope_type, left) == 40);
-static_assert(offsetof(microscope_type, autotracking_style) == 56);
 
 // Set-up and window.
 void initialize_microscope();
@@ -60,7 +59,6 @@ void set_global_view_of_microscope(int on);
 int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style);
 MicroscopeAutotrackingStyle microscope_autotracking_style();
 void set_microscope_focus(const vector_2D_type* focus);
-void set_selected_swimmer(int index);
 void aim_microscope_at_dense_area_of_swimmers(double size);
 void aim_microscope_at_best_mate_pursuer(double size);
 

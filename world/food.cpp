@@ -219,8 +219,8 @@ void kill_food_bit(int food_bit) {
     ZEL_ASSERT(food.num_bits > -1);
 }
 
-int nearest_non_obscured_food_bit(const vector_2D_type& reference_position, int /*preferred_color*/,
-                                  double /*max_distance*/, vector_2D_type* food_bit_position) {
+int nearest_non_obscured_food_bit(const vector_2D_type& reference_position,
+                                  vector_2D_type* food_bit_position) {
     double closest = NEAREST_SEARCH_START;
     int nearest = -1;
     for (int f = 0; f < food.num_bits; ++f) {

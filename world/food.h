@@ -33,9 +33,10 @@ void initialize_food();
 void show_food();
 void compute_food();
 void kill_food_bit(int food_bit);
-// Nearest bit that no wall hides from reference_position, or -1; its position goes to *food_bit_position.
-int nearest_non_obscured_food_bit(const vector_2D_type& reference_position, int preferred_color,
-                                  double max_distance, vector_2D_type* food_bit_position);
+// Nearest bit that no wall hides from reference_position, or -1; its position goes to
+// *food_bit_position. Colour and distance do not matter here: the caller judges the distance.
+int nearest_non_obscured_food_bit(const vector_2D_type& reference_position,
+                                  vector_2D_type* food_bit_position);
 vector_2D_type food_bit_position(int food_bit);
 int number_of_food_bits();
 bool food_bit_exists(int f);

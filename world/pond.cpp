@@ -18,7 +18,22 @@ pond_type pond;
 constexpr double WALL_HALF_THICKNESS = 30.0;
 constexpr double WALL_THICKNESS = 60.0;
 
-void initialize_obstacle(pond_obstacle_type* o, bool vertical, double x, double y, double length) {
+// Where a new pool's walls stand: the centre, measured from the pool's bottom left corner, and
+// the length. The first stands upright, the second lies across.
+struct wall_layout {
+    bool vertical;
+    double from_left;
+    double from_bottom;
+    double length;
+};
+constexpr wall_layout START_WALL_1 = {true, 1600.0, 1400.0, 700.0};
+constexpr wall_layout START_WALL_2 = {false, 1700.0, 800.0, 1000.0};
+
+void initialize_obstacle(pond_obstacle_type* o, const wall_layout& layout) {
+    const bool vertical = layout.vertical;
+    const double length = layout.length;
+    const double x = pond.edge.left + layout.from_left;
+    const double y = pond.edge.bottom + layout.from_bottom;
     o->mouse_state = ObstacleMouseStateNull;
     o->grab_part = ObstacleGrabPartNull;
     o->vertical = vertical;
@@ -160,8 +175,8 @@ void initialize_pond() {
     pond.edge.bottom = -pond.size * 0.5f;
     pond.edge.right = pond.size * 0.5f;
     pond.edge.top = pond.size * 0.5f;
-    initialize_obstacle(&pond.obstacle_1, true, pond.edge.left + 1600.0, pond.edge.bottom + 1400.0, 700.0);
-    initialize_obstacle(&pond.obstacle_2, false, pond.edge.left + 1700.0, pond.edge.bottom + 800.0, 1000.0);
+    initialize_obstacle(&pond.obstacle_1, START_WALL_1);
+    initialize_obstacle(&pond.obstacle_2, START_WALL_2);
     initialize_display_pond(&pond);
 }
 

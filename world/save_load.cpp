@@ -84,8 +84,6 @@ constexpr float TIMER_LIMIT = 1.0e9f;
 constexpr double TOTAL_TOLERANCE = 1.0e-3;
 constexpr float MAX_MOMENT_FACTOR = 1.001f;
 constexpr double MAX_FOCUS_LENGTH = 1.001;
-constexpr float MIN_MICROSCOPE_SIZE = 200.0f;
-constexpr float MAX_MICROSCOPE_SIZE = 8800.0f;
 
 // Room for the longest pool file and one byte more, so that an over-long file is noticed.
 uint8_t file_image[MAX_POOL_FILE_BYTES + 1];

@@ -27,7 +27,6 @@ struct statistics_type {
     float total_energy[STATS_HISTORY_LENGTH];  // before the balance correction of the same sample
     float margin;                              // 0.1 x window height at initialization
 };
-static_assert(sizeof(statistics_type) == 32044, "the pool file stores the record as 32044 bytes");
 
 // Resets the history header; the series are overwritten from index 1 on.
 void initialize_statistics(unsigned long Time);
