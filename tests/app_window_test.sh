@@ -13,7 +13,7 @@ out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 title="Brinemere version 4.1"
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see the README)"; exit 1; }
 done
 
