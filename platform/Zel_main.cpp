@@ -191,6 +191,9 @@ bool open_window() {
         SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return false;
     }
+    // With only an X display named, ask for X11 alone: a failed connection is then reported
+    // as such instead of ending in an invisible fallback driver.
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     if (!on_a_display()) {
         SDL_SetError("no X11 or Wayland display");

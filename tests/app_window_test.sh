@@ -33,11 +33,24 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 800x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
+# A display number of its own, well away from the low numbers desktops and other test servers
+# use: X's abstract sockets are shared by every server on the machine, even across chroots,
+# so a number free by the lock files can still be taken. Xvfb writes it to fd 3 once it listens.
+for _ in $(seq 20); do
+    number=$((200 + RANDOM % 700))
+    rm -f "$work/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 800x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] && break
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 mkdir "$work/pool"
 cd "$work/pool"
@@ -49,8 +62,9 @@ start_app() {
     "$app" 2>>"$work/app.log" &
     app_pid=$!
     window=""
+    # Only a mapped window takes the input focus the keys need.
     for _ in $(seq 100); do
-        window=$(xdotool search --name "^$title\$" 2>/dev/null | head -1) || true
+        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
         [ -n "$window" ] && break
         kill -0 "$app_pid" 2>/dev/null || fail "brinemere exited at start"
         sleep 0.1
