@@ -30,6 +30,8 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
     [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"
+    [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null && echo "  (the X server has stopped)"
+    [ -f "$work/xvfb.log" ] && sed 's/^/  Xvfb: /' "$work/xvfb.log"
     exit 1
 }
 
@@ -58,17 +60,30 @@ cd "$work/pool"
 window=""
 width=0
 height=0
-start_app() {
+launch_app() {  # launch_app: 0 once its window is mapped, 1 if the program exits first
     "$app" 2>>"$work/app.log" &
     app_pid=$!
     window=""
     # Only a mapped window takes the input focus the keys need.
     for _ in $(seq 100); do
         window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
-        [ -n "$window" ] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "brinemere exited at start"
+        [ -n "$window" ] && return 0
+        kill -0 "$app_pid" 2>/dev/null || return 1
         sleep 0.1
     done
+    return 0
+}
+
+start_app() {
+    # On a busy machine the X connection has been seen to fail once at start ("x11 not
+    # available") while the server ran on; such a start is tried once more, and said so.
+    if ! launch_app; then
+        grep -q "no display to open a window on" "$work/app.log" && kill -0 "$xvfb_pid" 2>/dev/null ||
+            fail "brinemere exited at start"
+        echo "NOTE: brinemere found no X display at start; starting it once more"
+        sleep 0.5
+        launch_app || fail "brinemere exited at start, twice"
+    fi
     [ -n "$window" ] || fail "no window titled \"$title\""
     [ "$(xdotool getwindowname "$window")" = "$title" ] || fail "wrong window title"
     eval "$(xdotool getwindowgeometry --shell "$window")"
