@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -21,6 +22,7 @@
 #include "genetics/embryology.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
+#include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "organisms/traits.h"
 #include "ui/commands.h"
@@ -610,6 +612,37 @@ json sample_json(const statistics_type& stats, int i) {
             {"mean_offspring", json_float(stats.birth_rate[i])}};
 }
 
+// Families of the living paddlets when the pool file has its families file, else null.
+json families_json() {
+    if (last_families_file_result() != FamiliesFileMatches) return nullptr;
+    static int
+        members[MAX_SWIMMERS];  // per slot: living paddlets of the family founded by that slot's paddlet
+    static uint64_t family_of[MAX_SWIMMERS];
+    int distinct = 0;
+    uint32_t highest_generation = 0;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (!get_swimmer_alive(s)) continue;
+        const lineage_type l = get_swimmer_lineage(s);
+        highest_generation = std::max(highest_generation, l.generation);
+        int k = 0;
+        while (k < distinct && family_of[k] != l.family) ++k;
+        if (k == distinct) {
+            family_of[distinct] = l.family;
+            members[distinct++] = 0;
+        }
+        ++members[k];
+    }
+    int largest = -1;
+    for (int k = 0; k < distinct; ++k)
+        if (largest < 0 || members[k] > members[largest]) largest = k;
+    return {
+        {"count", distinct},
+        {"largest_family",
+         largest < 0 ? json(nullptr) : json{{"family", family_of[largest]}, {"paddlets", members[largest]}}},
+        {"highest_generation", highest_generation},
+        {"births", get_next_birth_serial() - 1}};
+}
+
 // Loads the pool as start-up would and summarises it; the file is only read.
 int inspect_command(const std::string& name) {
     run_options_type fixed_seed;
@@ -642,7 +675,8 @@ int inspect_command(const std::string& name) {
                           {"statistics", {{"counter", latest_statistics.counter}, {"latest_sample", latest}}},
                           {"microscope",
                            {{"center", {{"x", json_float(view.center.x)}, {"y", json_float(view.center.y)}}},
-                            {"size", json_float(view.size)}}}};
+                            {"size", json_float(view.size)}}},
+                          {"families", families_json()}};
     terminate();
     return print_json_line(summary);
 }

@@ -641,6 +641,7 @@ constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
 constexpr uint64_t FNV_PRIME = 1099511628211ull;
 
 uint8_t families_bytes[MAX_FAMILIES_FILE_BYTES + 1];
+FamiliesFileResult last_families_result = FamiliesFileMissing;
 families_image_type families_read;
 
 std::string families_name_of(const char* pool_name) {
@@ -678,11 +679,14 @@ void save_families_beside(const char* pool_name, uint64_t pool_hash) {
 
 // Lineages from the families file beside a pool file just loaded, when it belongs to it.
 void adopt_families_beside(const char* pool_name, const uint8_t* pool_bytes, size_t pool_length) {
-    const FamiliesFileResult result = read_families_file(pool_name, pool_bytes, pool_length, &families_read);
+    FamiliesFileResult result = read_families_file(pool_name, pool_bytes, pool_length, &families_read);
+    if (result == FamiliesFileMatches && families_read.count != get_number_of_swimmers())
+        result = FamiliesFileOtherPool;
+    last_families_result = result;
     if (result == FamiliesFileDamaged)
         std::fprintf(stderr, "Brinemere: ignoring the damaged families file '%s'\n",
                      families_name_of(pool_name).c_str());
-    if (result != FamiliesFileMatches || families_read.count != get_number_of_swimmers()) return;
+    if (result != FamiliesFileMatches) return;
     for (int s = 0; s < families_read.count; ++s) set_swimmer_lineage(s, families_read.lineage[s]);
     set_next_birth_serial(families_read.next_serial);
 }
@@ -819,6 +823,10 @@ bool set_aside_damaged_file(const char* name, char* set_aside_name, size_t capac
 
 bool set_aside_other_version_file(const char* name, char* set_aside_name, size_t capacity) {
     return set_aside_file(name, ".other-version-", set_aside_name, capacity);
+}
+
+FamiliesFileResult last_families_file_result() {
+    return last_families_result;
 }
 
 uint64_t pool_bytes_hash(const uint8_t* bytes, size_t length) {

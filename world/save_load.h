@@ -92,6 +92,8 @@ struct families_image_type {
     lineage_type lineage[2000];
 };
 
+// What the last pool load found beside the pool file (FamiliesFileMissing before any load).
+FamiliesFileResult last_families_file_result();
 // 64-bit FNV-1a hash of a pool file's bytes.
 uint64_t pool_bytes_hash(const uint8_t* bytes, size_t length);
 // Writes the running pool's lineage table into bytes (capacity at least MAX_FAMILIES_FILE_BYTES).
