@@ -134,8 +134,9 @@ bool open_births_database(const std::string& name, bool append, const births_run
     if (sqlite3_open_v2(name.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
         return give_up("cannot be opened", problem);
-    // A rollback journal: a killed process leaves every committed sample (commits reach the file).
-    if (!execute("PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;") || !execute(SCHEMA))
+    // A write-ahead log: a commit reaches the log without waiting for the disk, and a killed process
+    // leaves every committed sample (the next opening takes the log in).
+    if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !execute(SCHEMA))
         return give_up("is not a births database", problem);
     if (!prepare("INSERT INTO births VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                  &insert_birth) ||
