@@ -137,6 +137,20 @@ TEST_F(BirthsDatabaseTest, AnExistingFileIsRefusedUnlessAppending) {
     EXPECT_EQ(run_cli("run --seed 5 --frames 100 --births-db not_a_database.sqlite --append"), 1);
 }
 
+TEST_F(BirthsDatabaseTest, RecordingChangesNothingInTheRun) {
+    ASSERT_EQ(run_cli("run --seed 8 --scheme neighborhoods --frames 1500 --save plain.brm"), 0);
+    ASSERT_EQ(
+        run_cli("run --seed 8 --scheme neighborhoods --frames 1500 --save recorded.brm --births-db b.sqlite"),
+        0);
+    const auto bytes = [this](const std::string& name) {
+        std::ifstream in(path(name), std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_FALSE(bytes("plain.brm").empty());
+    EXPECT_EQ(bytes("plain.brm"), bytes("recorded.brm"));
+    EXPECT_EQ(bytes("plain.brm.families"), bytes("recorded.brm.families"));
+}
+
 TEST_F(BirthsDatabaseTest, AKilledRunLeavesADatabaseThatOpens) {
     const std::string db_name = path("killed.sqlite");
     const pid_t child = fork();
