@@ -71,7 +71,8 @@ void BM_show_graphics(benchmark::State& state) {
 BENCHMARK(BM_show_graphics)
     ->Args({1280, 720, 8800, 3500})  // far, the whole pool
     ->Args({1280, 720, 3000, 1400})  // close
-    ->Args({1280, 720, 1200, 550})   // very close
+    ->Args({1280, 720, 1600, 1200})  // very close: about 700 paddlets cover the view
+    ->Args({1280, 720, 1200, 550})   // very close, every paddlet in view, many deep
     ->Args({484, 461, 8800, 3500})   // far, the app's first window
     ->ArgNames({"w", "h", "view", "crowd"})
     ->Unit(benchmark::kMillisecond);

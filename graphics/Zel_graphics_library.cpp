@@ -352,6 +352,14 @@ void fill_ellipse(int left, int top, int right, int bottom) {
     }
 }
 
+// The smallest whole number at or above v, as std::ceil gives it, without a library call
+// (baseline x86-64 has no rounding instruction): truncation, then one step up for a positive
+// remainder.
+long long ceiling(double v) {
+    const long long t = static_cast<long long>(v);
+    return static_cast<double>(t) < v ? t + 1 : t;
+}
+
 // Even-odd fill of the closed polygon: the pixels whose centre lies inside.
 void fill_polygon(const pixel_point* p, int n) {
     int top = p[0].y, bottom = p[0].y;
@@ -399,8 +407,7 @@ void fill_polygon(const pixel_point* p, int n) {
             crossing[k] = x;
         }
         for (int k = 0; k + 1 < count; k += 2)
-            fill_span(row, static_cast<long long>(std::ceil(crossing[k] - 0.5)),
-                      static_cast<long long>(std::ceil(crossing[k + 1] - 0.5)));
+            fill_span(row, ceiling(crossing[k] - 0.5), ceiling(crossing[k + 1] - 0.5));
     }
 }
 
@@ -521,10 +528,6 @@ int map_and_fill_polygon(const vector_2D_type* array, int num_points) {
 
 }  // namespace
 
-void filled_polygon(const vector_2D_type* array, int num_points) {
-    map_and_fill_polygon(array, num_points);
-}
-
 void polygon(const vector_2D_type* array, int num_points) {
     const int n = map_and_fill_polygon(array, num_points);
     for (int i = 0; i < n; ++i) {
@@ -532,6 +535,26 @@ void polygon(const vector_2D_type* array, int num_points) {
         const pixel_point& b = polygon_point[(i + 1) % n];
         line_pixels(a.x, a.y, b.x, b.y);
     }
+}
+
+void outlined_polygon(const vector_2D_type* array, int num_points, int outline_color) {
+    const int n = map_and_fill_polygon(array, num_points);
+    if (n == 0) return;
+    color(outline_color);
+    if (line_width >= 2) {
+        move2(array[0].x, array[0].y);
+        for (int i = 1; i < n; ++i) draw2(array[i].x, array[i].y);
+        draw2(array[0].x, array[0].y);
+        return;
+    }
+    // One-pixel edges: the points are mapped already, and the pen ends on the first point.
+    for (int i = 0; i < n; ++i) {
+        const pixel_point& a = polygon_point[i];
+        const pixel_point& b = polygon_point[(i + 1) % n];
+        line_pixels(a.x, a.y, b.x, b.y);
+    }
+    graphics_cursor = vector_2D_type{pixel_x(array[0].x), pixel_y(array[0].y)};
+    Zel_move_to_pixel(polygon_point[0].x, polygon_point[0].y);
 }
 
 void linewidth(double w) {

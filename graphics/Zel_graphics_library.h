@@ -90,8 +90,9 @@ void rect(double x1, double y1, double x2, double y2);
 void rectf(double x1, double y1, double x2, double y2);
 // Filled and outlined polygon, alternate (even-odd) rule; points beyond 30 are ignored.
 void polygon(const vector_2D_type* array, int num_points);
-// The same fill without the outline, for callers that outline it in another colour.
-void filled_polygon(const vector_2D_type* array, int num_points);
+// The fill in the current colour, then the outline (move2 to the first point, draw2 along the
+// others and back) in outline_color, which stays the current colour.
+void outlined_polygon(const vector_2D_type* array, int num_points, int outline_color);
 void linewidth(double w);
 
 // Pixel-level pen for glyph strokes: set the position, or draw a one-pixel line from it

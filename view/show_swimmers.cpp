@@ -136,17 +136,14 @@ void display_part(const part_type* part, const part_type* root, uint32_t age, fl
     }
     const bool white = age < static_cast<uint32_t>(white_duration);
     color(white ? WHITE : swimmer_part_color_index(energy, part->color));
-    // A thick part's outline is drawn over the polygon's own along the same edges, so only the
-    // thin parts need the polygon's.
+    // Thin parts keep the outline in their fill colour; thicker ones are outlined in white while
+    // newborn, then black.
     if (part->thickness <= 1.0f) {
         polygon(array, PART_OUTLINE_POINTS);
         return;
     }
-    filled_polygon(array, PART_OUTLINE_POINTS);
-    color(age < static_cast<uint32_t>(white_outline_duration) ? WHITE : BLACK);
-    move2(array[0].x, array[0].y);
-    for (int k = 1; k < PART_OUTLINE_POINTS; ++k) draw2(array[k].x, array[k].y);
-    draw2(array[0].x, array[0].y);
+    outlined_polygon(array, PART_OUTLINE_POINTS,
+                     age < static_cast<uint32_t>(white_outline_duration) ? WHITE : BLACK);
 }
 
 void display_very_close_view_swimmer(const swimmer_type* s) {
