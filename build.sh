@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 CLANG_VERSION=14
 PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev "clang-$CLANG_VERSION"
-          "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool gnuplot-nox)
+          "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3 gnuplot-nox)
 
 install_missing_packages() {
     local missing=()

@@ -2,11 +2,14 @@
 // the selected paddlet's trail and saves and reloads the pool around a run.
 #include "core/control.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
 #include "core/Zel_randomizer.h"
+#include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_mouse.h"
 #include "graphics/Zel_window.h"
@@ -28,6 +31,12 @@ constexpr int WATER_COLOR = 27;
 constexpr int ANNOTATION_COLOR = 30;
 constexpr int TRAIL_COLOR = 20;
 constexpr double ANNOTATION_RADIUS = 20.0;
+constexpr int SPEEDS[] = {1, 2, 4, 8, 16, 32, SPEED_MAX};
+constexpr int NUM_SPEEDS = static_cast<int>(sizeof SPEEDS / sizeof SPEEDS[0]);
+constexpr int FASTEST_FIXED_SPEED = 32;
+constexpr int READOUT_COLOR = 1;
+constexpr double READOUT_LEFT = 0.015;
+constexpr double READOUT_BASELINE = 0.02;
 
 uint32_t Time = 0;
 int selected_swimmer = -1;
@@ -35,6 +44,7 @@ bool simulation_running = true;
 uint32_t tick_count = 0;
 paddlet_trail_type paddlet_trail;
 control_clock_sources clock_sources = default_clock_sources();
+int speed_index = 0;
 int64_t startup_random_draws = -1;
 const char* autosave_file_name = AUTOSAVE_FILE_NAME;
 const char* startup_pool_file_name = nullptr;
@@ -154,6 +164,37 @@ void hand_selection_to_paddlet_panel() {
     }
 }
 
+// At max, steps until the next one would likely end past the frame's budget. The budget is
+// counted from the last pacing mark, so the drawing and the events since then are paid for
+// too; the longest step so far stands in for the next one.
+void fill_frame_budget() {
+    uint32_t before = clock_sources.millisecond_tick();
+    uint32_t longest = 0;
+    for (int steps = 1; steps <= MAX_SPEED_FRAME_LIMIT; ++steps) {
+        compute_simulation_step();
+        const uint32_t after = clock_sources.millisecond_tick();
+        longest = std::max(longest, static_cast<uint32_t>(after - before));
+        before = after;
+        if (static_cast<uint32_t>(after - tick_count) + longest >= MIN_FRAME_MILLISECONDS) return;
+    }
+}
+
+// The simulation steps of one drawn frame. A paused pool has nothing to hurry, so it takes
+// one step as at 1x: its statistics and the selection's hand-off still run once.
+void compute_simulation_steps() {
+    const int speed = SPEEDS[speed_index];
+    if (!simulation_running) {
+        compute_simulation_step();
+        return;
+    }
+    if (speed == SPEED_MAX && clock_sources.millisecond_tick != nullptr) {
+        fill_frame_budget();
+        return;
+    }
+    const int steps = speed == SPEED_MAX ? FASTEST_FIXED_SPEED : speed;
+    for (int i = 0; i < steps; ++i) compute_simulation_step();
+}
+
 }  // namespace
 
 control_clock_sources default_clock_sources() {
@@ -192,6 +233,7 @@ void initialize(Zel_window* window) {
         Zel_initialize_randomizer(clock_sources.startup_clock_reading());
     selected_swimmer = -1;
     simulation_running = true;
+    speed_index = 0;
     ginit(window);
     initialize_interface();
     initialize_pond();
@@ -213,6 +255,11 @@ void compute() {
     Zel_compute_mouse();
     compute_mouse_triggered_events();
     compute_interface();
+    compute_simulation_steps();
+    keepFrameDurationBelowLimit();
+}
+
+void compute_simulation_step() {
     if (simulation_running) {
         Time += 1;
         compute_microscope();
@@ -222,7 +269,40 @@ void compute() {
     }
     compute_statistics(Time);
     hand_selection_to_paddlet_panel();
-    keepFrameDurationBelowLimit();
+}
+
+int simulation_speed() {
+    return SPEEDS[speed_index];
+}
+
+void faster_simulation() {
+    speed_index = std::min(speed_index + 1, NUM_SPEEDS - 1);
+}
+
+void slower_simulation() {
+    speed_index = std::max(speed_index - 1, 0);
+}
+
+// Drawn in the panels' projection, where the unit square fills the window.
+void show_speed_readout() {
+    const int speed = SPEEDS[speed_index];
+    if (speed == 1) return;
+    int width = 0, height = 0;
+    get_graphics_window_size(&width, &height);
+    if (width <= 0 || height <= 0) return;
+    char text[16];
+    if (speed == SPEED_MAX) {
+        std::snprintf(text, sizeof text, "speed max");
+    } else {
+        std::snprintf(text, sizeof text, "speed %dx", speed);
+    }
+    pushmatrix();
+    ortho2(0.0, static_cast<double>(height) / width, 0.0, 1.0);
+    color(READOUT_COLOR);
+    linewidth(1);
+    cmov2(READOUT_LEFT, READOUT_BASELINE);
+    charstr(text);
+    popmatrix();
 }
 
 void show_graphics(Zel_window* window) {
@@ -236,6 +316,7 @@ void show_graphics(Zel_window* window) {
     }
     show_interface();
     show_statistics();
+    show_speed_readout();
     swapbuffers(window);
 }
 

@@ -55,12 +55,33 @@ constexpr int HEADLESS_CLIENT_WIDTH = 500;
 constexpr int HEADLESS_CLIENT_HEIGHT = 500;
 
 void initialize(Zel_window* window);
+// One drawn frame's computation: mouse, gestures and panel animations once, then the
+// simulation steps the speed asks for, then the frame pacing once.
 void compute();
+// One simulation frame, in the fixed order: while running the clock, microscope, pond,
+// paddlets and food; then the statistics and the selection's hand-off to the microscope and
+// the Paddlet panel (with the trail).
+void compute_simulation_step();
 void show_graphics(Zel_window* window);
 void resize_screen(Zel_window* window);
 // Saves the pool to the autosave file and shuts graphics down; false when the pool could not
 // be saved (the previous file, or an unusable one that could not be set aside, is kept).
 bool terminate();
+// The simulation speed: how many simulation frames each drawn frame computes. Every start-up
+// begins at 1x; the speeds are 1x, 2x, 4x, 8x, 16x, 32x and max. At max a drawn frame computes
+// steps until its 33 ms budget is spent (at most MAX_SPEED_FRAME_LIMIT); with no tick source
+// there is no budget to measure, and max computes as many as the fastest fixed speed. A
+// paused simulation computes one step per drawn frame at every speed, as at 1x.
+constexpr int SPEED_MAX = 0;
+constexpr int MAX_SPEED_FRAME_LIMIT = 1000;
+// Simulation frames per drawn frame at the current speed: 1, 2, 4, 8, 16, 32, or SPEED_MAX.
+int simulation_speed();
+// One speed up or down; nothing beyond max or below 1x.
+void faster_simulation();
+void slower_simulation();
+// The speed, such as "4x" or "max", in the lower left corner, drawn only above 1x.
+void show_speed_readout();
+
 // Circles round the selected and tracked paddlets and the selected paddlet's trail, on the pool view.
 void show_swimmer_annotations();
 

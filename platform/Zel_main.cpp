@@ -1,6 +1,7 @@
 // The window on SDL2. Every pending event is handled before the next frame; then one frame is
-// computed and drawn once, and the back buffer is copied 1:1 to the window through an RGB555
-// texture. The driver paces the frames, so the renderer does not wait for vertical sync.
+// computed (as many simulation frames as the speed asks for) and drawn once, and the back
+// buffer is copied 1:1 to the window through an RGB555 texture. The driver paces the frames,
+// so the renderer does not wait for vertical sync.
 #include "platform/Zel_main.h"
 
 #include <SDL2/SDL.h>

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The real program in a real X server: under Xvfb, in a fresh working folder, start brinemere,
 # click the Pool menu and "Froggies", use the keys, save to a pool slot through the Pool panel,
-# stop with SIGTERM and check the saved files; a second start continues the clock. A picture of
-# the window's back buffer is left in the output folder.
+# stop with SIGTERM and check the saved files; a second start continues the clock, a third
+# runs it faster after ']'. Pictures of the window's back buffer (the pool, the Pool panel, the
+# Info panel, fast-forward) are left in the output folder.
 #   app_window_test.sh BRINEMERE BRINEMERE_CLI OUTPUT_FOLDER
 set -euo pipefail
 
 app=$1
 cli=$2
 out=$3
+here=$(cd "$(dirname "$0")" && pwd)
 title="Brinemere version 4.1"
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see the README)"; exit 1; }
 done
 
@@ -124,10 +126,19 @@ sleep 3
 screenshot running.png
 press_keys minus minus minus minus minus minus minus minus
 sleep 1
+screenshot pool_alone.png
+
+# A panel covers the pool where it lies: most of its rectangle differs from the pool alone.
+panel_covers() {  # panel_covers PICTURE NAME: the Pool and Info panels' rectangle
+    python3 "$here/png_region_differs.py" "$1" pool_alone.png 0.1 0.1 0.9 0.9 0.8 >"$work/share" ||
+        fail "the $2 panel does not show in $1 ($(cat "$work/share"))"
+}
 
 # Save to slot 1 through the Pool panel; the OK closes the panel and runs the pool again.
 click_at "${POOL_MENU[@]}"
 sleep "$OPENING"
+screenshot pool_panel.png
+panel_covers pool_panel.png Pool
 click_at "${SAVE_SLOT_1[@]}"
 click_at "${POOL_OK[@]}"
 for _ in $(seq 20); do [ -f pool_1.brm ] && break; sleep 0.1; done
@@ -135,6 +146,11 @@ for _ in $(seq 20); do [ -f pool_1.brm ] && break; sleep 0.1; done
 slot_time=$(pool_time pool_1.brm)
 slot_size=$(pool_size pool_1.brm)
 awk -v s="$slot_size" 'BEGIN { exit !(s > 600) }' || fail "zooming out with '-' left the view at $slot_size"
+# F1 opens the Info panel (and pauses).
+press_keys F1
+sleep "$OPENING"
+screenshot info_panel.png
+panel_covers info_panel.png Info
 # P pauses with the Pool panel; Esc closes it and leaves the pool paused.
 press_keys p Escape
 sleep 2
@@ -146,6 +162,9 @@ first_time=$(pool_time recent_pool_version_4.brm)
 [ "$first_time" -ge 60 ] || fail "too few frames after the fresh start ($first_time)"
 [ "$(png_size running.png)" = "484x461" ] || fail "screenshot of $(png_size running.png), not the client area"
 cp running.png "$out/app_window_screenshot.png"
+cp pool_alone.png "$out/app_pool_alone.png"
+cp pool_panel.png "$out/app_pool_panel.png"
+cp info_panel.png "$out/app_info_panel.png"
 
 # A second start goes on from the saved pool and its clock; a new window size gets a new back
 # buffer; Ctrl-C saves like SIGTERM.
@@ -158,6 +177,24 @@ stop_app INT
 second_time=$(pool_time recent_pool_version_4.brm)
 [ "$second_time" -gt "$first_time" ] || fail "the second start did not continue the clock ($first_time, then $second_time)"
 
+# Fast-forward: the same wait at 1x and after ']' three times (8x); every start begins at 1x.
+start_app
+sleep 2
+stop_app TERM
+slow_time=$(pool_time recent_pool_version_4.brm)
+start_app
+press_keys bracketright bracketright bracketright
+sleep 2
+screenshot fast.png
+stop_app TERM
+fast_time=$(pool_time recent_pool_version_4.brm)
+slow_frames=$((slow_time - second_time))
+fast_frames=$((fast_time - slow_time))
+[ "$slow_frames" -gt 0 ] || fail "the pool did not run at 1x"
+[ "$fast_frames" -gt $((2 * slow_frames)) ] ||
+    fail "after ']' the clock ran $fast_frames frames, at 1x $slow_frames in as long a wait"
+cp fast.png "$out/app_fast_forward.png"
+
 # A save that fails at exit is reported, never silent.
 start_app
 sleep 1
@@ -168,4 +205,4 @@ stop_app TERM 1
 grep -q "could not be saved" "$work/app.log" || fail "a failed save at exit was not reported"
 
 echo "PASS: slot saved at time $slot_time, first run ended at $first_time, second at $second_time;" \
-    "screenshot in $out/app_window_screenshot.png"
+    "$slow_frames frames at 1x, $fast_frames after ']' three times; screenshots in $out/app_*.png"

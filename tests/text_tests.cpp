@@ -35,8 +35,8 @@ TEST(Text, GlyphTableAdvancesAndFlippedPoints) {
         char c;
         int advance, points;
     };
-    const Case cases[] = {{' ', 8, 0},  {'+', 0, 4},   {'=', 2, 4}, {'#', 12, 0},  {'A', 12, 5},
-                          {'M', 15, 5}, {'8', 12, 14}, {'i', 5, 7}, {'^', 12, 13}, {'z', 8, 4}};
+    const Case cases[] = {{' ', 8, 0},   {'+', 0, 4}, {'=', 2, 4},   {'#', 12, 0}, {'A', 12, 5}, {'M', 15, 5},
+                          {'8', 12, 14}, {'i', 5, 7}, {'^', 12, 13}, {'z', 8, 4},  {'[', 7, 4},  {']', 7, 4}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.advance, table[static_cast<int>(c.c)].k) << c.c;
         EXPECT_EQ(c.points, table[static_cast<int>(c.c)].num) << c.c;

@@ -490,6 +490,12 @@ void press_key(unsigned short k) {
         case KEY_ESCAPE:
             turn_off_all_interface_screens();
             break;
+        case KEY_LEFT_BRACKET:
+            slower_simulation();
+            break;
+        case KEY_RIGHT_BRACKET:
+            faster_simulation();
+            break;
         default:
             break;
     }

@@ -24,6 +24,9 @@ constexpr unsigned short KEY_KEYPAD_MINUS = 0x6D;
 constexpr unsigned short KEY_F1 = 0x70;
 constexpr unsigned short KEY_EQUALS = 0xBB;
 constexpr unsigned short KEY_MINUS = 0xBD;
+// '[' and ']' on a US layout (the OEM codes for those two keys): simulation slower, faster.
+constexpr unsigned short KEY_LEFT_BRACKET = 0xDB;
+constexpr unsigned short KEY_RIGHT_BRACKET = 0xDD;
 
 // Clears the gesture state (grab flags, the button a press landed on).
 void initialize_input();

@@ -172,7 +172,8 @@ const help_page_type PAGES[NUM_HELP_PAGES] = {
       "saved to recent_pool_version_4.brm", "and loaded again at the next start.", nullptr}},
     {HelpPageKeys,
      "Keyboard Short Cuts",
-     {"F1", "minus: -", "plus: +", "arrow keys", "P", "L", "S", "I", "K", "delete key", "C", nullptr}},
+     {"F1", "minus: -", "plus: +", "arrow keys", "P", "L", "S", "I", "K", "delete key", "C", "[ and ]",
+      "above 1x", nullptr}},
     {HelpPageText,
      "Acknowledgements",
      {"Brinemere owes its ideas to the", "artificial-life and evolutionary-biology",
@@ -183,9 +184,19 @@ const help_page_type PAGES[NUM_HELP_PAGES] = {
 };
 
 const char* const KEY_DESCRIPTIONS[] = {
-    "(open the info screen)",  "(zoom microscope out)",   "(zoom microscope in)",     "(move microscope)",
-    "(open Pool screen)",      "(open Love screen)",      "(open Paddlet screen)",    "(open Info screen)",
-    "(kill selected paddlet)", "(kill selected paddlet)", "(clone selected paddlet)",
+    "(open the info screen)",
+    "(zoom microscope out)",
+    "(zoom microscope in)",
+    "(move microscope)",
+    "(open Pool screen)",
+    "(open Love screen)",
+    "(open Paddlet screen)",
+    "(open Info screen)",
+    "(kill selected paddlet)",
+    "(kill selected paddlet)",
+    "(clone selected paddlet)",
+    "(run slower, faster)",
+    "(fewer frames drawn: runs differ)",
 };
 
 // The foot credit of the last page stands on the panel's two lowest lines, 0.27 and 0.23.

@@ -13,7 +13,7 @@ struct help_line_type {
 };
 
 // Enough for the longest page: a heading and 13 body lines, or the key page's two columns.
-constexpr int MAX_HELP_LINES = 24;
+constexpr int MAX_HELP_LINES = 27;
 // No body line sits lower than this on the Info panel's final rectangle.
 constexpr float HELP_LOWEST_LINE_Y = 0.23f;
 
