@@ -311,11 +311,11 @@ void display_lineage(double l, double t, int s) {
     text(BLACK, l + 0.02, t - 0.315, "generation:");
     text(BLACK, l + 0.02, t - 0.355, "parents:");
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.serial));
-    text(BLACK, l + 0.13, t - 0.235, value);
+    text(BLACK, l + 0.20, t - 0.235, value);
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.family));
-    text(family_color_index(lineage.family), l + 0.13, t - 0.275, value);
+    text(family_color_index(lineage.family), l + 0.20, t - 0.275, value);
     std::snprintf(value, sizeof value, "%u", lineage.generation);
-    text(BLACK, l + 0.17, t - 0.315, value);
+    text(BLACK, l + 0.20, t - 0.315, value);
     if (lineage.first_parent == 0) {
         std::snprintf(value, sizeof value, "none (founder)");
     } else if (lineage.second_parent == 0) {
@@ -326,7 +326,7 @@ void display_lineage(double l, double t, int s) {
                       static_cast<unsigned long long>(lineage.first_parent),
                       static_cast<unsigned long long>(lineage.second_parent));
     }
-    text(BLACK, l + 0.13, t - 0.355, value);
+    text(BLACK, l + 0.04, t - 0.39, value);  // a line of its own: two serials can be long
 }
 
 void display_paddlet_screen() {
