@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 # uses the same version.
 CLANG_VERSION=14
 PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev "clang-$CLANG_VERSION"
+          libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev "clang-$CLANG_VERSION"
           "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3 gnuplot-nox)
 
 install_missing_packages() {

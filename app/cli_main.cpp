@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -16,10 +17,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/births_database.h"
 #include "core/control.h"
 #include "genetics/embryology.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
+#include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "organisms/traits.h"
 #include "ui/commands.h"
@@ -95,6 +98,8 @@ struct run_options_type {
     int width = DEFAULT_PICTURE_WIDTH;
     int height = DEFAULT_PICTURE_HEIGHT;
     std::string view = "pool";
+    std::string births_db;
+    bool append = false;
 };
 
 // The value named `name` in a table of {name, value} entries, or `none` when it is not there.
@@ -422,8 +427,61 @@ bool close_written_file(FILE* file) {
     return std::fclose(file) == 0 && written;
 }
 
+// The frames of a run, with what is written during it; 0 or the exit code of a failed picture.
+int run_frames_of(const run_options_type& options, FILE* csv, FILE* traits_csv) {
+    progress_bar_type bar = start_progress_bar();
+    bool extinct = report_extinction(false);
+    for (uint64_t frame = 1; frame <= options.frames && !(extinct && options.stop_when_extinct); ++frame) {
+        compute();
+        const bool sample = get_time() % STATS_SAMPLE_INTERVAL == 0;
+        if (traits_csv != nullptr && sample) write_traits_row(traits_csv);
+        extinct = report_extinction(extinct);
+        if (!options.frames_dir.empty() && frame % options.every == 0) {
+            const int written = write_time_lapse_frame(options, frame / options.every);
+            if (written != 0) return written;
+        }
+        if (csv != nullptr && sample) {
+            get_statistics_data(&latest_statistics);
+            write_stats_row(csv, latest_statistics);
+        }
+        if (!options.births_db.empty() && sample && !commit_births_sample())
+            return file_error(options.births_db, "cannot be written");
+        update_progress_bar(&bar, frame, options.frames);
+    }
+    finish_progress_bar(bar);
+    return 0;
+}
+
+// The name of the criterion in force, or its number when it has none.
+std::string current_criterion_name() {
+    const Attraction_criterion criterion = get_attraction_criterion();
+    for (const criterion_name_type& c : CRITERION_NAMES)
+        if (c.value == criterion) return c.name;
+    return std::to_string(static_cast<int>(criterion));
+}
+
+// Starts recording births and deaths into --births-db; 0 or the exit code of a refusal.
+int start_births_database(const run_options_type& options) {
+    const births_run_type run = {options.seed_given ? static_cast<int64_t>(options.seed) : -1,
+                                 options.seed_given ? -1 : static_cast<int64_t>(chosen_clock),
+                                 options.scheme,
+                                 current_criterion_name(),
+                                 options.frames,
+                                 options.load};
+    std::string problem;
+    if (!open_births_database(options.births_db, options.append, run, &problem))
+        return file_error(options.births_db, problem);
+    return 0;
+}
+
 // initialize as at start-up, then the fresh start, the criterion and the frames.
 int run_command(const run_options_type& options) {
+    struct stat existing;
+    if (!options.births_db.empty() && !options.append && stat(options.births_db.c_str(), &existing) == 0) {
+        std::fprintf(stderr, "%s: %s: exists already (give --append to add this run to it)\n", PROGRAM,
+                     options.births_db.c_str());
+        return EXIT_USAGE;
+    }
     for (const std::string& output : {options.save, options.stats_csv, options.traits_csv}) {
         if (output.empty()) continue;
         const std::string problem = output_problem(output);
@@ -466,23 +524,14 @@ int run_command(const run_options_type& options) {
         use_picture_size(options);
     }
 
-    progress_bar_type bar = start_progress_bar();
-    bool extinct = report_extinction(false);
-    for (uint64_t frame = 1; frame <= options.frames && !(extinct && options.stop_when_extinct); ++frame) {
-        compute();
-        if (traits_csv != nullptr && get_time() % STATS_SAMPLE_INTERVAL == 0) write_traits_row(traits_csv);
-        extinct = report_extinction(extinct);
-        if (!options.frames_dir.empty() && frame % options.every == 0) {
-            const int written = write_time_lapse_frame(options, frame / options.every);
-            if (written != 0) return written;
-        }
-        if (csv != nullptr && get_time() % STATS_SAMPLE_INTERVAL == 0) {
-            get_statistics_data(&latest_statistics);
-            write_stats_row(csv, latest_statistics);
-        }
-        update_progress_bar(&bar, frame, options.frames);
+    if (!options.births_db.empty()) {
+        const int opened = start_births_database(options);
+        if (opened != 0) return opened;
     }
-    finish_progress_bar(bar);
+    const int ran = run_frames_of(options, csv, traits_csv);
+    if (!options.births_db.empty() && !close_births_database() && ran == 0)
+        return file_error(options.births_db, "could not be written completely");
+    if (ran != 0) return ran;
 
     if (csv != nullptr && !close_written_file(csv))
         return file_error(options.stats_csv, "could not be written completely");
@@ -563,6 +612,37 @@ json sample_json(const statistics_type& stats, int i) {
             {"mean_offspring", json_float(stats.birth_rate[i])}};
 }
 
+// Families of the living paddlets when the pool file has its families file, else null.
+json families_json() {
+    if (last_families_file_result() != FamiliesFileMatches) return nullptr;
+    static int
+        members[MAX_SWIMMERS];  // per slot: living paddlets of the family founded by that slot's paddlet
+    static uint64_t family_of[MAX_SWIMMERS];
+    int distinct = 0;
+    uint32_t highest_generation = 0;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (!get_swimmer_alive(s)) continue;
+        const lineage_type l = get_swimmer_lineage(s);
+        highest_generation = std::max(highest_generation, l.generation);
+        int k = 0;
+        while (k < distinct && family_of[k] != l.family) ++k;
+        if (k == distinct) {
+            family_of[distinct] = l.family;
+            members[distinct++] = 0;
+        }
+        ++members[k];
+    }
+    int largest = -1;
+    for (int k = 0; k < distinct; ++k)
+        if (largest < 0 || members[k] > members[largest]) largest = k;
+    return {
+        {"count", distinct},
+        {"largest_family",
+         largest < 0 ? json(nullptr) : json{{"family", family_of[largest]}, {"paddlets", members[largest]}}},
+        {"highest_generation", highest_generation},
+        {"births", get_next_birth_serial() - 1}};
+}
+
 // Loads the pool as start-up would and summarises it; the file is only read.
 int inspect_command(const std::string& name) {
     run_options_type fixed_seed;
@@ -595,7 +675,8 @@ int inspect_command(const std::string& name) {
                           {"statistics", {{"counter", latest_statistics.counter}, {"latest_sample", latest}}},
                           {"microscope",
                            {{"center", {{"x", json_float(view.center.x)}, {"y", json_float(view.center.y)}}},
-                            {"size", json_float(view.size)}}}};
+                            {"size", json_float(view.size)}}},
+                          {"families", families_json()}};
     terminate();
     return print_json_line(summary);
 }
@@ -606,6 +687,9 @@ struct extract_options_type {
     bool slot_given = false;
     std::string best;
     std::string out;
+    std::string births_db;
+    uint64_t serial = 0;
+    int64_t run = 0;
 };
 
 // The slot of the paddlet asked for, or -1 after one line saying why there is none.
@@ -630,10 +714,21 @@ int chosen_slot(const extract_options_type& options) {
     return s;
 }
 
+// Writes the genome of a birth recorded in a births database as a paddlet file.
+int extract_recorded_command(const extract_options_type& options) {
+    static dna_type genome;
+    std::string problem;
+    if (!read_recorded_genome(options.births_db, options.run, options.serial, genome.gene, &problem))
+        return file_error(options.births_db, problem);
+    if (!save_swimmer_file(&genome, options.out.c_str())) return file_error(options.out, "cannot be written");
+    return print_json_line({{"serial", options.serial}, {"out", options.out}});
+}
+
 // Writes one paddlet's genome from a pool file as a paddlet file; the pool file is only read.
 int extract_command(const extract_options_type& options) {
     const std::string problem = output_problem(options.out);
     if (!problem.empty()) return file_error(options.out, problem);
+    if (!options.births_db.empty()) return extract_recorded_command(options);
     run_options_type fixed_seed;
     fixed_seed.seed_given = true;
     choose_start(fixed_seed);
@@ -698,6 +793,10 @@ int main(int argc, char** argv) {
                     "to load is an error)")
         ->check(FILE_NAME);
     run->add_option("--save", run_options.save, "Write the final pool to this file")->check(FILE_NAME);
+    run->add_option("--births-db", run_options.births_db,
+                    "Record every birth and death into this SQLite file (refused if it exists)")
+        ->check(FILE_NAME);
+    run->add_flag("--append", run_options.append, "Add this run to an existing --births-db file");
     run->add_option("--stats-csv", run_options.stats_csv,
                     "Write one CSV row per statistics sample taken during the run (every 100 frames)")
         ->check(FILE_NAME);
@@ -737,12 +836,28 @@ int main(int argc, char** argv) {
     extract_options_type extract_options;
     CLI::App* extract = app.add_subcommand(
         "extract", "Write one paddlet of a pool file as a paddlet file (.dna, 1000 genes).");
-    extract->add_option("POOL", extract_options.pool, "Pool file (.brm)")->required()->check(FILE_NAME);
+    CLI::Option* pool =
+        extract->add_option("POOL", extract_options.pool, "Pool file (.brm)")->check(FILE_NAME);
     CLI::Option* slot =
         extract->add_option("--slot", extract_options.slot, "The paddlet in this slot (0 to 1999)");
-    extract->add_option("--best", extract_options.best, "The most prolific, most efficient or biggest eater")
-        ->check(CLI::IsMember({"prolific", "efficient", "eater"}))
-        ->excludes(slot);
+    CLI::Option* best =
+        extract
+            ->add_option("--best", extract_options.best, "The most prolific, most efficient or biggest eater")
+            ->check(CLI::IsMember({"prolific", "efficient", "eater"}))
+            ->excludes(slot);
+    CLI::Option* serial =
+        extract->add_option("--serial", extract_options.serial, "With --births-db: the birth of this serial")
+            ->transform(WHOLE_NUMBER);
+    extract
+        ->add_option("--births-db", extract_options.births_db,
+                     "Take the genome from a births database of 'run --births-db' instead of a pool file")
+        ->check(FILE_NAME)
+        ->excludes(pool)
+        ->excludes(slot)
+        ->excludes(best)
+        ->needs(serial);
+    extract->add_option("--run", extract_options.run, "With --births-db: the run (default: the last one)")
+        ->transform(WHOLE_NUMBER);
     extract->add_option("--out", extract_options.out, "Paddlet file to write")->required()->check(FILE_NAME);
 
     std::string pool_file;
@@ -765,7 +880,13 @@ int main(int argc, char** argv) {
     if (*grow) return grow_command(genome_file);
     if (*extract) {
         extract_options.slot_given = slot->count() > 0;
-        if (!extract_options.slot_given && extract_options.best.empty()) {
+        const bool from_database = !extract_options.births_db.empty();
+        if (!from_database && extract_options.pool.empty()) {
+            std::fprintf(stderr, "%s: extract needs a POOL file or --births-db FILE --serial N\n%s", PROGRAM,
+                         extract->help().c_str());
+            return EXIT_USAGE;
+        }
+        if (!from_database && !extract_options.slot_given && extract_options.best.empty()) {
             std::fprintf(stderr, "%s: extract needs --slot N or --best prolific|efficient|eater\n%s", PROGRAM,
                          extract->help().c_str());
             return EXIT_USAGE;

@@ -152,6 +152,7 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
     set_attraction(NORMAL_ATTRACTION);
     for (swimmer_type& sw : swimmer) sw.alive = false;
     fill_neighborhood_tables();
+    restart_birth_serials();
     int s = 0;
     while (pond_energy_level() > NEWBORN_ENERGY && s < MAX_INITIAL_SWIMMERS) {
         double x, y;
@@ -175,6 +176,11 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
 }
 
 void a_swimmer_is_born(int s, float x, float y, float orientation, float energy) {
+    bring_swimmer_to_life(s, x, y, orientation, energy);
+    note_founder_birth(s);
+}
+
+void bring_swimmer_to_life(int s, float x, float y, float orientation, float energy) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
     swimmer_type& sw = swimmer[s];
     // Nothing of the slot's previous occupant survives but the genome just put in place: a
@@ -204,9 +210,14 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
 }
 
 void kill_swimmer(int swimmer_index) {
+    kill_swimmer_because(swimmer_index, DEATH_KILLED);
+}
+
+void kill_swimmer_because(int swimmer_index, DeathCause cause) {
     ZEL_ASSERT(swimmer_index >= 0);
     ZEL_ASSERT(swimmer_index < MAX_SWIMMERS);
     swimmer_type& sw = swimmer[swimmer_index];
+    if (sw.alive) note_death(swimmer_index, cause);
     // The stored energy goes back to the pond whether or not the slot was still alive.
     add_to_pond_energy_level(sw.energy);
     sw.alive = false;
@@ -252,7 +263,7 @@ void clone_swimmer(int parent_swimmer_index) {
     if (clone < 0) return;
     swimmer_type& parent = swimmer[parent_swimmer_index];
     swimmer[clone].dna = parent.dna;
-    a_swimmer_is_born(clone, parent.position.x, parent.position.y, parent.orientation, NEWBORN_ENERGY);
+    bring_swimmer_to_life(clone, parent.position.x, parent.position.y, parent.orientation, NEWBORN_ENERGY);
     swimmer_type& child = swimmer[clone];
     child.age = parent.age;
     child.timer = Zel_random() * 100.0f;
@@ -265,6 +276,7 @@ void clone_swimmer(int parent_swimmer_index) {
     const float half = static_cast<float>(parent.energy * 0.5);
     parent.energy = half;
     child.energy = half;
+    note_clone_birth(clone, parent_swimmer_index);
 }
 
 // A paddlet file's genome is born, grown up, into the lowest free slot at `position`.

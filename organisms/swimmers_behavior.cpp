@@ -159,7 +159,8 @@ void try_to_mate(int s) {
     const vector_2D_type birth_place =
         Zel_scale_2D(Zel_add_2D(genital_point(pursuer), genital_point(mate)), 0.5);
     const float orientation = Zel_random_angle();
-    a_swimmer_is_born(c, birth_place.x, birth_place.y, orientation, child_energy);
+    bring_swimmer_to_life(c, birth_place.x, birth_place.y, orientation, child_energy);
+    note_offspring_birth(c, s, m);
     make_pond_ripple(genital_point(mate), false);
     pursuer.brain.state = LOOKING_FOR_MATE;
     if (mate.brain.chosen_mate == s) mate.brain.state = LOOKING_FOR_MATE;
@@ -187,7 +188,7 @@ void try_to_eat_prey(int swimmer_index) {
     eater.energy += swimmer_record(p).energy;
     swimmer_record(p).energy = 0.0f;  // nothing returns to the pond
     eater.timer_delta = 0.0f;
-    kill_swimmer(p);
+    kill_swimmer_because(p, DEATH_EATEN);
     reset_prey_pursuers(p);
 }
 

@@ -2,6 +2,7 @@
 // behaviour, queries) reach the population that swimmers.cpp owns. No other module includes this.
 #pragma once
 
+#include "organisms/families.h"
 #include "organisms/swimmers.h"
 
 // The record in slot s (0 <= s < MAX_SWIMMERS), owned by swimmers.cpp.
@@ -15,3 +16,17 @@ void compute_fluid_forces(int s);
 
 // Resets the group record of the queries (called when a new population is made).
 void reset_swimmer_group();
+
+// A birth into slot s (genome in place) without a lineage: the caller notes which kind it was.
+void bring_swimmer_to_life(int s, float x, float y, float orientation, float energy);
+// kill_swimmer with the reason told to the death observer (only when the slot was alive).
+void kill_swimmer_because(int s, DeathCause cause);
+
+// The lineage table (swimmers_families.cpp). Serials count again from 1 after a restart.
+void restart_birth_serials();
+void note_founder_birth(int s);
+// A founder's lineage without telling the birth observer (a loaded pool: nobody was born).
+void note_founder_birth_quietly(int s);
+void note_offspring_birth(int s, int first_parent, int second_parent);
+void note_clone_birth(int s, int original);
+void note_death(int s, DeathCause cause);

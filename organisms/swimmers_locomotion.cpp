@@ -204,7 +204,7 @@ void compute_physics(int s) {
     compute_boundary_collisions(s);
     sw.position = Zel_add_2D(sw.position, sw.velocity);
     sw.orientation += sw.spin;
-    if (sw.energy <= 0.0f) kill_swimmer(s);
+    if (sw.energy <= 0.0f) kill_swimmer_because(s, DEATH_STARVATION);
     if (sw.age % EFFICIENCY_PERIOD == 0) compute_energy_efficiency(s, 0);
 }
 
@@ -219,7 +219,7 @@ void update_muscle_clock(int s) {
         // Old age: the muscles run down to a stop over the last thousand frames.
         sw.timer_delta = static_cast<float>(1.0 - (sw.age - OLD_AGE) * 0.001);
     } else {
-        kill_swimmer(s);
+        kill_swimmer_because(s, DEATH_OLD_AGE);
     }
     sw.timer += sw.timer_delta;
 }

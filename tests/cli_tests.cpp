@@ -21,6 +21,7 @@
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
 #include "genetics/designer_genes.h"
+#include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "organisms/traits.h"
 #include "ui/commands.h"
@@ -434,6 +435,30 @@ TEST_F(CliTest, LoadedPoolContinuesAndInspectSummarisesIt) {
     get_microscope_data_for_saving_file(&view);
     EXPECT_EQ(static_cast<float>(summary["microscope"]["center"]["x"].get<double>()), view.center.x);
     EXPECT_EQ(static_cast<float>(summary["microscope"]["size"].get<double>()), view.size);
+}
+
+TEST_F(CliTest, InspectReportsFamiliesOnlyWithTheFamiliesFile) {
+    ASSERT_EQ(run_cli("run --seed 5 --scheme primordial --frames 3000 --save p.brm").exit_code, 0);
+    const cli_result result = run_cli("inspect p.brm");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const nlohmann::json families = nlohmann::json::parse(result.out)["families"];
+    uint32_t time = 0;
+    bool compatible = false;
+    ASSERT_TRUE(load_pool_file(&time, path("p.brm").c_str(), &compatible));
+    std::vector<uint64_t> founders;
+    uint32_t highest = 0;
+    for (int s = 0; s < get_number_of_swimmers(); ++s) {
+        founders.push_back(get_swimmer_lineage(s).family);
+        highest = std::max(highest, get_swimmer_lineage(s).generation);
+    }
+    std::sort(founders.begin(), founders.end());
+    const auto distinct = std::unique(founders.begin(), founders.end()) - founders.begin();
+    EXPECT_GT(highest, 0u);
+    EXPECT_EQ(families["count"], distinct);
+    EXPECT_EQ(families["highest_generation"], highest);
+    EXPECT_EQ(families["births"], get_next_birth_serial() - 1);
+    fs::remove(path("p.brm.families"));
+    EXPECT_TRUE(nlohmann::json::parse(run_cli("inspect p.brm").out)["families"].is_null());
 }
 
 TEST_F(CliTest, RefusedPoolFilesGiveOneLineAndAreLeftAlone) {

@@ -221,6 +221,14 @@ TEST_F(InputTest, PanelCommandsPauseOrRunThePool) {
     }
 }
 
+TEST_F(InputTest, KeyFTogglesFamilyColours) {
+    EXPECT_FALSE(family_colors_shown());
+    press_key(KEY_F);
+    EXPECT_TRUE(family_colors_shown());
+    press_key(KEY_F);
+    EXPECT_FALSE(family_colors_shown());
+}
+
 TEST_F(InputTest, ZoomKeysAndPagingKeys) {
     const unsigned short zoom_in[] = {KEY_KEYPAD_PLUS, KEY_EQUALS};
     const unsigned short zoom_out[] = {KEY_KEYPAD_MINUS, KEY_MINUS};

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "core/control.h"
 #include "graphics/Zel_buttons.h"
 #include "graphics/Zel_png.h"
+#include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "tests/panel_test_support.h"
 #include "ui/interface.h"
 #include "ui/show_interface.h"
+#include "view/show_swimmers.h"
 
 namespace {
 
@@ -375,6 +379,62 @@ TEST(PanelDrawing, PaddletPanelStateLineAndPrompt) {
         use_panel_view(W, H, WATER);
         display_interface_graphics(&ui);
         EXPECT_EQ(expected, pixels_in_band(WHITE, c.y)) << c.expected;
+    }
+}
+
+// Pixels of colour `index` in the band at y that strings alone, each at its (x, y), leave on the
+// panel's grey.
+struct placed_text {
+    double x, y;
+    const char* text;
+};
+std::vector<int> text_alone(int index, double y, std::initializer_list<placed_text> texts) {
+    use_panel_view(W, H, 19);
+    color(index);
+    for (const placed_text& t : texts) {
+        cmov2(t.x, t.y);
+        charstr(t.text);
+    }
+    return pixels_in_band(Zel_palette_pixel(index), y);
+}
+
+// With family colours on (key F) the Paddlet panel adds the lineage: the family number in the
+// family's colour, the parents as the kind of birth gives them; off, the panel is as before.
+TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
+    struct Case {
+        lineage_type lineage;
+        const char* parents;
+    };
+    const Case cases[] = {{{5, 0, 0, 5, 0}, "none (founder)"},
+                          {{30, 12, 0, 3, 6}, "12 (cloned)"},
+                          {{31, 12, 40, 3, 7}, "12 + 40"}};
+    for (const Case& c : cases) {
+        set_swimmer_lineage(3, c.lineage);
+        static interface_type ui;
+        ui = interface_type{};
+        ui.paddlet_screen = paddlet_screen_type{1.0, 1, 1, 1, 0.64f, 0.57f, 0.99f, 0.98f};
+        ui.swimmer.alive = true;
+        ui.swimmer.index = 3;
+        const int family_color = family_color_index(c.lineage.family);
+        const std::string family = std::to_string(c.lineage.family);
+        const std::vector<int> family_text = text_alone(family_color, 0.705, {{0.84, 0.705, family.c_str()}});
+        const std::vector<int> parents_text =
+            text_alone(0, 0.59, {{0.66, 0.625, "parents:"}, {0.68, 0.59, c.parents}});
+        ASSERT_FALSE(family_text.empty());
+        ASSERT_FALSE(parents_text.empty());
+        for (bool shown : {false, true}) {
+            set_family_colors_shown(shown);
+            use_panel_view(W, H, WATER);
+            display_interface_graphics(&ui);
+            EXPECT_EQ(shown ? family_text : std::vector<int>{},
+                      pixels_in_band(Zel_palette_pixel(family_color), 0.705))
+                << c.parents;
+            EXPECT_EQ(shown ? parents_text : std::vector<int>{}, pixels_in_band(Zel_palette_pixel(0), 0.59))
+                << c.parents;
+        }
+        Zel_write_back_buffer_png(
+            ("panel_paddlet_lineage_" + std::to_string(c.lineage.serial) + ".png").c_str());
+        set_family_colors_shown(false);
     }
 }
 

@@ -408,7 +408,9 @@ TEST_F(SaveLoadTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(last_pool_file_result(), FileResultUnwritable);
 
     EXPECT_EQ(read_bytes(target), previous);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    // The pool file and the families file of the first save, nothing more.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::exists(target + FAMILIES_FILE_SUFFIX));
     EXPECT_EQ(pool_image(2), running);
     EXPECT_FALSE(save_pool_file(2, path("no_such_folder/pool_1.brm").c_str()));
 }
@@ -426,7 +428,9 @@ TEST_F(SaveLoadTest, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(last_pool_file_result(), FileResultUnwritable);
     EXPECT_EQ(read_bytes(target), previous);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    // The pool file and the families file of the first save, nothing more.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::exists(target + FAMILIES_FILE_SUFFIX));
     EXPECT_EQ(pool_image(2), running);
 }
 

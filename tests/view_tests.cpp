@@ -10,6 +10,7 @@
 #include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_png.h"
+#include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "test_support.h"
 #include "ui/interface.h"
@@ -161,6 +162,34 @@ TEST(Views, NewbornAndStarvedLooksAtTheVeryCloseLevel) {
         screen_of(mid_x + uy * t, mid_y - ux * t, &x, &y);  // on the outline, half way along
         EXPECT_TRUE(near_pixel(x, y, c.outline)) << "outline at age " << c.age;
     }
+}
+
+// Key F's family colours: every line of a paddlet in its family's colour at the far and close
+// levels, the part colours when off.
+TEST(Views, FamilyColoursReplaceThePartColoursOfTheLines) {
+    start_headless_untitled();
+    for (int frame = 0; frame < 3; ++frame) compute();
+    int p = 0;
+    const int s = paddlet_with_thick_part(&p);
+    ASSERT_NE(s, -1);
+    swimmer_type sw;
+    get_swimmer_data(s, &sw);
+    const uint16_t family = palette(family_color_index(get_swimmer_lineage(s).family));
+    for (float view_size : {8000.0f, 1000.0f}) {
+        aim_view(sw.part[p].end, view_size);
+        ASSERT_NE(swimmer_detail_level(CLIENT, view_size), SWIMMER_DETAIL_VERY_CLOSE);
+        for (bool shown : {false, true}) {
+            set_family_colors_shown(shown);
+            clear_to_water();
+            display_swimmer_graphics(&sw);
+            int part_pixels = 0;
+            for (int c = 0; c < NUM_PART_COLORS; ++c) part_pixels += count_value(palette(8 + c));
+            EXPECT_EQ(count_value(family) > 0, shown) << "view " << view_size;
+            EXPECT_EQ(part_pixels > 0, !shown) << "view " << view_size;
+        }
+    }
+    initialize_display_swimmer_graphics();
+    EXPECT_FALSE(family_colors_shown());
 }
 
 // The white disc at a newborn's anchor shrinks with age; the part colours never come into it.

@@ -8,6 +8,7 @@
 #include "ui/commands.h"
 #include "ui/interface.h"
 #include "view/microscope.h"
+#include "view/show_swimmers.h"
 #include "world/food.h"
 #include "world/pond.h"
 #include "world/save_load.h"
@@ -463,6 +464,9 @@ void press_key(unsigned short k) {
             break;
         case KEY_C:
             if (live_selection() != -1) clone_swimmer(get_selected_swimmer_index());
+            break;
+        case KEY_F:
+            set_family_colors_shown(!family_colors_shown());
             break;
         case KEY_S:
             turn_off_all_interface_screens();

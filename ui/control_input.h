@@ -13,6 +13,7 @@ constexpr unsigned short KEY_RIGHT = 0x27;
 constexpr unsigned short KEY_DOWN = 0x28;
 constexpr unsigned short KEY_DELETE = 0x2E;
 constexpr unsigned short KEY_C = 0x43;
+constexpr unsigned short KEY_F = 0x46;
 constexpr unsigned short KEY_I = 0x49;
 constexpr unsigned short KEY_K = 0x4B;
 constexpr unsigned short KEY_L = 0x4C;

@@ -8,9 +8,11 @@
 #include "graphics/Zel_buttons.h"
 #include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
+#include "organisms/families.h"
 #include "ui/interface_buttons.h"
 #include "ui/interface_types.h"
 #include "ui/show_help.h"
+#include "view/show_swimmers.h"
 
 namespace {
 
@@ -300,6 +302,33 @@ const char* brain_state_text(swimmer_brain_state state) {
     return TEXTS[i];
 }
 
+// With family colours on: the paddlet's birth serial, family, generation and parents.
+void display_lineage(double l, double t, int s) {
+    const lineage_type lineage = get_swimmer_lineage(s);
+    char value[48];
+    text(BLACK, l + 0.02, t - 0.235, "serial:");
+    text(BLACK, l + 0.02, t - 0.275, "family:");
+    text(BLACK, l + 0.02, t - 0.315, "generation:");
+    text(BLACK, l + 0.02, t - 0.355, "parents:");
+    std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.serial));
+    text(BLACK, l + 0.20, t - 0.235, value);
+    std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.family));
+    text(family_color_index(lineage.family), l + 0.20, t - 0.275, value);
+    std::snprintf(value, sizeof value, "%u", lineage.generation);
+    text(BLACK, l + 0.20, t - 0.315, value);
+    if (lineage.first_parent == 0) {
+        std::snprintf(value, sizeof value, "none (founder)");
+    } else if (lineage.second_parent == 0) {
+        std::snprintf(value, sizeof value, "%llu (cloned)",
+                      static_cast<unsigned long long>(lineage.first_parent));
+    } else {
+        std::snprintf(value, sizeof value, "%llu + %llu",
+                      static_cast<unsigned long long>(lineage.first_parent),
+                      static_cast<unsigned long long>(lineage.second_parent));
+    }
+    text(BLACK, l + 0.04, t - 0.39, value);  // a line of its own: two serials can be long
+}
+
 void display_paddlet_screen() {
     const paddlet_screen_type& panel = I->paddlet_screen;
     show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
@@ -325,6 +354,7 @@ void display_paddlet_screen() {
     text(BLACK, l + 0.30, t - 0.155, value);
     std::snprintf(value, sizeof value, "%d", s.num_offspring_as_pursuer + s.num_offspring_as_pursued);
     text(BLACK, l + 0.30, t - 0.195, value);
+    if (family_colors_shown() && s.index >= 0 && s.index < MAX_SWIMMERS) display_lineage(l, t, s.index);
 }
 
 // --- Title screen ----------------------------------------------------------------------------

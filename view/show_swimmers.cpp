@@ -2,6 +2,7 @@
 #include "view/show_swimmers.h"
 
 #include "graphics/Zel_graphics_library.h"
+#include "organisms/families.h"
 #include "view/microscope.h"
 
 namespace {
@@ -29,6 +30,12 @@ const vector_3D_type partVertexTemplate[PART_OUTLINE_POINTS] = {
     {1, 0, 0}, {0.4, 0, -1}, {-0.4, 0, -1}, {-1, 0, 0}, {-1, 1, 0}, {-0.4, 1, 1}, {0.4, 1, 1}, {1, 1, 0},
 };
 
+// Red, orange, yellow, green, cyan, light blue, magenta, purple, pink, ochre: far apart from one
+// another and from the water, and none of them a part colour.
+constexpr int FAMILY_COLORS[] = {2, 23, 7, 3, 5, 31, 6, 24, 37, 36};
+constexpr int NUM_FAMILY_COLORS = sizeof FAMILY_COLORS / sizeof FAMILY_COLORS[0];
+
+bool show_family_colors = false;
 int white_duration = WHITE_DURATION;
 int white_outline_duration = WHITE_OUTLINE_DURATION;
 float linewidth_scale = 1.0f;
@@ -43,9 +50,19 @@ const vector_2D_type& root_end(const swimmer_type* s, int p) {
     return s->part[s->part[p].root].end;
 }
 
+// The colour of part p's line at the far and close levels.
+int line_color_index(const swimmer_type* s, int p, int family_color) {
+    return show_family_colors ? family_color : swimmer_part_color_index(s->energy, s->part[p].color);
+}
+
+int family_color_of(const swimmer_type* s) {
+    return show_family_colors ? family_color_index(get_swimmer_lineage(s->index).family) : 0;
+}
+
 void display_far_view_swimmer(const swimmer_type* s) {
+    const int family_color = family_color_of(s);
     for (int p = 1; p <= s->num_parts; ++p) {
-        color(swimmer_part_color_index(s->energy, s->part[p].color));
+        color(line_color_index(s, p, family_color));
         line(root_end(s, p), s->part[p].end);
     }
 }
@@ -96,9 +113,10 @@ void display_proboscis(const swimmer_type* s) {
 }
 
 void display_close_view_swimmer(const swimmer_type* s) {
+    const int family_color = family_color_of(s);
     for (int p = 1; p <= s->num_parts; ++p) {
         linewidth(s->part[p].thickness * linewidth_scale);
-        color(swimmer_part_color_index(s->energy, s->part[p].color));
+        color(line_color_index(s, p, family_color));
         line(root_end(s, p), s->part[p].end);
     }
     linewidth(1);
@@ -149,6 +167,19 @@ void initialize_display_swimmer_graphics() {
     white_duration = WHITE_DURATION;
     white_outline_duration = WHITE_OUTLINE_DURATION;
     linewidth_scale = 1.0f;
+    show_family_colors = false;
+}
+
+void set_family_colors_shown(bool shown) {
+    show_family_colors = shown;
+}
+
+bool family_colors_shown() {
+    return show_family_colors;
+}
+
+int family_color_index(uint64_t family) {
+    return FAMILY_COLORS[family % NUM_FAMILY_COLORS];
 }
 
 int swimmer_part_color_index(float energy, int part_color) {

@@ -3,6 +3,8 @@
 // mapping of the mouse into the pool for the input handling.
 #pragma once
 
+#include <cstdint>
+
 #include "organisms/swimmers.h"
 
 enum SwimmerDetailLevel : int8_t {
@@ -19,6 +21,12 @@ void initialize_display_swimmer_graphics();
 void display_swimmer_graphics(const swimmer_type* s);
 // The level of detail for a view `view_width` pool units wide in a window `client_width` pixels wide.
 SwimmerDetailLevel swimmer_detail_level(int client_width, float view_width);
+// Family colours (key F): at the far and close levels every line of a paddlet takes its
+// family's colour. Off after initialize_display_swimmer_graphics.
+void set_family_colors_shown(bool shown);
+bool family_colors_shown();
+// The palette index of a family: one of a fixed set of distinct colours, by the founder's serial.
+int family_color_index(uint64_t family);
 // The palette index a part of a paddlet with this energy is filled with once the white phase is over.
 int swimmer_part_color_index(float energy, int part_color);
 

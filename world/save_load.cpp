@@ -574,6 +574,8 @@ void apply_pool(const uint8_t* bytes, const pool_header_type& header, uint32_t* 
     set_pond_data(&tail.pond);
     set_stats_data(&tail.statistics);
     set_microscope_data(&tail.microscope);
+    // Until a families file says otherwise, nobody's ancestry is known.
+    make_living_swimmers_founders();
 }
 
 // Reads up to capacity bytes of a file; a missing file and an unreadable one are told apart.
@@ -634,6 +636,61 @@ bool write_file_atomically(const char* name, const uint8_t* bytes, size_t length
     return true;
 }
 
+constexpr char FAMILIES_TAG[8] = {'B', 'R', 'M', 'F', 'A', 'M', '0', '1'};
+constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
+constexpr uint64_t FNV_PRIME = 1099511628211ull;
+
+uint8_t families_bytes[MAX_FAMILIES_FILE_BYTES + 1];
+FamiliesFileResult last_families_result = FamiliesFileMissing;
+families_image_type families_read;
+
+std::string families_name_of(const char* pool_name) {
+    return std::string(pool_name) + FAMILIES_FILE_SUFFIX;
+}
+
+void put_u64(uint8_t* at, uint64_t v) {
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint64_t get_u64(const uint8_t* at) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | at[i];
+    return v;
+}
+
+// A lineage that a pool could have produced with serials below next_serial.
+bool lineage_is_sound(const lineage_type& l, uint64_t next_serial) {
+    const bool founder = l.first_parent == 0 && l.second_parent == 0;
+    return l.serial != 0 && l.serial < next_serial && l.family != 0 && l.family <= l.serial &&
+           l.first_parent < l.serial && l.second_parent < l.serial && (founder || l.generation > 0) &&
+           (!founder || (l.generation == 0 && l.family == l.serial));
+}
+
+// The families file of a pool just saved; a failure leaves the pool file saved and is reported,
+// and an old families file is removed so that it cannot be read with the new pool file.
+void save_families_beside(const char* pool_name, uint64_t pool_hash) {
+    const std::string name = families_name_of(pool_name);
+    const size_t length = write_families_image(pool_hash, families_bytes, sizeof families_bytes);
+    if (write_file_atomically(name.c_str(), families_bytes, length)) return;
+    ::unlink(name.c_str());
+    std::fprintf(stderr, "Brinemere: could not write '%s'; the families of this pool are not kept\n",
+                 name.c_str());
+}
+
+// Lineages from the families file beside a pool file just loaded, when it belongs to it.
+void adopt_families_beside(const char* pool_name, const uint8_t* pool_bytes, size_t pool_length) {
+    FamiliesFileResult result = read_families_file(pool_name, pool_bytes, pool_length, &families_read);
+    if (result == FamiliesFileMatches && families_read.count != get_number_of_swimmers())
+        result = FamiliesFileOtherPool;
+    last_families_result = result;
+    if (result == FamiliesFileDamaged)
+        std::fprintf(stderr, "Brinemere: ignoring the damaged families file '%s'\n",
+                     families_name_of(pool_name).c_str());
+    if (result != FamiliesFileMatches) return;
+    for (int s = 0; s < families_read.count; ++s) set_swimmer_lineage(s, families_read.lineage[s]);
+    set_next_birth_serial(families_read.next_serial);
+}
+
 }  // namespace
 
 size_t write_pool_image(uint32_t Time, uint8_t* bytes, size_t capacity) {
@@ -690,6 +747,7 @@ FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna
 bool save_pool_file(uint32_t Time, const char* name) {
     const size_t length = write_pool_image(Time, file_image, sizeof file_image);
     last_pool_result = write_file_atomically(name, file_image, length) ? FileResultOK : FileResultUnwritable;
+    if (last_pool_result == FileResultOK) save_families_beside(name, pool_bytes_hash(file_image, length));
     return last_pool_result == FileResultOK;
 }
 
@@ -698,6 +756,7 @@ bool load_pool_file(uint32_t* Time, const char* name, bool* compatible) {
     size_t length = 0;
     FileResult result = read_whole_file(name, file_image, sizeof file_image, &length);
     if (result == FileResultOK) result = read_pool_image(file_image, length, Time);
+    if (result == FileResultOK) adopt_families_beside(name, file_image, length);
     if (result == FileResultWrongVersion) *compatible = false;
     last_pool_result = result;
     return result == FileResultOK;
@@ -765,3 +824,70 @@ bool set_aside_damaged_file(const char* name, char* set_aside_name, size_t capac
 bool set_aside_other_version_file(const char* name, char* set_aside_name, size_t capacity) {
     return set_aside_file(name, ".other-version-", set_aside_name, capacity);
 }
+
+FamiliesFileResult last_families_file_result() {
+    return last_families_result;
+}
+
+uint64_t pool_bytes_hash(const uint8_t* bytes, size_t length) {
+    uint64_t hash = FNV_OFFSET;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * FNV_PRIME;
+    return hash;
+}
+
+size_t write_families_image(uint64_t pool_hash, uint8_t* bytes, size_t capacity) {
+    const int n = get_number_of_swimmers();
+    const size_t length = families_file_length(n);
+    ZEL_ASSERT(capacity >= length);
+    std::memcpy(bytes, FAMILIES_TAG, sizeof FAMILIES_TAG);
+    put_u64(bytes + 8, pool_hash);
+    put_u64(bytes + 16, get_next_birth_serial());
+    byte_writer w{bytes + 24};
+    w.i32(n);
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (!get_swimmer_alive(s)) continue;
+        const lineage_type l = get_swimmer_lineage(s);
+        for (uint64_t v : {l.serial, l.first_parent, l.second_parent, l.family}) {
+            put_u64(w.at, v);
+            w.at += 8;
+        }
+        w.u32(l.generation);
+    }
+    put_u64(w.at, pool_bytes_hash(bytes, length - 8));
+    return length;
+}
+
+bool read_families_image(const uint8_t* bytes, size_t length, families_image_type* image) {
+    if (length < families_file_length(0) || std::memcmp(bytes, FAMILIES_TAG, sizeof FAMILIES_TAG) != 0)
+        return false;
+    byte_reader r{bytes + 24};
+    int32_t n = 0;
+    r.i32(n);
+    if (n < 0 || n > MAX_SWIMMERS || length != families_file_length(static_cast<size_t>(n))) return false;
+    if (get_u64(bytes + length - 8) != pool_bytes_hash(bytes, length - 8)) return false;
+    image->pool_hash = get_u64(bytes + 8);
+    image->next_serial = get_u64(bytes + 16);
+    image->count = n;
+    const uint8_t* at = bytes + FAMILIES_FILE_HEADER_BYTES;
+    for (int s = 0; s < n; ++s, at += LINEAGE_RECORD_BYTES) {
+        lineage_type& l = image->lineage[s];
+        l = {get_u64(at), get_u64(at + 8), get_u64(at + 16), get_u64(at + 24),
+             static_cast<uint32_t>(at[32] | (at[33] << 8) | (at[34] << 16) |
+                                   (static_cast<uint32_t>(at[35]) << 24))};
+        if (!lineage_is_sound(l, image->next_serial)) return false;
+    }
+    return true;
+}
+
+FamiliesFileResult read_families_file(const char* pool_name, const uint8_t* pool_bytes, size_t pool_length,
+                                      families_image_type* image) {
+    size_t length = 0;
+    const FileResult result =
+        read_whole_file(families_name_of(pool_name).c_str(), families_bytes, sizeof families_bytes, &length);
+    if (result == FileResultMissing) return FamiliesFileMissing;
+    if (result != FileResultOK || !read_families_image(families_bytes, length, image))
+        return FamiliesFileDamaged;
+    return image->pool_hash == pool_bytes_hash(pool_bytes, pool_length) ? FamiliesFileMatches
+                                                                        : FamiliesFileOtherPool;
+}
+static_assert(sizeof(families_image_type::lineage) / sizeof(lineage_type) == MAX_SWIMMERS);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "genetics/genetics.h"
+#include "organisms/families.h"
 #include "ui/file_status.h"
 #include "world/file_result.h"
 
@@ -65,3 +66,40 @@ FileResult check_pool_image(const uint8_t* bytes, size_t length);
 FileResult read_pool_image(const uint8_t* bytes, size_t length, uint32_t* Time);
 // Checks a paddlet image (exactly 1000 bytes) and copies it into *dna.
 FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna);
+
+// The families file "<pool file>.families" beside a pool file: the lineage of its living
+// paddlets in slot order, the next serial and a hash of the pool file's bytes, so that it is
+// used only with the very pool file it was written with. Ends with a checksum of its own bytes.
+constexpr const char* FAMILIES_FILE_SUFFIX = ".families";
+constexpr size_t FAMILIES_FILE_HEADER_BYTES = 8 + 8 + 8 + 4;  // tag, pool hash, next serial, count
+constexpr size_t LINEAGE_RECORD_BYTES = 4 * 8 + 4;
+constexpr size_t families_file_length(size_t n) {
+    return FAMILIES_FILE_HEADER_BYTES + LINEAGE_RECORD_BYTES * n + 8;
+}
+constexpr size_t MAX_FAMILIES_FILE_BYTES = families_file_length(2000);
+
+enum FamiliesFileResult : int8_t {
+    FamiliesFileMatches = 0,
+    FamiliesFileMissing = 1,
+    FamiliesFileOtherPool = 2,  // sound, but written with other pool bytes
+    FamiliesFileDamaged = 3,
+};
+
+struct families_image_type {
+    uint64_t pool_hash;
+    uint64_t next_serial;
+    int count;
+    lineage_type lineage[2000];
+};
+
+// What the last pool load found beside the pool file (FamiliesFileMissing before any load).
+FamiliesFileResult last_families_file_result();
+// 64-bit FNV-1a hash of a pool file's bytes.
+uint64_t pool_bytes_hash(const uint8_t* bytes, size_t length);
+// Writes the running pool's lineage table into bytes (capacity at least MAX_FAMILIES_FILE_BYTES).
+size_t write_families_image(uint64_t pool_hash, uint8_t* bytes, size_t capacity);
+// Checks a families image whole (length, tag, checksum, serials); fills *image when sound.
+bool read_families_image(const uint8_t* bytes, size_t length, families_image_type* image);
+// Reads the families file beside `pool_name` and tells whether it belongs to these pool bytes.
+FamiliesFileResult read_families_file(const char* pool_name, const uint8_t* pool_bytes, size_t pool_length,
+                                      families_image_type* image);

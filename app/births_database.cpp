@@ -1,0 +1,206 @@
+// The births database: the population's birth and death observers write rows through prepared
+// statements inside the open transaction; each statistics sample commits it.
+#include "app/births_database.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "core/control.h"
+#include "organisms/attraction.h"
+#include "organisms/families.h"
+#include "organisms/swimmers.h"
+
+namespace {
+
+constexpr const char* SCHEMA =
+    "CREATE TABLE IF NOT EXISTS runs (run_id INTEGER PRIMARY KEY, seed INTEGER, clock INTEGER, scheme TEXT,"
+    " criterion TEXT, frames INTEGER, loaded_pool TEXT, last_sample INTEGER);"
+    "CREATE TABLE IF NOT EXISTS births (run_id INTEGER NOT NULL, serial INTEGER NOT NULL, clock INTEGER NOT "
+    "NULL,"
+    " first_parent INTEGER NOT NULL, second_parent INTEGER NOT NULL, family INTEGER NOT NULL,"
+    " generation INTEGER NOT NULL, at_start INTEGER NOT NULL, genome BLOB NOT NULL, num_parts INTEGER NOT "
+    "NULL,"
+    " share_red REAL, share_orange REAL, share_yellow REAL, share_green REAL, share_blue REAL,"
+    " share_violet REAL, PRIMARY KEY (run_id, serial));"
+    "CREATE TABLE IF NOT EXISTS deaths (run_id INTEGER NOT NULL, serial INTEGER NOT NULL, clock INTEGER NOT "
+    "NULL,"
+    " cause TEXT NOT NULL, PRIMARY KEY (run_id, serial));"
+    "CREATE TABLE IF NOT EXISTS samples (run_id INTEGER NOT NULL, clock INTEGER NOT NULL,"
+    " paddlets INTEGER NOT NULL, PRIMARY KEY (run_id, clock));";
+
+constexpr const char* CAUSE_NAMES[NUM_DEATH_CAUSES] = {"starvation", "old age", "eaten", "killed"};
+
+sqlite3* database = nullptr;
+sqlite3_stmt* insert_birth = nullptr;
+sqlite3_stmt* insert_death = nullptr;
+sqlite3_stmt* insert_sample = nullptr;
+sqlite3_stmt* update_run = nullptr;
+int64_t run_id = 0;
+bool failed = false;
+swimmer_type record;  // large: kept out of the observers' stack frames
+
+bool execute(const char* sql) {
+    if (sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    failed = true;
+    return false;
+}
+
+void step_and_reset(sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) failed = true;
+    sqlite3_reset(statement);
+}
+
+void write_birth(int s, bool at_start) {
+    get_swimmer_data(s, &record);
+    const lineage_type l = get_swimmer_lineage(s);
+    attraction_traits_type traits;
+    measure_attraction_traits(&record, &traits);
+    sqlite3_stmt* st = insert_birth;
+    sqlite3_bind_int64(st, 1, run_id);
+    sqlite3_bind_int64(st, 2, static_cast<int64_t>(l.serial));
+    sqlite3_bind_int64(st, 3, get_time());
+    sqlite3_bind_int64(st, 4, static_cast<int64_t>(l.first_parent));
+    sqlite3_bind_int64(st, 5, static_cast<int64_t>(l.second_parent));
+    sqlite3_bind_int64(st, 6, static_cast<int64_t>(l.family));
+    sqlite3_bind_int64(st, 7, l.generation);
+    sqlite3_bind_int(st, 8, at_start ? 1 : 0);
+    sqlite3_bind_blob(st, 9, record.dna.gene, NUM_GENES, SQLITE_STATIC);
+    sqlite3_bind_int(st, 10, record.num_parts);
+    for (int c = 0; c < NUM_PART_COLORS; ++c) sqlite3_bind_double(st, 11 + c, traits.color_share[c]);
+    step_and_reset(st);
+}
+
+void on_birth(int s) {
+    write_birth(s, false);
+}
+
+void on_death(int s, DeathCause cause) {
+    sqlite3_bind_int64(insert_death, 1, run_id);
+    sqlite3_bind_int64(insert_death, 2, static_cast<int64_t>(get_swimmer_lineage(s).serial));
+    sqlite3_bind_int64(insert_death, 3, get_time());
+    sqlite3_bind_text(insert_death, 4, CAUSE_NAMES[cause], -1, SQLITE_STATIC);
+    step_and_reset(insert_death);
+}
+
+bool prepare(const char* sql, sqlite3_stmt** statement) {
+    return sqlite3_prepare_v2(database, sql, -1, statement, nullptr) == SQLITE_OK;
+}
+
+bool insert_run(const births_run_type& run) {
+    sqlite3_stmt* st = nullptr;
+    if (!prepare("INSERT INTO runs (seed, clock, scheme, criterion, frames, loaded_pool, last_sample)"
+                 " VALUES (?, ?, ?, ?, ?, ?, NULL)",
+                 &st))
+        return false;
+    if (run.seed >= 0) sqlite3_bind_int64(st, 1, run.seed);
+    if (run.seed < 0) sqlite3_bind_int64(st, 2, run.clock);
+    if (!run.scheme.empty()) sqlite3_bind_text(st, 3, run.scheme.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, run.criterion.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 5, static_cast<int64_t>(run.frames));
+    if (!run.loaded_pool.empty()) sqlite3_bind_text(st, 6, run.loaded_pool.c_str(), -1, SQLITE_TRANSIENT);
+    const bool done = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    run_id = sqlite3_last_insert_rowid(database);
+    return done;
+}
+
+void finalize_statements() {
+    for (sqlite3_stmt** st : {&insert_birth, &insert_death, &insert_sample, &update_run}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+}
+
+bool give_up(const std::string& why, std::string* problem) {
+    *problem = why + (database != nullptr ? std::string(": ") + sqlite3_errmsg(database) : std::string());
+    finalize_statements();
+    sqlite3_close(database);
+    database = nullptr;
+    return false;
+}
+
+}  // namespace
+
+bool open_births_database(const std::string& name, bool append, const births_run_type& run,
+                          std::string* problem) {
+    struct stat existing;
+    if (!append && stat(name.c_str(), &existing) == 0) {
+        *problem = "exists already (give --append to add this run to it)";
+        return false;
+    }
+    failed = false;
+    if (sqlite3_open_v2(name.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+        return give_up("cannot be opened", problem);
+    // A write-ahead log: a commit reaches the log without waiting for the disk, and a killed process
+    // leaves every committed sample (the next opening takes the log in).
+    if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !execute(SCHEMA))
+        return give_up("is not a births database", problem);
+    if (!prepare("INSERT INTO births VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 &insert_birth) ||
+        !prepare("INSERT INTO deaths VALUES (?, ?, ?, ?)", &insert_death) ||
+        !prepare("INSERT INTO samples VALUES (?, ?, ?)", &insert_sample) ||
+        !prepare("UPDATE runs SET last_sample = ? WHERE run_id = ?", &update_run))
+        return give_up("is not a births database", problem);
+    if (!execute("BEGIN") || !insert_run(run)) return give_up("cannot be written", problem);
+    for (int s = 0; s < MAX_SWIMMERS; ++s)
+        if (get_swimmer_alive(s)) write_birth(s, true);
+    set_population_observers(on_birth, on_death);
+    if (!commit_births_sample()) return give_up("cannot be written", problem);
+    return true;
+}
+
+bool commit_births_sample() {
+    sqlite3_bind_int64(insert_sample, 1, run_id);
+    sqlite3_bind_int64(insert_sample, 2, get_time());
+    sqlite3_bind_int(insert_sample, 3, get_number_of_swimmers());
+    step_and_reset(insert_sample);
+    sqlite3_bind_int64(update_run, 1, get_time());
+    sqlite3_bind_int64(update_run, 2, run_id);
+    step_and_reset(update_run);
+    execute("COMMIT");
+    execute("BEGIN");
+    return !failed;
+}
+
+bool close_births_database() {
+    set_population_observers(nullptr, nullptr);
+    if (database == nullptr) return false;
+    execute("COMMIT");
+    finalize_statements();
+    const bool closed = sqlite3_close(database) == SQLITE_OK;
+    database = nullptr;
+    return closed && !failed;
+}
+
+bool read_recorded_genome(const std::string& name, int64_t wanted_run, uint64_t serial, uint8_t* genome,
+                          std::string* problem) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        *problem = std::string("cannot be opened: ") + sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT genome FROM births WHERE serial = ?1 AND run_id ="
+                           " (CASE WHEN ?2 > 0 THEN ?2 ELSE (SELECT MAX(run_id) FROM runs) END)",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        *problem = std::string("is not a births database: ") + sqlite3_errmsg(db);
+    } else {
+        sqlite3_bind_int64(st, 1, static_cast<int64_t>(serial));
+        sqlite3_bind_int64(st, 2, wanted_run);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_bytes(st, 0) == NUM_GENES) {
+            std::memcpy(genome, sqlite3_column_blob(st, 0), NUM_GENES);
+            found = true;
+        } else {
+            *problem = "holds no birth of serial " + std::to_string(serial) + " in that run";
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return found;
+}
