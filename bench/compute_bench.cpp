@@ -33,25 +33,47 @@ void count_states(benchmark::State& state) {
     state.counters["food_bits"] = number_of_food_bits();
 }
 
+// A fixed number of frames per repetition, so every repetition times the same frames of the
+// same pool (a running pool's make-up drifts as it goes).
+constexpr int FRAMES_PER_REPETITION = 400;
+
 void BM_compute_frame_busy_pool(benchmark::State& state) {
     busy_pool::make(static_cast<int>(state.range(0)));
     for (auto _ : state) compute();
     count_states(state);
 }
-BENCHMARK(BM_compute_frame_busy_pool)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_compute_frame_busy_pool)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(FRAMES_PER_REPETITION)
+    ->Unit(benchmark::kMicrosecond);
 
-// The least any 2000-paddlet frame must do: one pass over every record, with the sine and cosine
-// of every part's orientation that its anatomy needs.
+// The least any 2000-paddlet frame must do: one pass over every record, with every sine and
+// cosine its anatomy needs (the heading's, each muscle's swing, each part's direction), on the
+// same kind of arguments. These are library calls whose results must stay bit for bit what they
+// are, so no frame can do with fewer.
 void BM_floor_frame_2000(benchmark::State& state) {
     busy_pool::make(MAX_SWIMMERS);
     static swimmer_type records[MAX_SWIMMERS];
-    for (int s = 0; s < MAX_SWIMMERS; ++s) get_swimmer_data(s, &records[s]);
+    int parts = 0;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        get_swimmer_data(s, &records[s]);
+        if (records[s].alive) parts += records[s].num_parts;
+    }
+    constexpr double DEGREES_TO_RADIANS = M_PI / 180.0;
     for (auto _ : state) {
         double sum = 0.0;
         for (const swimmer_type& sw : records) {
             if (!sw.alive) continue;
+            const double heading = sw.orientation * DEGREES_TO_RADIANS;
+            sum += std::sin(heading) + std::cos(heading);
+            for (int p = 2; p <= sw.num_parts; ++p) {
+                const muscle_type& muscle = sw.part[p].muscle;
+                sum += std::sin(static_cast<double>(sw.timer) * muscle.frequency + muscle.phase);
+            }
             for (int p = 1; p <= sw.num_parts; ++p) {
-                const double angle = sw.part[p].orientation * (M_PI / 180.0);
+                const double angle = sw.part[p].orientation * DEGREES_TO_RADIANS;
                 sum += std::sin(angle) + std::cos(angle);
             }
             sum += sw.energy;
@@ -59,6 +81,7 @@ void BM_floor_frame_2000(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.counters["paddlets"] = get_number_of_swimmers();
+    state.counters["parts"] = parts;
 }
 BENCHMARK(BM_floor_frame_2000)->Unit(benchmark::kMicrosecond);
 

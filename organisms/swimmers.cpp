@@ -19,9 +19,11 @@
 
 #define ZEL_MODULE "swimmers"
 
+swimmer_type swimmer_population[MAX_SWIMMERS];
+
 namespace {
 
-swimmer_type swimmer[MAX_SWIMMERS];
+swimmer_type (&swimmer)[MAX_SWIMMERS] = swimmer_population;
 
 constexpr float NEWBORN_ENERGY = 50.0f;
 constexpr uint32_t LOADED_SWIMMER_AGE = 1000;  // grown up
@@ -136,11 +138,6 @@ void scale_grabbed_frequencies(float factor) {
 }
 
 }  // namespace
-
-swimmer_type& swimmer_record(int s) {
-    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    return swimmer[s];
-}
 
 void initialize_swimmer_pond_world() {
     fetch_pond_walls();

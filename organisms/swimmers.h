@@ -54,11 +54,11 @@ struct muscle_type {
     float bend_angle;           // current swing, degrees
 };
 
+// The fields each frame's anatomy and physics read come first; the descendant list, read only
+// at birth, comes last, so a part's moving state spans as few cache lines as it can.
 struct part_type {
     int root;
     int color;
-    int num_decendents;
-    int decendent[SWIMMER_PART_SLOTS];
     float moment_factor;
     float resting_angle;
     float orientation;
@@ -70,6 +70,8 @@ struct part_type {
     vector_2D_type end;
     vector_2D_type old_mid;
     vector_2D_type old_end;
+    int num_decendents;
+    int decendent[SWIMMER_PART_SLOTS];
 };
 
 struct whip_type {

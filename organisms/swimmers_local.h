@@ -2,11 +2,20 @@
 // behaviour, queries) reach the population that swimmers.cpp owns. No other module includes this.
 #pragma once
 
+#include "core/Zel_assert.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
 
-// The record in slot s (0 <= s < MAX_SWIMMERS), owned by swimmers.cpp.
-swimmer_type& swimmer_record(int s);
+// The population's slots, defined in swimmers.cpp; the module's files go through swimmer_record.
+extern swimmer_type swimmer_population[MAX_SWIMMERS];
+
+// The record in slot s (0 <= s < MAX_SWIMMERS). Inline: the physics and the searches call it
+// for every paddlet they look at.
+inline swimmer_type& swimmer_record(int s) {
+    if (!(s >= 0 && s < MAX_SWIMMERS))
+        Zel_assertion_failed("s >= 0 && s < MAX_SWIMMERS", "swimmers", __LINE__);
+    return swimmer_population[s];
+}
 
 // Copies the two walls from the pond; collisions use this copy until the next fetch.
 void fetch_pond_walls();

@@ -63,34 +63,53 @@ void adjust_to_center_of_mass(swimmer_type& sw) {
     }
 }
 
-void lay_out_part(swimmer_type& sw, int p, double turning) {
-    part_type& part = sw.part[p];
-    const part_type& root = sw.part[part.root];
-    muscle_type& muscle = part.muscle;
-    if (p == 1) {
-        muscle.bend_angle = 0.0f;
-    } else {
-        const double amplitude = turning * muscle.turn_amp_affector + muscle.amp;
-        const double phase = static_cast<double>(sw.timer) * muscle.frequency +
-                             turning * muscle.turn_phase_affector + muscle.phase;
-        muscle.bend_angle = static_cast<float>(amplitude * std::sin(phase));
+// The swing of each part's muscle and the part's direction. Every part's root has a lower
+// index, so its direction is already this frame's.
+void swing_parts(swimmer_type& sw, double turning) {
+    for (int p = 1; p <= sw.num_parts; ++p) {
+        part_type& part = sw.part[p];
+        muscle_type& muscle = part.muscle;
+        if (p == 1) {
+            muscle.bend_angle = 0.0f;
+        } else {
+            const double amplitude = turning * muscle.turn_amp_affector + muscle.amp;
+            const double phase = static_cast<double>(sw.timer) * muscle.frequency +
+                                 turning * muscle.turn_phase_affector + muscle.phase;
+            muscle.bend_angle = static_cast<float>(amplitude * std::sin(phase));
+        }
+        part.orientation = static_cast<float>(static_cast<double>(sw.part[part.root].orientation) +
+                                              part.resting_angle + muscle.bend_angle);
     }
-    part.orientation =
-        static_cast<float>(static_cast<double>(root.orientation) + part.resting_angle + muscle.bend_angle);
-    part.old_end = part.end;
+}
+
+// Each part's end and midpoint from its root's end, its direction and its (growing) length.
+// The sines and cosines are taken first, in a loop of their own: none depends on another, so
+// the processor overlaps them instead of waiting for each in turn.
+void place_parts(swimmer_type& sw) {
+    double sine[SWIMMER_PART_SLOTS];
+    double cosine[SWIMMER_PART_SLOTS];
+    for (int p = 1; p <= sw.num_parts; ++p) {
+        const double radians = sw.part[p].orientation * DEGREES_TO_RADIANS;
+        sine[p] = std::sin(radians);
+        cosine[p] = std::cos(radians);
+    }
     // A newborn grows linearly to full size over its first frames.
     const double growth = sw.age < FULL_GROWTH_AGE ? sw.age * 0.001 : 1.0;
-    const double radians = part.orientation * DEGREES_TO_RADIANS;
-    const double reach = static_cast<double>(part.length) * growth;
-    Zel_set_2D(&part.end, root.end.x + std::sin(radians) * reach, root.end.y + std::cos(radians) * reach);
-    const vector_2D_type mid{static_cast<float>((static_cast<double>(root.end.x) + part.end.x) * 0.5),
-                             static_cast<float>((static_cast<double>(root.end.y) + part.end.y) * 0.5)};
-    if (sw.age <= 1) {
-        part.mid = mid;
-        part.old_mid = mid;
-    } else {
-        part.old_mid = part.mid;
-        part.mid = mid;
+    for (int p = 1; p <= sw.num_parts; ++p) {
+        part_type& part = sw.part[p];
+        const part_type& root = sw.part[part.root];
+        part.old_end = part.end;
+        const double reach = static_cast<double>(part.length) * growth;
+        Zel_set_2D(&part.end, root.end.x + sine[p] * reach, root.end.y + cosine[p] * reach);
+        const vector_2D_type mid{static_cast<float>((static_cast<double>(root.end.x) + part.end.x) * 0.5),
+                                 static_cast<float>((static_cast<double>(root.end.y) + part.end.y) * 0.5)};
+        if (sw.age <= 1) {
+            part.mid = mid;
+            part.old_mid = mid;
+        } else {
+            part.old_mid = part.mid;
+            part.mid = mid;
+        }
     }
 }
 
@@ -257,8 +276,8 @@ void compute_anatomy(int s) {
     Zel_set_2D(&sw.heading, std::sin(radians), std::cos(radians));
     // Positive when the wanted direction lies to the left of the heading.
     const double turning = Zel_dot_product_2D({-sw.heading.y, sw.heading.x}, sw.brain.focus_direction);
-    // Every part's root has a lower index, so its end point is already this frame's.
-    for (int p = 1; p <= sw.num_parts; ++p) lay_out_part(sw, p, turning);
+    swing_parts(sw, turning);
+    place_parts(sw);
     calculate_center_of_mass(sw);
     adjust_to_center_of_mass(sw);
     calculate_center_of_mass(sw);
