@@ -24,6 +24,12 @@ struct scene_type {
 
 scene_type scene;
 
+// Whole numbers in [0, range) from a small fixed sequence, so every run draws the same frame.
+int next_number(unsigned* seed, int range) {
+    *seed = *seed * 1103515245u + 12345u;
+    return static_cast<int>((*seed >> 8) % range);
+}
+
 void set_up_graphics() {
     static Zel_window window{WIDTH, HEIGHT, nullptr, nullptr};
     ginit(&window);
@@ -130,5 +136,64 @@ void BM_text_line(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_text_line);
+
+// Paddlet parts as the very close view draws them: 8-point bands about 20 pixels long and 4 to 8
+// wide at every angle, filled and outlined in black, 7000 to a frame.
+void BM_part_polygons_1280x720(benchmark::State& state) {
+    set_up_graphics();
+    constexpr int NUM_PARTS = 7000;
+    static vector_2D_type outline[NUM_PARTS][8];
+    unsigned seed = 777;
+    const auto next = [&seed](int range) { return next_number(&seed, range); };
+    constexpr double CORNERS[8][3] = {{1, 0, 0},  {0.4, 0, -1}, {-0.4, 0, -1}, {-1, 0, 0},
+                                      {-1, 1, 0}, {-0.4, 1, 1}, {0.4, 1, 1},   {1, 1, 0}};
+    for (auto& part : outline) {
+        const double x = next(WIDTH), y = next(HEIGHT), angle = next(6283) * 0.001;
+        const double length = 15 + next(10), thickness = 2 + next(3);
+        const double ax = length * std::sin(angle), ay = length * std::cos(angle);
+        const double ux = ax / length, uy = ay / length;
+        for (int k = 0; k < 8; ++k) {
+            const double* v = CORNERS[k];
+            part[k] = vector_2D_type{
+                static_cast<float>(x + ax * v[1] + uy * v[0] * thickness + ux * v[2] * thickness),
+                static_cast<float>(y + ay * v[1] - ux * v[0] * thickness + uy * v[2] * thickness)};
+        }
+    }
+    ortho2(0, WIDTH, 0, HEIGHT);
+    linewidth(1);
+    for (auto _ : state) {
+        for (int i = 0; i < NUM_PARTS; ++i) {
+            color(8 + i % 6);
+            outlined_polygon(outline[i], 8, 0);
+        }
+    }
+}
+BENCHMARK(BM_part_polygons_1280x720)->Unit(benchmark::kMillisecond);
+
+// One-pixel lines of 5 to 25 pixels at every angle, 50000 to a frame.
+void BM_short_lines_1280x720(benchmark::State& state) {
+    set_up_graphics();
+    ortho2(0, WIDTH, 0, HEIGHT);
+    linewidth(1);
+    color(1);
+    constexpr int NUM_LINES = 50000;
+    static float ends[NUM_LINES][4];
+    unsigned seed = 99;
+    const auto next = [&seed](int range) { return next_number(&seed, range); };
+    for (auto& e : ends) {
+        const double angle = next(6283) * 0.001, length = 5 + next(20);
+        e[0] = static_cast<float>(next(WIDTH));
+        e[1] = static_cast<float>(next(HEIGHT));
+        e[2] = static_cast<float>(e[0] + length * std::sin(angle));
+        e[3] = static_cast<float>(e[1] + length * std::cos(angle));
+    }
+    for (auto _ : state) {
+        for (const auto& e : ends) {
+            move2(e[0], e[1]);
+            draw2(e[2], e[3]);
+        }
+    }
+}
+BENCHMARK(BM_short_lines_1280x720)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -311,23 +311,34 @@ void line_pixels(int x0, int y0, int x1, int y1) {
     if (last > steps - 1) last = steps - 1;
     // The minor offset is (2 t minor_run + steps) / (2 steps), carried from step to step as a
     // quotient and remainder instead of divided anew (minor_run <= steps: at most one carry).
+    // A line that starts inside the buffer (first == 0) starts at offset 0 without a division.
     const long long denominator = 2 * steps;
-    long long offset = (2 * first * minor_run + steps) / denominator;
-    long long remainder = (2 * first * minor_run + steps) % denominator;
+    long long offset = 0;
+    long long remainder = steps;
+    if (first > 0) {
+        offset = (2 * first * minor_run + steps) / denominator;
+        remainder = (2 * first * minor_run + steps) % denominator;
+    }
+    // The pixel's index in the buffer is carried along with the offset. The major coordinate is
+    // inside the buffer already; the minor one needs testing only when an end lies outside. The
+    // carry is taken without a branch: on a slanted line it comes at no pattern a processor
+    // could predict.
+    const long long major_stride = major_sign * (x_major ? 1LL : buffer_width);
+    const long long minor_stride = minor_sign * (x_major ? static_cast<long long>(buffer_width) : 1LL);
+    const long long major_first = major0 + major_sign * first;
+    long long minor = minor0 + minor_sign * offset;
+    long long index = x_major ? minor * buffer_width + major_first : major_first * buffer_width + minor;
+    const long long minor1 = minor0 + minor_sign * minor_run;
+    const bool minor_inside = minor0 >= 0 && minor0 < minor_extent && minor1 >= 0 && minor1 < minor_extent;
+    uint16_t* const pixels = back_buffer.data();
     for (long long t = first; t <= last; ++t) {
-        const long long major = major0 + major_sign * t;
-        const long long minor = minor0 + minor_sign * offset;
+        if (minor_inside || (minor >= 0 && minor < minor_extent)) pixels[index] = current_pen;
+        index += major_stride;
         remainder += 2 * minor_run;
-        if (remainder >= denominator) {
-            remainder -= denominator;
-            ++offset;
-        }
-        // The major coordinate is inside the buffer already.
-        if (minor < 0 || minor >= minor_extent) continue;
-        if (x_major)
-            back_buffer[static_cast<size_t>(minor) * buffer_width + major] = current_pen;
-        else
-            back_buffer[static_cast<size_t>(major) * buffer_width + minor] = current_pen;
+        const long long carry = -static_cast<long long>(remainder >= denominator);  // 0 or all ones
+        remainder -= denominator & carry;
+        minor += minor_sign & carry;
+        index += minor_stride & carry;
     }
 }
 
@@ -360,15 +371,70 @@ long long ceiling(double v) {
     return static_cast<double>(t) < v ? t + 1 : t;
 }
 
+// Where edge i (from point i - 1 to point i) crosses the centre line yc of a row.
+double edge_crossing(const pixel_point* p, int n, int i, double yc) {
+    const int j = i == 0 ? n - 1 : i - 1;
+    return p[i].x +
+           (yc - p[i].y) * (static_cast<double>(p[j].x) - p[i].x) / (static_cast<double>(p[j].y) - p[i].y);
+}
+
+// The rows a polygon covers, clipped to the buffer: [top, bottom).
+void polygon_rows(const pixel_point* p, int n, int* top, int* bottom) {
+    *top = p[0].y;
+    *bottom = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        if (p[i].y < *top) *top = p[i].y;
+        if (p[i].y > *bottom) *bottom = p[i].y;
+    }
+    if (*top < 0) *top = 0;
+    if (*bottom > buffer_height) *bottom = buffer_height;
+}
+
+// The first point with the smallest y, when the outline from it only falls (y grows) and then
+// only rises back to it: such a polygon (every convex one, a paddlet's part) crosses each row
+// exactly twice, once on each side. -1 for any other polygon.
+int top_of_monotone_polygon(const pixel_point* p, int n) {
+    int first = 0;
+    for (int i = 1; i < n; ++i)
+        if (p[i].y < p[first].y) first = i;
+    int i = first, steps = 0;
+    const auto next = [n](int k) { return k + 1 == n ? 0 : k + 1; };
+    while (steps < n && p[next(i)].y >= p[i].y) i = next(i), ++steps;
+    while (steps < n && p[next(i)].y <= p[i].y) i = next(i), ++steps;
+    return steps == n ? first : -1;
+}
+
+// Fills a polygon of the kind above row by row, following one side forward from the top point
+// and the other backward. Each row's two crossings are the ones the general fill finds.
+void fill_monotone_polygon(const pixel_point* p, int n, int first) {
+    int top, bottom;
+    polygon_rows(p, n, &top, &bottom);
+    // Forward side: edge `forward` runs from point forward - 1 to point forward.
+    // Backward side: edge `backward` runs from point backward - 1 to point backward, walked
+    // against its direction, so its upper end is point `backward`.
+    int forward = first + 1 == n ? 0 : first + 1;
+    int backward = first;
+    const auto previous = [n](int k) { return k == 0 ? n - 1 : k - 1; };
+    for (int row = top; row < bottom; ++row) {
+        while (p[forward].y <= row) forward = forward + 1 == n ? 0 : forward + 1;
+        while (p[previous(backward)].y <= row) backward = previous(backward);
+        const double yc = row + 0.5;
+        double a = edge_crossing(p, n, forward, yc);
+        double b = edge_crossing(p, n, backward, yc);
+        if (b < a) std::swap(a, b);
+        fill_span(row, ceiling(a - 0.5), ceiling(b - 0.5));
+    }
+}
+
 // Even-odd fill of the closed polygon: the pixels whose centre lies inside.
 void fill_polygon(const pixel_point* p, int n) {
-    int top = p[0].y, bottom = p[0].y;
-    for (int i = 1; i < n; ++i) {
-        if (p[i].y < top) top = p[i].y;
-        if (p[i].y > bottom) bottom = p[i].y;
+    const int first = top_of_monotone_polygon(p, n);
+    if (first >= 0) {
+        fill_monotone_polygon(p, n, first);
+        return;
     }
-    if (top < 0) top = 0;
-    if (bottom > buffer_height) bottom = buffer_height;
+    int top, bottom;
+    polygon_rows(p, n, &top, &bottom);
     // Edge (j, i) crosses the centre line of row r when one end lies above it and the other on
     // or below it: lowest_row <= r < highest_row. Horizontal edges cross no row. The edges are
     // taken up in order of their lowest row and dropped after their highest, so each row looks
@@ -398,10 +464,7 @@ void fill_polygon(const pixel_point* p, int n) {
         const double yc = row + 0.5;
         int count = 0;
         for (int a = 0; a < num_active; ++a) {
-            const int i = active[a];
-            const int j = i == 0 ? n - 1 : i - 1;
-            const double x = p[i].x + (yc - p[i].y) * (static_cast<double>(p[j].x) - p[i].x) /
-                                          (static_cast<double>(p[j].y) - p[i].y);
+            const double x = edge_crossing(p, n, active[a], yc);
             int k = count++;
             for (; k > 0 && crossing[k - 1] > x; --k) crossing[k] = crossing[k - 1];
             crossing[k] = x;

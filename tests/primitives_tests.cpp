@@ -1,7 +1,11 @@
 // Drawing primitives: pixel rules of lines, points, circles, rectangles and polygons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "graphics/Zel_graphics_library.h"
 #include "tests/graphics_test_support.h"
@@ -246,3 +250,96 @@ TEST(Primitives, EmptyClientDrawsNothing) {
 }
 
 }  // namespace
+
+// The rules written out plainly, pixel by pixel, for comparison with the rasterisers.
+namespace reference {
+
+constexpr int SIZE = 128;
+
+struct point {
+    int x, y;
+};
+
+void set(std::vector<uint16_t>& image, long long x, long long y, uint16_t value) {
+    if (x >= 0 && y >= 0 && x < SIZE && y < SIZE) image[y * SIZE + x] = value;
+}
+
+// Every step of the major axis sets one pixel, the minor coordinate rounded half away from the
+// start; the end pixel is left out.
+void line(std::vector<uint16_t>& image, point a, point b, uint16_t value) {
+    const long long dx = b.x - a.x, dy = b.y - a.y;
+    const long long steps = std::max(std::llabs(dx), std::llabs(dy));
+    for (long long t = 0; t < steps; ++t) {
+        const auto along = [&](long long d) {
+            const long long run = std::llabs(d);
+            return (d < 0 ? -1 : 1) * ((2 * t * run + steps) / (2 * steps));
+        };
+        set(image, a.x + along(dx), a.y + along(dy), value);
+    }
+}
+
+// Even-odd rule: on each row, the pixels from each odd crossing of the row's centre line up to
+// the next, each crossing rounded to the first pixel centre at or right of it.
+void fill(std::vector<uint16_t>& image, const std::vector<point>& p, uint16_t value) {
+    const int n = static_cast<int>(p.size());
+    for (int row = 0; row < SIZE; ++row) {
+        std::vector<double> crossings;
+        for (int i = 0; i < n; ++i) {
+            const point a = p[i], b = p[(i + n - 1) % n];
+            if (std::min(a.y, b.y) <= row && row < std::max(a.y, b.y))
+                crossings.push_back(a.x + (row + 0.5 - a.y) * (static_cast<double>(b.x) - a.x) / (b.y - a.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+            for (long long x = static_cast<long long>(std::ceil(crossings[k] - 0.5));
+                 x < static_cast<long long>(std::ceil(crossings[k + 1] - 0.5)); ++x)
+                set(image, x, row, value);
+    }
+}
+
+}  // namespace reference
+
+// Random polygons of 3 to 30 points, convex and not, small and spilling over the edges: the fill
+// and its outline match the plain rules pixel for pixel.
+TEST(Primitives, PolygonsMatchThePlainRules) {
+    using reference::point;
+    use_client(reference::SIZE, reference::SIZE);
+    color(1);
+    pnt2(0, reference::SIZE);
+    const uint16_t white = Zel_back_buffer_pixel(0, 0);
+    ASSERT_NE(0, white);
+    std::mt19937 random(2026);
+    long long painted_pixels = 0;
+    const auto uniform = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int n = uniform(3, 30);
+        const int reach = trial % 3 == 0 ? 200 : 60;
+        const point centre{uniform(-20, 148), uniform(-20, 148)};
+        std::vector<point> points(n);
+        std::vector<vector_2D_type> world(n);
+        const bool star = trial % 2 == 0;  // otherwise points in order round the centre: convex-ish
+        for (int i = 0; i < n; ++i) {
+            if (star) {
+                points[i] = point{centre.x + uniform(-reach, reach), centre.y + uniform(-reach, reach)};
+            } else {
+                const double a = 2 * M_PI * i / n, r = uniform(reach / 2, reach);
+                points[i] = point{centre.x + static_cast<int>(r * std::sin(a)),
+                                  centre.y + static_cast<int>(r * std::cos(a))};
+            }
+            world[i] = vector_2D_type{static_cast<float>(points[i].x),
+                                      static_cast<float>(reference::SIZE - points[i].y)};
+        }
+        color(0);
+        clear();
+        color(1);
+        polygon(world.data(), n);
+        std::vector<uint16_t> expected(reference::SIZE * reference::SIZE, 0);
+        reference::fill(expected, points, white);
+        for (int i = 0; i < n; ++i) reference::line(expected, points[i], points[(i + 1) % n], white);
+        ASSERT_EQ(expected, snapshot()) << "trial " << trial << ", " << n << " points";
+        painted_pixels += count_painted();
+    }
+    EXPECT_GT(painted_pixels, 3000LL * 1000);  // the trials drew real shapes, not empty frames
+}
