@@ -4,6 +4,8 @@
 #include "graphics/Zel_graphics_library.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,14 @@ void clear_views() {
 void client_size(const Zel_window* w, int* width, int* height) {
     *width = w->client_width > 0 ? w->client_width : 0;
     *height = w->client_height > 0 ? w->client_height : 0;
+}
+
+// `count` pixels from `first` on in the current pen, four to a 64-bit store: clearing and
+// spans are the bulk of every frame's pixels.
+void fill_pixels(uint16_t* first, long long count) {
+    const uint64_t four = current_pen * 0x0001000100010001ULL;
+    for (; count >= 4; count -= 4, first += 4) std::memcpy(first, &four, sizeof four);
+    for (; count > 0; --count) *first++ = current_pen;
 }
 
 }  // namespace
@@ -99,7 +109,7 @@ void get_graphics_window_size(int* xsize, int* ysize) {
 }
 
 void clear() {
-    for (uint16_t& p : back_buffer) p = current_pen;
+    fill_pixels(back_buffer.data(), static_cast<long long>(back_buffer.size()));
 }
 
 void swapbuffers(Zel_window* w) {
@@ -282,8 +292,7 @@ void fill_span(int y, long long x0, long long x1) {
     if (y < 0 || y >= buffer_height) return;
     if (x0 < 0) x0 = 0;
     if (x1 > buffer_width) x1 = buffer_width;
-    uint16_t* row = &back_buffer[static_cast<size_t>(y) * buffer_width];
-    for (long long x = x0; x < x1; ++x) row[x] = current_pen;
+    if (x0 < x1) fill_pixels(&back_buffer[static_cast<size_t>(y) * buffer_width + x0], x1 - x0);
 }
 
 // One-pixel line from (x0, y0) to (x1, y1) without the end pixel. Along the major axis every
