@@ -22,7 +22,12 @@ inline unsigned long fixed_clock_reading() {
     return 24680;
 }
 
+// A start-up aims the microscope at the pool that is there before the new one is made (from
+// slot 0 on, living or not), so every slot is first emptied as in a fresh process: each case then
+// starts from the same state, whatever ran before it in the process.
 inline void start_headless_pool() {
+    static const swimmer_type empty{};
+    for (int s = 0; s < MAX_SWIMMERS; ++s) set_swimmer_data(s, &empty);
     start_headless(fixed_clock_reading);
 }
 

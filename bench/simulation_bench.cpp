@@ -2,6 +2,7 @@
 // and the growth of one body. The set-up and warm-up frames are excluded from the timing.
 #include <benchmark/benchmark.h>
 
+#include "busy_pool.h"
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
 #include "genetics/embryology.h"
@@ -12,17 +13,9 @@
 
 namespace {
 
-unsigned long fixed_clock_reading() {
-    return 24680;
-}
-
-void start_headless_pool() {
-    start_headless(fixed_clock_reading);
-}
-
 // A fresh pool (200 paddlets, 800 food bits): one whole frame, as the driver computes it.
 void BM_compute_frame_fresh_pool(benchmark::State& state) {
-    start_headless_pool();
+    busy_pool::start_headless_pool();
     for (int i = 0; i < 100; ++i) compute();
     for (auto _ : state) compute();
     state.counters["paddlets"] = get_number_of_swimmers();
@@ -31,7 +24,7 @@ BENCHMARK(BM_compute_frame_fresh_pool)->Unit(benchmark::kMicrosecond);
 
 // Every one of the 2000 slots alive, spread over the pool: the paddlet step alone.
 void BM_compute_all_swimmers_full_pool(benchmark::State& state) {
-    start_headless_pool();
+    busy_pool::start_headless_pool();
     add_to_pond_energy_level(2000 * 50.0f);
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
         if (get_swimmer_alive(s)) continue;

@@ -2,6 +2,7 @@
 // alive) at each level of detail, at 1280 x 720 and at the app's first window size.
 #include <benchmark/benchmark.h>
 
+#include "busy_pool.h"
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
 #include "genetics/genetics.h"
@@ -14,13 +15,9 @@
 
 namespace {
 
-unsigned long fixed_clock_reading() {
-    return 24680;
-}
-
 // Every slot alive and grown, inside a disc of `radius` round the pool's centre.
 void fill_pool(double radius) {
-    start_headless(fixed_clock_reading);
+    busy_pool::start_headless_pool();
     switch_title(0);
     add_to_pond_energy_level(2000 * 50.0f);
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
