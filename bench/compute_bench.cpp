@@ -53,33 +53,40 @@ BENCHMARK(BM_compute_frame_busy_pool)
 // cosine its anatomy needs (the heading's, each muscle's swing, each part's direction), on the
 // same kind of arguments. These are library calls whose results must stay bit for bit what they
 // are, so no frame can do with fewer.
+double floor_pass(const swimmer_type* records) {
+    constexpr double DEGREES_TO_RADIANS = M_PI / 180.0;
+    double sum = 0.0;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        const swimmer_type& sw = records[s];
+        if (!sw.alive) continue;
+        const double heading = sw.orientation * DEGREES_TO_RADIANS;
+        sum += std::sin(heading) + std::cos(heading);
+        for (int p = 2; p <= sw.num_parts; ++p) {
+            const muscle_type& muscle = sw.part[p].muscle;
+            sum += std::sin(static_cast<double>(sw.timer) * muscle.frequency + muscle.phase);
+        }
+        for (int p = 1; p <= sw.num_parts; ++p) {
+            const double angle = sw.part[p].orientation * DEGREES_TO_RADIANS;
+            sum += std::sin(angle) + std::cos(angle);
+        }
+        sum += sw.energy;
+    }
+    return sum;
+}
+
+// The busy 2000-paddlet pool's records, copied once for the floor passes.
+const swimmer_type* records_of_full_pool() {
+    static swimmer_type records[MAX_SWIMMERS];
+    for (int s = 0; s < MAX_SWIMMERS; ++s) get_swimmer_data(s, &records[s]);
+    return records;
+}
+
 void BM_floor_frame_2000(benchmark::State& state) {
     busy_pool::make(MAX_SWIMMERS);
-    static swimmer_type records[MAX_SWIMMERS];
+    const swimmer_type* records = records_of_full_pool();
+    for (auto _ : state) benchmark::DoNotOptimize(floor_pass(records));
     int parts = 0;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        get_swimmer_data(s, &records[s]);
-        if (records[s].alive) parts += records[s].num_parts;
-    }
-    constexpr double DEGREES_TO_RADIANS = M_PI / 180.0;
-    for (auto _ : state) {
-        double sum = 0.0;
-        for (const swimmer_type& sw : records) {
-            if (!sw.alive) continue;
-            const double heading = sw.orientation * DEGREES_TO_RADIANS;
-            sum += std::sin(heading) + std::cos(heading);
-            for (int p = 2; p <= sw.num_parts; ++p) {
-                const muscle_type& muscle = sw.part[p].muscle;
-                sum += std::sin(static_cast<double>(sw.timer) * muscle.frequency + muscle.phase);
-            }
-            for (int p = 1; p <= sw.num_parts; ++p) {
-                const double angle = sw.part[p].orientation * DEGREES_TO_RADIANS;
-                sum += std::sin(angle) + std::cos(angle);
-            }
-            sum += sw.energy;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (int s = 0; s < MAX_SWIMMERS; ++s) parts += records[s].alive ? records[s].num_parts : 0;
     state.counters["paddlets"] = get_number_of_swimmers();
     state.counters["parts"] = parts;
 }

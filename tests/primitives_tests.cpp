@@ -315,7 +315,7 @@ TEST(Primitives, PolygonsMatchThePlainRules) {
     };
     for (int trial = 0; trial < 3000; ++trial) {
         const int n = uniform(3, 30);
-        const int reach = trial % 3 == 0 ? 200 : 60;
+        const int reach = trial % 7 == 0 ? 100000 : trial % 3 == 0 ? 200 : 60;  // some far past the edges
         const point centre{uniform(-20, 148), uniform(-20, 148)};
         std::vector<point> points(n);
         std::vector<vector_2D_type> world(n);
