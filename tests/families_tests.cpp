@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Zel_randomizer.h"
+#include "file_test_support.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/families.h"
 #include "swimmer_fixtures.h"
@@ -176,19 +177,9 @@ TEST_F(FamiliesTest, EatenPreyDiesEaten) {
 class FamiliesFileTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brinemere_families_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        Zel_set_random_state(1);
-        set_window_size(500, 520);
-        initialize_interface();
-        initialize_pond();
-        initialize_swimmer_pond_world();
-        initialize_microscope();
-        adjust_microscope_to_resize();
-        initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
-        initialize_food();
-        initialize_statistics(0);
+        folder = make_temporary_folder("brinemere_families");
+        ASSERT_FALSE(folder.empty());
+        start_file_test_world();
         // Slot 5 dies and slot 7 gets a made-up ancestry, so that the table is not the founders'.
         kill_swimmer(5);
         set_swimmer_lineage(7, {150, 3, 40, 3, 9});

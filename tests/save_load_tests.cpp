@@ -20,6 +20,7 @@
 
 #include "core/Zel_randomizer.h"
 #include "core/control.h"
+#include "file_test_support.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "test_support.h"
@@ -97,19 +98,9 @@ void keep_only(std::initializer_list<int> slots) {
 class SaveLoadTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brinemere_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        Zel_set_random_state(1);
-        set_window_size(500, 520);
-        initialize_interface();
-        initialize_pond();
-        initialize_swimmer_pond_world();
-        initialize_microscope();
-        adjust_microscope_to_resize();
-        initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
-        initialize_food();
-        initialize_statistics(0);
+        folder = make_temporary_folder("brinemere_files");
+        ASSERT_FALSE(folder.empty());
+        start_file_test_world();
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
     }
     void TearDown() override { fs::remove_all(folder); }

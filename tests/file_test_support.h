@@ -1,0 +1,41 @@
+// Shared set-up of the file tests: a fresh world as the file layer sees it, and a temporary
+// folder for the files a test writes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/Zel_randomizer.h"
+#include "graphics/Zel_graphics_library.h"
+#include "organisms/swimmers.h"
+#include "ui/interface.h"
+#include "view/microscope.h"
+#include "world/food.h"
+#include "world/pond.h"
+#include "world/stats.h"
+
+// The generator at its first state, a 500 x 520 window's interface and microscope, a random
+// population, food and statistics at time 0.
+inline void start_file_test_world() {
+    Zel_set_random_state(1);
+    set_window_size(500, 520);
+    initialize_interface();
+    initialize_pond();
+    initialize_swimmer_pond_world();
+    initialize_microscope();
+    adjust_microscope_to_resize();
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    initialize_food();
+    initialize_statistics(0);
+}
+
+// A new empty folder under /tmp whose name starts with `prefix`; the caller removes it.
+inline std::filesystem::path make_temporary_folder(const std::string& prefix) {
+    std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr) << "no temporary folder";
+    return made ? std::filesystem::path(made) : std::filesystem::path();
+}
