@@ -31,12 +31,6 @@ bool pool_changed = false;
 // Every slot, dead ones included: a brain may point at a dead slot, so they are part of the start.
 swimmer_type start_slots[MAX_SWIMMERS];
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "fuzz check failed: %s\n", what);
-    std::fflush(stderr);
-    __builtin_trap();
-}
-
 // Puts back everything an input can change, so that each input runs from the same state and a
 // finding replays alone: all slots with their efficiency references, the food clocks, the view's
 // tracking clock, the tracked group and selection, then the start image.
@@ -56,6 +50,12 @@ void restore_start_pool() {
 }
 
 }  // namespace
+
+void fail(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::fflush(stderr);
+    __builtin_trap();
+}
 
 void set_up_fuzz_pool() {
     Zel_set_random_state(1);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// Reports a broken expectation and stops with a trap, which the fuzzer records as a finding.
+[[noreturn]] void fail(const char* what);
 // Sets up every module once and keeps a small start pool (30 paddlets, 100 food bits) as an image.
 void set_up_fuzz_pool();
 // Before each input: the start pool (if the last input changed it) and a fixed random state.

@@ -1,12 +1,14 @@
 // Writes the seed corpus of the fuzz targets: a few sound pool files (varied brain states,
-// diets and attraction criteria, an empty pool) and a few paddlet genomes.
-//   make_seed_corpus POOL_FOLDER PADDLET_FOLDER
+// diets and attraction criteria, an empty pool), a few paddlet genomes, and families files of
+// the start pool (founders only, and a made-up family tree).
+//   make_seed_corpus POOL_FOLDER PADDLET_FOLDER FAMILIES_FOLDER
 #include <cstdio>
 #include <string>
 
 #include "fuzz/fuzz_pool.h"
 #include "genetics/designer_genes.h"
 #include "genetics/genetics.h"
+#include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "world/food.h"
 #include "world/save_load.h"
@@ -54,20 +56,51 @@ void mix_brain_states() {
     }
 }
 
+// The running pool's lineage table as one seed (the fuzz target puts in the pool's hash).
+bool write_families_seed(const std::string& folder, const char* name) {
+    static uint8_t table[MAX_FAMILIES_FILE_BYTES];
+    const size_t length = write_families_image(0, table, sizeof table);
+    return write_file(folder + "/" + name, table, length);
+}
+
+// Three founders, then children and grandchildren of theirs; the next birth is serial 500.
+void make_up_family_tree() {
+    int slot = 0;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (!get_swimmer_alive(s)) continue;
+        const uint64_t serial = 100 + 10 * static_cast<uint64_t>(slot);
+        const uint64_t family = 100 + 10 * static_cast<uint64_t>(slot % 3);
+        if (slot < 3)
+            set_swimmer_lineage(s, {serial, 0, 0, serial, 0});
+        else
+            set_swimmer_lineage(s,
+                                {serial, family, serial - 10, family, 1 + static_cast<uint32_t>(slot / 9)});
+        ++slot;
+    }
+    set_next_birth_serial(500);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s POOL_FOLDER PADDLET_FOLDER\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s POOL_FOLDER PADDLET_FOLDER FAMILIES_FOLDER\n", argv[0]);
         return 2;
     }
     const std::string pools = argv[1];
     const std::string paddlets = argv[2];
+    const std::string families = argv[3];
     set_up_fuzz_pool();
     bool written = true;
 
     start_fuzz_input();
     written = write_pool_seed(pools, "start.brm", start_pool_time()) && written;
+
+    start_fuzz_input();
+    written = write_families_seed(families, "founders.families") && written;
+    mark_fuzz_pool_changed();
+    make_up_family_tree();
+    written = write_families_seed(families, "tree.families") && written;
 
     start_fuzz_input();
     mark_fuzz_pool_changed();
