@@ -47,9 +47,21 @@ void client_size(const Zel_window* w, int* width, int* height) {
 // `count` pixels from `first` on in the current pen, four to a 64-bit store: clearing and
 // spans are the bulk of every frame's pixels.
 void fill_pixels(uint16_t* first, long long count) {
+    // The last pixels go in one store that may overlap the ones before, so no loop is left over
+    // for them.
+    if (count < 4) {
+        const uint32_t two = current_pen * 0x00010001U;
+        if (count >= 2) {
+            std::memcpy(first, &two, sizeof two);
+            std::memcpy(first + count - 2, &two, sizeof two);
+        } else if (count == 1) {
+            *first = current_pen;
+        }
+        return;
+    }
     const uint64_t four = current_pen * 0x0001000100010001ULL;
-    for (; count >= 4; count -= 4, first += 4) std::memcpy(first, &four, sizeof four);
-    for (; count > 0; --count) *first++ = current_pen;
+    std::memcpy(first + count - 4, &four, sizeof four);
+    for (; count > 4; count -= 4, first += 4) std::memcpy(first, &four, sizeof four);
 }
 
 }  // namespace
@@ -413,8 +425,20 @@ int top_of_monotone_polygon(const pixel_point* p, int n) {
     return steps == n ? first : -1;
 }
 
+// Edge i (from point i - 1 to point i) as doubles, held while a side runs along it.
+struct edge_line {
+    double x, y, dx, dy;
+};
+
+edge_line line_of_edge(const pixel_point* p, int n, int i) {
+    const int j = i == 0 ? n - 1 : i - 1;
+    return {static_cast<double>(p[i].x), static_cast<double>(p[i].y), static_cast<double>(p[j].x) - p[i].x,
+            static_cast<double>(p[j].y) - p[i].y};
+}
+
 // Fills a polygon of the kind above row by row, following one side forward from the top point
-// and the other backward. Each row's two crossings are the ones the general fill finds.
+// and the other backward. Each row's two crossings are the general fill's, by the same
+// arithmetic as edge_crossing.
 void fill_monotone_polygon(const pixel_point* p, int n, int first) {
     int top, bottom;
     polygon_rows(p, n, &top, &bottom);
@@ -424,14 +448,18 @@ void fill_monotone_polygon(const pixel_point* p, int n, int first) {
     int forward = first + 1 == n ? 0 : first + 1;
     int backward = first;
     const auto previous = [n](int k) { return k == 0 ? n - 1 : k - 1; };
+    int forward_held = -1, backward_held = -1;
+    edge_line f{}, b{};
     for (int row = top; row < bottom; ++row) {
         while (p[forward].y <= row) forward = forward + 1 == n ? 0 : forward + 1;
         while (p[previous(backward)].y <= row) backward = previous(backward);
+        if (forward != forward_held) f = line_of_edge(p, n, forward_held = forward);
+        if (backward != backward_held) b = line_of_edge(p, n, backward_held = backward);
         const double yc = row + 0.5;
-        double a = edge_crossing(p, n, forward, yc);
-        double b = edge_crossing(p, n, backward, yc);
-        if (b < a) std::swap(a, b);
-        fill_span(row, ceiling(a - 0.5), ceiling(b - 0.5));
+        double left = f.x + (yc - f.y) * f.dx / f.dy;
+        double right = b.x + (yc - b.y) * b.dx / b.dy;
+        if (right < left) std::swap(left, right);
+        fill_span(row, ceiling(left - 0.5), ceiling(right - 0.5));
     }
 }
 
