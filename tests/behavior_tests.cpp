@@ -11,10 +11,7 @@ namespace {
 class BehaviorTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        Zel_set_random_state(1);
-        initialize_pond();
-        initialize_swimmer_pond_world();
-        clear_all_slots();
+        start_empty_pool();
         set_food_bit_count(0);
         set_attraction_criterion(NORMAL_ATTRACTION);
     }

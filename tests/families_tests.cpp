@@ -25,7 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using bytes_type = std::vector<uint8_t>;
 
 std::vector<int> births;
 std::vector<std::pair<int, DeathCause>> deaths;
@@ -47,23 +46,10 @@ void expect_lineage(int s, const lineage_type& expected) {
     EXPECT_EQ(l.generation, expected.generation) << "slot " << s;
 }
 
-bytes_type read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes_type(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const fs::path& path, const bytes_type& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class FamiliesTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        Zel_set_random_state(1);
-        initialize_pond();
-        initialize_swimmer_pond_world();
-        clear_all_slots();
+        start_empty_pool();
         set_food_bit_count(0);
         set_attraction_criterion(NORMAL_ATTRACTION);
         births.clear();

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/Zel_randomizer.h"
 #include "graphics/Zel_graphics_library.h"
@@ -38,4 +42,17 @@ inline std::filesystem::path make_temporary_folder(const std::string& prefix) {
     const char* made = mkdtemp(pattern.data());
     EXPECT_NE(made, nullptr) << "no temporary folder";
     return made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
+using bytes_type = std::vector<uint8_t>;
+
+// A whole file's bytes (none when it cannot be read).
+inline bytes_type read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return bytes_type(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_bytes(const std::filesystem::path& path, const bytes_type& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

@@ -16,12 +16,7 @@ namespace {
 
 class PopulationTest : public ::testing::Test {
    protected:
-    void SetUp() override {
-        Zel_set_random_state(1);
-        initialize_pond();
-        initialize_swimmer_pond_world();
-        clear_all_slots();
-    }
+    void SetUp() override { start_empty_pool(); }
 };
 
 TEST_F(PopulationTest, InitialPoolTakesFiftyPerPaddletAndFixedDraws) {

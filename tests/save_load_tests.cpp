@@ -44,17 +44,6 @@ extern "C" int __wrap_rename(const char* from, const char* to) {
     errno = EROFS;
     return -1;
 }
-using bytes_type = std::vector<uint8_t>;
-
-bytes_type read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes_type(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const fs::path& path, const bytes_type& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 uint32_t u32_at(const bytes_type& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);

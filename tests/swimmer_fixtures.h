@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "core/Zel_randomizer.h"
 #include "organisms/swimmers_local.h"  // compute_fluid_forces, one step of the physics
+#include "world/pond.h"
 
 // A copy of the record in slot s.
 inline swimmer_type slot(int s) {
@@ -46,6 +48,15 @@ inline void clear_all_slots() {
         record.brain.chosen_food_bit = -1;
         set_swimmer_data(s, &record);
     }
+}
+
+// The generator at its first state, the pond and its walls set up, and every slot cleared: the
+// start of the tests that build their paddlets by hand.
+inline void start_empty_pool() {
+    Zel_set_random_state(1);
+    initialize_pond();
+    initialize_swimmer_pond_world();
+    clear_all_slots();
 }
 
 // A full-grown, unbending chain of parts, each hanging from the one before, laid out
