@@ -392,11 +392,28 @@ long long ceiling(double v) {
     return static_cast<double>(t) < v ? t + 1 : t;
 }
 
-// Where edge i (from point i - 1 to point i) crosses the centre line yc of a row.
-double edge_crossing(const pixel_point* p, int n, int i, double yc) {
-    const int j = i == 0 ? n - 1 : i - 1;
-    return p[i].x +
-           (yc - p[i].y) * (static_cast<double>(p[j].x) - p[i].x) / (static_cast<double>(p[j].y) - p[i].y);
+int next_point(int k, int n) {
+    return k + 1 == n ? 0 : k + 1;
+}
+
+int previous_point(int k, int n) {
+    return k == 0 ? n - 1 : k - 1;
+}
+
+// Edge i (from point i - 1 to point i) as doubles.
+struct edge_line {
+    double x, y, dx, dy;
+};
+
+edge_line line_of_edge(const pixel_point* p, int n, int i) {
+    const int j = previous_point(i, n);
+    return {static_cast<double>(p[i].x), static_cast<double>(p[i].y), static_cast<double>(p[j].x) - p[i].x,
+            static_cast<double>(p[j].y) - p[i].y};
+}
+
+// Where the edge crosses the centre line yc of a row.
+double crossing_of(const edge_line& e, double yc) {
+    return e.x + (yc - e.y) * e.dx / e.dy;
 }
 
 // The rows a polygon covers, clipped to the buffer: [top, bottom).
@@ -419,45 +436,32 @@ int top_of_monotone_polygon(const pixel_point* p, int n) {
     for (int i = 1; i < n; ++i)
         if (p[i].y < p[first].y) first = i;
     int i = first, steps = 0;
-    const auto next = [n](int k) { return k + 1 == n ? 0 : k + 1; };
-    while (steps < n && p[next(i)].y >= p[i].y) i = next(i), ++steps;
-    while (steps < n && p[next(i)].y <= p[i].y) i = next(i), ++steps;
+    while (steps < n && p[next_point(i, n)].y >= p[i].y) i = next_point(i, n), ++steps;
+    while (steps < n && p[next_point(i, n)].y <= p[i].y) i = next_point(i, n), ++steps;
     return steps == n ? first : -1;
 }
 
-// Edge i (from point i - 1 to point i) as doubles, held while a side runs along it.
-struct edge_line {
-    double x, y, dx, dy;
-};
-
-edge_line line_of_edge(const pixel_point* p, int n, int i) {
-    const int j = i == 0 ? n - 1 : i - 1;
-    return {static_cast<double>(p[i].x), static_cast<double>(p[i].y), static_cast<double>(p[j].x) - p[i].x,
-            static_cast<double>(p[j].y) - p[i].y};
-}
-
 // Fills a polygon of the kind above row by row, following one side forward from the top point
-// and the other backward. Each row's two crossings are the general fill's, by the same
-// arithmetic as edge_crossing.
+// and the other backward, each side's edge held while the side runs along it. Each row's two
+// crossings are the ones the general fill finds.
 void fill_monotone_polygon(const pixel_point* p, int n, int first) {
     int top, bottom;
     polygon_rows(p, n, &top, &bottom);
     // Forward side: edge `forward` runs from point forward - 1 to point forward.
     // Backward side: edge `backward` runs from point backward - 1 to point backward, walked
     // against its direction, so its upper end is point `backward`.
-    int forward = first + 1 == n ? 0 : first + 1;
+    int forward = next_point(first, n);
     int backward = first;
-    const auto previous = [n](int k) { return k == 0 ? n - 1 : k - 1; };
     int forward_held = -1, backward_held = -1;
     edge_line f{}, b{};
     for (int row = top; row < bottom; ++row) {
-        while (p[forward].y <= row) forward = forward + 1 == n ? 0 : forward + 1;
-        while (p[previous(backward)].y <= row) backward = previous(backward);
+        while (p[forward].y <= row) forward = next_point(forward, n);
+        while (p[previous_point(backward, n)].y <= row) backward = previous_point(backward, n);
         if (forward != forward_held) f = line_of_edge(p, n, forward_held = forward);
         if (backward != backward_held) b = line_of_edge(p, n, backward_held = backward);
         const double yc = row + 0.5;
-        double left = f.x + (yc - f.y) * f.dx / f.dy;
-        double right = b.x + (yc - b.y) * b.dx / b.dy;
+        double left = crossing_of(f, yc);
+        double right = crossing_of(b, yc);
         if (right < left) std::swap(left, right);
         fill_span(row, ceiling(left - 0.5), ceiling(right - 0.5));
     }
@@ -501,7 +505,7 @@ void fill_polygon(const pixel_point* p, int n) {
         const double yc = row + 0.5;
         int count = 0;
         for (int a = 0; a < num_active; ++a) {
-            const double x = edge_crossing(p, n, active[a], yc);
+            const double x = crossing_of(line_of_edge(p, n, active[a]), yc);
             int k = count++;
             for (; k > 0 && crossing[k - 1] > x; --k) crossing[k] = crossing[k - 1];
             crossing[k] = x;
