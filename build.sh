@@ -9,13 +9,16 @@ cd "$(dirname "$0")"
 # clang runtime (libFuzzer, sanitizers) all of version 14, as Debian 12 ships them. fuzz/run_fuzz.sh
 # uses the same version.
 CLANG_VERSION=14
-PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev "clang-$CLANG_VERSION"
-          "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3 gnuplot-nox)
+# What building and running the window and brinemere-cli need; the tests need the rest as well.
+RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev
+              libsqlite3-dev)
+TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev "clang-$CLANG_VERSION"
+               "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3
+               gnuplot-nox)
 
-install_missing_packages() {
+install_missing_packages() {  # install_missing_packages PACKAGE...
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -33,24 +36,26 @@ build() {  # build <dir> [cmake options...]
     cmake --build "$dir" -j "$(nproc)"
 }
 
-install_missing_packages
 case "${1:-run}" in
     run)
-        build build
+        install_missing_packages "${RUN_PACKAGES[@]}"
+        build build -DBRINEMERE_TESTS=OFF -DBRINEMERE_BENCH=OFF
         exec ./build/app/brinemere "${@:2}"
         ;;
     test)
+        install_missing_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
         if [ ! -x fuzz/run_fuzz.sh ]; then
             echo "fuzz/run_fuzz.sh is missing or not executable: the test command needs it." >&2
             exit 1
         fi
         find core organisms genetics world view ui graphics platform app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
             xargs -0 "clang-format-$CLANG_VERSION" --dry-run --Werror
-        build build
+        build build -DBRINEMERE_TESTS=ON -DBRINEMERE_BENCH=ON
         ctest --test-dir build --output-on-failure -j "$(nproc)"
+        # The long tests (label "slow") ran above; under the sanitizers they would only repeat them.
         build build-sanitize -DBRINEMERE_SANITIZE=ON -DBRINEMERE_BENCH=OFF
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-            ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+            ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" --label-exclude slow
         CLANG_VERSION=$CLANG_VERSION fuzz/run_fuzz.sh 30
         echo "All tests passed."
         ;;

@@ -50,6 +50,7 @@ struct shell_type {
     int texture_width;
     int texture_height;
     Zel_window client;
+    unsigned long drawn_frames;  // frames computed and drawn since start-up
 };
 
 shell_type shell;
@@ -214,6 +215,20 @@ void close_window() {
     SDL_Quit();
 }
 
+// The screenshot is written under a temporary name and renamed, so a reader that finds the file
+// finds it whole. The line on stderr gives the pool's clock and the drawn frames so far, so a
+// test can tell how far the pool ran between two pictures without timing anything.
+void write_screenshot() {
+    constexpr const char* PARTIAL = "brinemere_screenshot.png.partial";
+    if (!Zel_write_back_buffer_png(PARTIAL) || std::rename(PARTIAL, SCREENSHOT) != 0) {
+        std::remove(PARTIAL);
+        std::fprintf(stderr, "brinemere: no screenshot written\n");
+        return;
+    }
+    std::fprintf(stderr, "brinemere: screenshot at time %lu after %lu drawn frames\n",
+                 static_cast<unsigned long>(get_time()), shell.drawn_frames);
+}
+
 void run_frames() {
     while (stop_requested == 0) {
         SDL_Event event;
@@ -222,11 +237,11 @@ void run_frames() {
         if (stop_requested != 0) break;
         if (screenshot_requested != 0) {
             screenshot_requested = 0;
-            if (!Zel_write_back_buffer_png(SCREENSHOT))
-                std::fprintf(stderr, "brinemere: no screenshot written\n");
+            write_screenshot();
         }
         compute();
         show_graphics(&shell.client);
+        ++shell.drawn_frames;
     }
 }
 

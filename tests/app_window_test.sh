@@ -35,24 +35,43 @@ fail() {
     exit 1
 }
 
+# wait_until SECONDS WHAT COMMAND...: polls COMMAND every tenth of a second; fails the test with
+# "timed out waiting for WHAT" if it does not succeed in time (a status of 2 stops the wait at once).
+wait_until() {
+    local seconds=$1 what=$2 status
+    shift 2
+    for _ in $(seq $((seconds * 10))); do
+        status=0
+        "$@" || status=$?
+        [ "$status" -eq 0 ] && return 0
+        [ "$status" -eq 2 ] && return 2
+        sleep 0.1
+    done
+    fail "timed out after $seconds s waiting for $what"
+}
+
+test_or_gone() {  # test_or_gone FILE PID: 0 once FILE has content, 2 if PID has ended
+    [ -s "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || return 2
+    return 1
+}
+
 # A display number of its own, well away from the low numbers desktops and other test servers
 # use: X's abstract sockets are shared by every server on the machine, even across chroots,
 # so a number free by the lock files can still be taken. Xvfb writes it to fd 3 once it listens.
+# -noreset: without it the server resets whenever its last client disconnects, and a client that
+# connects during the reset is refused; the test starts the program several times on one server.
 for _ in $(seq 20); do
     number=$((200 + RANDOM % 700))
     rm -f "$work/display"
-    Xvfb ":$number" -displayfd 3 -screen 0 800x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb ":$number" -displayfd 3 -noreset -screen 0 800x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_until 10 "Xvfb to listen" test_or_gone "$work/display" "$xvfb_pid" || true
     [ -s "$work/display" ] && break
     kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
 done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+[ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 mkdir "$work/pool"
 cd "$work/pool"
@@ -60,36 +79,23 @@ cd "$work/pool"
 window=""
 width=0
 height=0
-launch_app() {  # launch_app: 0 once its window is mapped, 1 if the program exits first
-    "$app" 2>>"$work/app.log" &
-    app_pid=$!
-    window=""
-    # Only a mapped window takes the input focus the keys need.
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
-        [ -n "$window" ] && return 0
-        kill -0 "$app_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 0
+find_window() {  # 0 once the window is mapped (only a mapped window takes the keys' focus)
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
+    [ -n "$window" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || return 2
+    return 1
 }
 
 start_app() {
-    # On a busy machine the X connection has been seen to fail once at start ("x11 not
-    # available") while the server ran on; such a start is tried once more, and said so.
-    if ! launch_app; then
-        grep -q "no display to open a window on" "$work/app.log" && kill -0 "$xvfb_pid" 2>/dev/null ||
-            fail "brinemere exited at start"
-        echo "NOTE: brinemere found no X display at start; starting it once more"
-        sleep 0.5
-        launch_app || fail "brinemere exited at start, twice"
-    fi
-    [ -n "$window" ] || fail "no window titled \"$title\""
+    "$app" 2>>"$work/app.log" &
+    app_pid=$!
+    wait_until 20 "the window to be mapped" find_window || fail "brinemere exited at start"
     [ "$(xdotool getwindowname "$window")" = "$title" ] || fail "wrong window title"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     width=$WIDTH
     height=$HEIGHT
     [ "$width" -eq 484 ] && [ "$height" -eq 461 ] || fail "client area ${width}x${height}, expected 484x461"
+    wait_frames 3
 }
 
 stop_app() {  # stop_app SIGNAL [EXPECTED_STATUS]
@@ -104,13 +110,49 @@ png_size() {  # the width and height in a PNG file's header
     od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
 }
 
-screenshot() {  # screenshot NAME: the app writes its back buffer, kept as NAME
+# screenshot [NAME]: the app writes its back buffer (under another name, then renamed, so the file
+# is whole once it is there), and says on stderr at which clock and after how many drawn frames;
+# shot_time and shot_drawn are set from that line. NAME keeps the picture.
+shot_time=0
+shot_drawn=0
+screenshot() {
     rm -f brinemere_screenshot.png
+    local lines
+    lines=$(grep -c "screenshot at time" "$work/app.log" || true)
     kill -USR1 "$app_pid"
-    for _ in $(seq 30); do [ -s brinemere_screenshot.png ] && break; sleep 0.1; done
-    [ -s brinemere_screenshot.png ] || fail "no screenshot written"
-    sleep 0.2
-    mv brinemere_screenshot.png "$1"
+    wait_until 20 "a screenshot" test_or_gone brinemere_screenshot.png "$app_pid" ||
+        fail "brinemere exited instead of writing a screenshot"
+    wait_until 5 "the screenshot's line" more_lines_than "$lines"
+    read -r shot_time shot_drawn < <(grep "screenshot at time" "$work/app.log" | tail -1 |
+        sed 's/.*at time \([0-9]*\) after \([0-9]*\) drawn.*/\1 \2/')
+    if [ -n "${1:-}" ]; then mv brinemere_screenshot.png "$1"; else rm -f brinemere_screenshot.png; fi
+}
+
+more_lines_than() {
+    [ "$(grep -c "screenshot at time" "$work/app.log" || true)" -gt "$1" ]
+}
+
+# wait_frames N: until the window has computed and drawn N more frames; input sent before it
+# has then been handled.
+wait_frames() {
+    screenshot
+    local target=$((shot_drawn + $1))
+    for _ in $(seq 600); do
+        screenshot
+        [ "$shot_drawn" -ge "$target" ] && return 0
+        sleep 0.05
+    done
+    fail "the window drew $((shot_drawn - target + $1)) of $1 frames in 30 s"
+}
+
+# wait_for_time T: until the pool's clock has reached T.
+wait_for_time() {
+    for _ in $(seq 600); do
+        screenshot
+        [ "$shot_time" -ge "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "the pool's clock stands at $shot_time after 30 s, waiting for $1"
 }
 
 # Clicks at a point given in panel coordinates (the window as the unit square, y upwards).
@@ -119,13 +161,13 @@ click_at() {
     x=$(awk -v f="$1" -v w="$width" 'BEGIN { printf "%d", f * w }')
     y=$(awk -v f="$2" -v h="$height" 'BEGIN { printf "%d", (1 - f) * h }')
     xdotool mousemove --window "$window" "$x" "$y" click 1
-    sleep 0.15
+    wait_frames 2
 }
 
 press_keys() {
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     xdotool key --delay 60 "$@"
-    sleep 0.15
+    wait_frames 2
 }
 
 pool_time() {  # pool_time FILE: the clock saved in a pool file, checked by brinemere-cli
@@ -137,7 +179,7 @@ pool_size() {  # the microscope's size saved in a pool file
     "$cli" inspect "$1" | grep -o '"size":[0-9.]*' | tail -1 | cut -d: -f2
 }
 
-OPENING=0.6  # a panel answers clicks from its seventh frame on
+OPENING=7  # a panel answers clicks from its seventh frame on
 
 # Button centres in panel coordinates: the menu bar's "Pool", the Pool panel's "Froggies",
 # save slot 1 and "OK".
@@ -147,14 +189,13 @@ SAVE_SLOT_1=(0.421 0.480)
 POOL_OK=(0.290 0.265)
 
 start_app
-sleep 1
 click_at "${POOL_MENU[@]}"
-sleep "$OPENING"
+wait_frames "$OPENING"
 click_at "${FROGGIES[@]}"
-sleep 3
+wait_frames 60
 screenshot running.png
 press_keys minus minus minus minus minus minus minus minus
-sleep 1
+wait_frames 30  # the microscope glides to its new size
 screenshot pool_alone.png
 
 # A panel covers the pool where it lies: most of its rectangle differs from the pool alone.
@@ -165,29 +206,32 @@ panel_covers() {  # panel_covers PICTURE NAME: the Pool and Info panels' rectang
 
 # Save to slot 1 through the Pool panel; the OK closes the panel and runs the pool again.
 click_at "${POOL_MENU[@]}"
-sleep "$OPENING"
+wait_frames "$OPENING"
 screenshot pool_panel.png
 panel_covers pool_panel.png Pool
 click_at "${SAVE_SLOT_1[@]}"
 click_at "${POOL_OK[@]}"
-for _ in $(seq 20); do [ -f pool_1.brm ] && break; sleep 0.1; done
 [ -f pool_1.brm ] || fail "the Pool panel did not save pool_1.brm"
 slot_time=$(pool_time pool_1.brm)
 slot_size=$(pool_size pool_1.brm)
 awk -v s="$slot_size" 'BEGIN { exit !(s > 600) }' || fail "zooming out with '-' left the view at $slot_size"
 # F1 opens the Info panel (and pauses).
 press_keys F1
-sleep "$OPENING"
+wait_frames "$OPENING"
 screenshot info_panel.png
 panel_covers info_panel.png Info
-# P pauses with the Pool panel; Esc closes it and leaves the pool paused.
+# P pauses with the Pool panel; Esc closes it and leaves the pool paused: frames are drawn, the
+# clock stands.
 press_keys p Escape
-sleep 2
+screenshot
+paused_time=$shot_time
+wait_frames 30
+[ "$shot_time" -eq "$paused_time" ] || fail "the pool ran on while paused ($paused_time to $shot_time)"
 stop_app TERM
 [ -f recent_pool_version_4.brm ] || fail "no recent_pool_version_4.brm after SIGTERM"
 first_time=$(pool_time recent_pool_version_4.brm)
+[ "$first_time" -eq "$paused_time" ] || fail "autosave at time $first_time, the paused pool's clock was $paused_time"
 [ "$first_time" -ge "$slot_time" ] || fail "autosave time $first_time before the slot's $slot_time"
-[ $((first_time - slot_time)) -lt 40 ] || fail "the pool ran on while paused ($slot_time to $first_time)"
 [ "$first_time" -ge 60 ] || fail "too few frames after the fresh start ($first_time)"
 [ "$(png_size running.png)" = "484x461" ] || fail "screenshot of $(png_size running.png), not the client area"
 cp running.png "$out/app_window_screenshot.png"
@@ -198,35 +242,42 @@ cp info_panel.png "$out/app_info_panel.png"
 # A second start goes on from the saved pool and its clock; a new window size gets a new back
 # buffer; Ctrl-C saves like SIGTERM.
 start_app
+[ "$shot_time" -ge "$first_time" ] || fail "the second start did not load the saved clock ($first_time, then $shot_time)"
 xdotool windowsize "$window" 600 400
-sleep 1
-screenshot resized.png
-[ "$(png_size resized.png)" = "600x400" ] || fail "after a resize to 600x400 the back buffer is $(png_size resized.png)"
+resized_to() {
+    screenshot resized.png
+    [ "$(png_size resized.png)" = "$1" ]
+}
+wait_until 20 "the back buffer to be 600x400" resized_to 600x400
 stop_app INT
 second_time=$(pool_time recent_pool_version_4.brm)
 [ "$second_time" -gt "$first_time" ] || fail "the second start did not continue the clock ($first_time, then $second_time)"
 
-# Fast-forward: the same wait at 1x and after ']' three times (8x); every start begins at 1x.
+# Fast-forward: every start begins at 1x, one simulation frame per drawn frame; after ']' three
+# times (8x) eight. Counted between two screenshots, so a busy machine changes nothing.
+clock_per_drawn_frame() {  # sets ratio_frames and ratio_ticks over the next N drawn frames
+    screenshot
+    local t0=$shot_time d0=$shot_drawn
+    wait_frames "$1"
+    ratio_frames=$((shot_drawn - d0))
+    ratio_ticks=$((shot_time - t0))
+}
 start_app
-sleep 2
-stop_app TERM
-slow_time=$(pool_time recent_pool_version_4.brm)
-start_app
+clock_per_drawn_frame 20
+[ "$ratio_ticks" -eq "$ratio_frames" ] ||
+    fail "at 1x the clock ran $ratio_ticks ticks in $ratio_frames drawn frames"
+slow_ticks="$ratio_ticks ticks in $ratio_frames drawn frames"
 press_keys bracketright bracketright bracketright
-sleep 2
+clock_per_drawn_frame 20
+[ "$ratio_ticks" -eq $((8 * ratio_frames)) ] ||
+    fail "after ']' three times the clock ran $ratio_ticks ticks in $ratio_frames drawn frames, not 8 each"
+fast_ticks="$ratio_ticks ticks in $ratio_frames drawn frames"
 screenshot fast.png
 stop_app TERM
-fast_time=$(pool_time recent_pool_version_4.brm)
-slow_frames=$((slow_time - second_time))
-fast_frames=$((fast_time - slow_time))
-[ "$slow_frames" -gt 0 ] || fail "the pool did not run at 1x"
-[ "$fast_frames" -gt $((2 * slow_frames)) ] ||
-    fail "after ']' the clock ran $fast_frames frames, at 1x $slow_frames in as long a wait"
 cp fast.png "$out/app_fast_forward.png"
 
 # A save that fails at exit is reported, never silent.
 start_app
-sleep 1
 mv recent_pool_version_4.brm kept.brm
 mkdir -p recent_pool_version_4.brm/in-the-way
 : >"$work/app.log"
@@ -234,4 +285,4 @@ stop_app TERM 1
 grep -q "could not be saved" "$work/app.log" || fail "a failed save at exit was not reported"
 
 echo "PASS: slot saved at time $slot_time, first run ended at $first_time, second at $second_time;" \
-    "$slow_frames frames at 1x, $fast_frames after ']' three times; screenshots in $out/app_*.png"
+    "at 1x $slow_ticks, at 8x $fast_ticks; screenshots in $out/app_*.png"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -110,9 +111,12 @@ void expect_only_ticked(int chosen, int first, int last) {
     }
 }
 
-void write_png(const char* file) {
-    std::remove(file);
-    EXPECT_TRUE(Zel_write_back_buffer_png(file)) << file;
+// The pictures go into the build folder's gallery, beside the other galleries.
+void write_png(const char* name) {
+    std::filesystem::create_directories(BRINEMERE_GALLERY_DIR);
+    const std::string file = (std::filesystem::path(BRINEMERE_GALLERY_DIR) / name).string();
+    std::remove(file.c_str());
+    EXPECT_TRUE(Zel_write_back_buffer_png(file.c_str())) << file;
 }
 
 interface_type current_interface() {
@@ -432,8 +436,7 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
             EXPECT_EQ(shown ? parents_text : std::vector<int>{}, pixels_in_band(Zel_palette_pixel(0), 0.59))
                 << c.parents;
         }
-        Zel_write_back_buffer_png(
-            ("panel_paddlet_lineage_" + std::to_string(c.lineage.serial) + ".png").c_str());
+        write_png(("panel_paddlet_lineage_" + std::to_string(c.lineage.serial) + ".png").c_str());
         set_family_colors_shown(false);
     }
 }
