@@ -7,10 +7,11 @@
 
 #include <cstring>
 
-#include "core/control.h"
+#include "driver/control.h"
 #include "organisms/attraction.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
+#include "ui/run_state.h"
 
 namespace {
 

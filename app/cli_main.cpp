@@ -18,21 +18,22 @@
 #include <string>
 
 #include "app/births_database.h"
-#include "core/control.h"
-#include "genetics/embryology.h"
+#include "driver/control.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
+#include "organisms/embryology.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "organisms/traits.h"
+#include "pool/microscope.h"
+#include "pool/save_load.h"
+#include "pool/stats.h"
 #include "ui/commands.h"
 #include "ui/control_input.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
+#include "ui/run_state.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/save_load.h"
-#include "world/stats.h"
 
 namespace {
 
@@ -498,9 +499,7 @@ int run_command(const run_options_type& options) {
     if (!options.scheme.empty())
         fresh_start(value_of_name(SCHEME_NAMES, options.scheme, SWIMMER_INITIALIZATION_NULL));
     if (!options.criterion.empty()) {
-        set_mate_attraction_setting_in_interface(
-            value_of_name(CRITERION_NAMES, options.criterion, NUM_ATTRACTIONS));
-        accept_mate_attraction_choice();
+        choose_attraction_criterion(value_of_name(CRITERION_NAMES, options.criterion, NUM_ATTRACTIONS));
     }
 
     FILE* csv = nullptr;

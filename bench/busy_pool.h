@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "organisms/swimmers.h"
+#include "pool/save_load.h"
 #include "tests/test_support.h"
+#include "ui/run_state.h"
 #include "world/pond.h"
-#include "world/save_load.h"
 
 namespace busy_pool {
 

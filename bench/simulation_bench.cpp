@@ -4,8 +4,8 @@
 
 #include "busy_pool.h"
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
-#include "genetics/embryology.h"
+#include "driver/control.h"
+#include "organisms/embryology.h"
 #include "organisms/swimmers.h"
 #include "tests/test_support.h"
 #include "world/food.h"

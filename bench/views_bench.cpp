@@ -4,13 +4,13 @@
 
 #include "busy_pool.h"
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "genetics/genetics.h"
 #include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
+#include "pool/microscope.h"
 #include "tests/test_support.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
 #include "world/pond.h"
 
 namespace {

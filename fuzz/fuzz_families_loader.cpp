@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_pool.h"
-#include "world/save_load.h"
+#include "pool/save_load.h"
 
 namespace {
 

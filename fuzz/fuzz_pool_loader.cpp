@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_pool.h"
-#include "world/save_load.h"
+#include "pool/save_load.h"
 
 namespace {
 constexpr int FRAMES_AFTER_LOAD = 10;

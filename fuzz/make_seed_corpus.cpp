@@ -10,8 +10,8 @@
 #include "genetics/genetics.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
+#include "pool/save_load.h"
 #include "world/food.h"
-#include "world/save_load.h"
 
 namespace {
 

@@ -194,8 +194,9 @@ uint16_t Zel_rgb555(int r, int g, int b) {
 
 // A view without width or height (ginit on a minimised window) gets zero scales instead of
 // infinite ones, so it maps everything to one edge and draws nothing wrong.
-void ortho2(double left, double right, double bottom, double top) {
-    world_view_type& v = world_view[view];
+namespace {
+
+void set_view(world_view_type& v, double left, double right, double bottom, double top) {
     v.left = static_cast<float>(left);
     v.right = static_cast<float>(right);
     v.bottom = static_cast<float>(bottom);
@@ -204,6 +205,18 @@ void ortho2(double left, double right, double bottom, double top) {
     v.height = static_cast<float>(static_cast<double>(v.top) - v.bottom);
     v.one_over_width = v.width != 0 ? static_cast<float>(1.0 / v.width) : 0.0f;
     v.one_over_height = v.height != 0 ? static_cast<float>(1.0 / v.height) : 0.0f;
+}
+
+world_view_type view_of(const rectangle_type& r) {
+    world_view_type v{};
+    set_view(v, r.left, r.right, r.bottom, r.top);
+    return v;
+}
+
+}  // namespace
+
+void ortho2(double left, double right, double bottom, double top) {
+    set_view(world_view[view], left, right, bottom, top);
 }
 
 void pushmatrix() {
@@ -218,17 +231,23 @@ void popmatrix() {
 
 namespace {
 
-// World to fractional pixel on the current view; the scale across is the client height.
-float pixel_x(double x) {
-    const world_view_type& v = world_view[view];
+// World to fractional pixel on view v; the scale across is the client height.
+float pixel_x(double x, const world_view_type& v) {
     return static_cast<float>((static_cast<float>(x) - static_cast<double>(v.left)) * v.one_over_width *
                               window.size.x_over_aspect_ratio);
 }
 
-float pixel_y(double y) {
-    const world_view_type& v = world_view[view];
+float pixel_y(double y, const world_view_type& v) {
     return static_cast<float>(
         (1.0 - (static_cast<float>(y) - static_cast<double>(v.bottom)) * v.one_over_height) * window.size.y);
+}
+
+float pixel_x(double x) {
+    return pixel_x(x, world_view[view]);
+}
+
+float pixel_y(double y) {
+    return pixel_y(y, world_view[view]);
 }
 
 // Truncation toward zero; far-off and undefined coordinates are held to a range that
@@ -241,19 +260,38 @@ int truncated(float value) {
     return static_cast<int>(value);
 }
 
-}  // namespace
-
-void map_world_coordinate_to_screen_coordinate(float world_x, float world_y, int* screen_x, int* screen_y) {
-    *screen_x = truncated(pixel_x(world_x));
-    *screen_y = truncated(pixel_y(world_y));
+void map_world_to_screen(const world_view_type& v, float world_x, float world_y, int* screen_x,
+                         int* screen_y) {
+    *screen_x = truncated(pixel_x(world_x, v));
+    *screen_y = truncated(pixel_y(world_y, v));
 }
 
-void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y) {
-    const world_view_type& v = world_view[view];
+void map_screen_to_world(const world_view_type& v, int screen_x, int screen_y, float* world_x,
+                         float* world_y) {
     const double across = window.size.x != 0 ? screen_x / static_cast<double>(window.size.x) : 0.0;
     const double down = window.size.y != 0 ? screen_y / static_cast<double>(window.size.y) : 0.0;
     *world_x = static_cast<float>(across * window.aspect_ratio * v.width + v.left);
     *world_y = static_cast<float>((1.0 - down) * v.height + v.bottom);
+}
+
+}  // namespace
+
+void map_world_coordinate_to_screen_coordinate(float world_x, float world_y, int* screen_x, int* screen_y) {
+    map_world_to_screen(world_view[view], world_x, world_y, screen_x, screen_y);
+}
+
+void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y) {
+    map_screen_to_world(world_view[view], screen_x, screen_y, world_x, world_y);
+}
+
+void map_world_to_screen_through(const rectangle_type& r, float world_x, float world_y, int* screen_x,
+                                 int* screen_y) {
+    map_world_to_screen(view_of(r), world_x, world_y, screen_x, screen_y);
+}
+
+void map_screen_to_world_through(const rectangle_type& r, int screen_x, int screen_y, float* world_x,
+                                 float* world_y) {
+    map_screen_to_world(view_of(r), screen_x, screen_y, world_x, world_y);
 }
 
 // --- Back buffer read access ----------------------------------------------------------------

@@ -67,6 +67,12 @@ void popmatrix();
 // Screen coordinates are client pixels, origin top left, y downwards.
 void map_world_coordinate_to_screen_coordinate(float world_x, float world_y, int* screen_x, int* screen_y);
 void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y);
+// The same mappings through the world rectangle r (left, right, bottom, top), taken as ortho2
+// would take it, instead of the current view.
+void map_world_to_screen_through(const rectangle_type& r, float world_x, float world_y, int* screen_x,
+                                 int* screen_y);
+void map_screen_to_world_through(const rectangle_type& r, int screen_x, int screen_y, float* world_x,
+                                 float* world_y);
 
 // --- Drawing primitives (world coordinates on the current view, current colour) ------------
 

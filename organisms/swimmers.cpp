@@ -10,12 +10,9 @@
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
 #include "genetics/designer_genes.h"
-#include "genetics/embryology.h"
+#include "organisms/embryology.h"
 #include "organisms/swimmers_local.h"
-#include "ui/interface.h"
-#include "view/show_swimmers.h"
 #include "world/pond.h"
-#include "world/save_load.h"
 
 #define ZEL_MODULE "swimmers"
 
@@ -33,6 +30,8 @@ constexpr double NEIGHBORHOOD_SCALE = 0.000125;
 constexpr float GRAB_HALF_SIZE = 20.0f;
 
 int grabbed_swimmer = -1;
+// Told the new criterion whenever it is set (the interface shows it in the Love panel).
+void (*attraction_listener)(Attraction_criterion) = nullptr;
 vector_2D_type previous_position_while_grabbed;
 
 // Per-gene tables shared by a whole neighbourhood population.
@@ -276,23 +275,17 @@ void clone_swimmer(int parent_swimmer_index) {
     note_clone_birth(clone, parent_swimmer_index);
 }
 
-// A paddlet file's genome is born, grown up, into the lowest free slot at `position`.
-// A refused file or a full pool leaves the pool as it was.
-bool load_swimmer(int* new_swimmer, const char name[], vector_2D_type position) {
-    const int slot = reincarnate_dead_swimmer();
-    *new_swimmer = slot;
-    if (slot == -1 || !load_swimmer_file(&swimmer[slot].dna, name)) return false;
+void a_loaded_swimmer_is_born(int slot, const dna_type& dna, vector_2D_type position) {
+    ZEL_ASSERT(slot >= 0 && slot < MAX_SWIMMERS);
+    swimmer[slot].dna = dna;
     a_swimmer_is_born(slot, position.x, position.y, Zel_random_angle(), NEWBORN_ENERGY);
     swimmer[slot].age = LOADED_SWIMMER_AGE;
     add_to_pond_energy_level(-NEWBORN_ENERGY);
-    return true;
 }
 
-// The panels show no outcome of a paddlet save; last_swimmer_file_result() has it.
-bool save_swimmer(int index, const char name[]) {
-    ZEL_ASSERT(index >= 0 && index < MAX_SWIMMERS);
-    save_swimmer_file(&swimmer[index].dna, name);
-    return true;
+const swimmer_type* get_swimmer_record(int s) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    return &swimmer[s];
 }
 
 void get_swimmer_data(int s, swimmer_type* swimmer_data) {
@@ -323,9 +316,13 @@ int get_number_of_swimmers() {
     return count;
 }
 
+void set_attraction_criterion_listener(void (*listener)(Attraction_criterion)) {
+    attraction_listener = listener;
+}
+
 void set_attraction_criterion(Attraction_criterion new_attraction) {
     set_attraction(new_attraction);
-    set_mate_attraction_setting_in_interface(new_attraction);
+    if (attraction_listener != nullptr) attraction_listener(new_attraction);
     for (swimmer_type& sw : swimmer) {
         if (!sw.alive || sw.brain.state != PURSUING_MATE) continue;
         sw.brain.chosen_mate = -1;
@@ -338,9 +335,7 @@ Attraction_criterion get_attraction_criterion() {
 }
 
 // Grabbing: a held paddlet's centre of mass follows the mouse and it wriggles twice as fast.
-int grab_swimmer(int mouse_x, int mouse_y) {
-    vector_2D_type g;
-    map_mouse_cursor_to_pond_location(mouse_x, mouse_y, &g.x, &g.y);
+int grab_swimmer(vector_2D_type g) {
     grabbed_swimmer = -1;
     double closest = 8000.0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
@@ -361,10 +356,8 @@ int grab_swimmer(int mouse_x, int mouse_y) {
     return grabbed_swimmer;
 }
 
-bool move_grabbed_swimmer(int mouse_x, int mouse_y) {
+bool move_grabbed_swimmer(vector_2D_type g) {
     if (grabbed_swimmer < 0) return false;
-    vector_2D_type g;
-    map_mouse_cursor_to_pond_location(mouse_x, mouse_y, &g.x, &g.y);
     swimmer_type& sw = swimmer[grabbed_swimmer];
     previous_position_while_grabbed = sw.position;
     sw.position = Zel_add_2D(Zel_subtract_2D(sw.position, sw.center_of_mass), g);
@@ -376,9 +369,7 @@ bool move_grabbed_swimmer(int mouse_x, int mouse_y) {
 }
 
 // The last drag step throws the paddlet.
-bool release_grabbed_swimmer(int mouse_x, int mouse_y) {
-    (void)mouse_x;
-    (void)mouse_y;
+bool release_grabbed_swimmer() {
     bool released = false;
     if (grabbed_swimmer >= 0) {
         swimmer_type& sw = swimmer[grabbed_swimmer];
@@ -394,14 +385,4 @@ bool release_grabbed_swimmer(int mouse_x, int mouse_y) {
 
 int get_grabbed_swimmer() {
     return grabbed_swimmer;
-}
-
-void initialize_all_swimmer_graphics() {
-    initialize_display_swimmer_graphics();
-}
-
-// Later slots are drawn over earlier ones.
-void show_all_swimmers() {
-    for (int s = 0; s < MAX_SWIMMERS; ++s)
-        if (swimmer[s].alive) display_swimmer_graphics(&swimmer[s]);
 }

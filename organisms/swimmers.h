@@ -159,18 +159,24 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme);
 void kill_swimmer(int swimmer_index);
 void kill_all_swimmers();
 void clone_swimmer(int parent_swimmer_index);
-bool load_swimmer(int* new_swimmer, const char name[], vector_2D_type position);
-bool save_swimmer(int index, const char name[]);
-int grab_swimmer(int mouse_x, int mouse_y);
-bool move_grabbed_swimmer(int mouse_x, int mouse_y);
-bool release_grabbed_swimmer(int mouse_x, int mouse_y);
+// A loaded genome is born, grown up, into the free slot `slot` at `position`.
+void a_loaded_swimmer_is_born(int slot, const dna_type& dna, vector_2D_type position);
+// Grabbing, at a point of the pool: a held paddlet's centre of mass follows it.
+int grab_swimmer(vector_2D_type point);
+bool move_grabbed_swimmer(vector_2D_type point);
+// The last drag step throws the paddlet; false when none was held.
+bool release_grabbed_swimmer();
 int get_grabbed_swimmer();
+// Read-only access to slot s, for drawing without copying the record.
+const swimmer_type* get_swimmer_record(int s);
 void get_swimmer_data(int s, swimmer_type* swimmer_data);
 void set_swimmer_data(int s, const swimmer_type* swimmer_data);
 bool get_swimmer_alive(int s);
 vector_2D_type position_of_swimmer(int s);
 int get_number_of_swimmers();
 void set_attraction_criterion(Attraction_criterion new_attraction);
+// Called with the new criterion every time it is set (nullptr: nobody).
+void set_attraction_criterion_listener(void (*listener)(Attraction_criterion));
 Attraction_criterion get_attraction_criterion();
 // Lowest free slot, or -1 when every slot is alive.
 int reincarnate_dead_swimmer();
@@ -179,9 +185,6 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
 
 // Locomotion (one frame of the whole population, and the pieces birth and dragging reuse).
 void compute_all_swimmers();
-void initialize_all_swimmer_graphics();
-// Draws every living paddlet in slot order on the current view.
-void show_all_swimmers();
 void compute_anatomy(int s);
 // Pushes the paddlet in slot s out of the pool's edges and the walls.
 void compute_boundary_collisions(int s);

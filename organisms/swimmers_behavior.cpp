@@ -8,7 +8,7 @@
 #include "world/food.h"
 #include "world/pond.h"
 
-#define ZEL_MODULE "swimmers"
+#define ZEL_MODULE "swimmers_behavior"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/Zel_assert.h"
 #include "organisms/swimmers_local.h"
 
-#define ZEL_MODULE "swimmers"
+#define ZEL_MODULE "swimmers_families"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "world/food.h"
 #include "world/pond.h"
 
-#define ZEL_MODULE "swimmers"
+#define ZEL_MODULE "swimmers_locomotion"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // for notable groups (mutual lovers, love triangles, competitors for one food bit).
 // Depends on the population array of the swimmers module and on the food module.
 // Every query scans the slots in ascending order and looks at living paddlets only.
-#define ZEL_MODULE "swimmers"
+#define ZEL_MODULE "swimmers_queries"
 
 #include <cmath>
 

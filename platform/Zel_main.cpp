@@ -12,14 +12,15 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/control.h"
+#include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
 #include "platform/Zel_keys.h"
+#include "pool/file_result.h"
+#include "pool/save_load.h"
 #include "ui/control_input.h"
-#include "world/file_result.h"
-#include "world/save_load.h"
+#include "ui/run_state.h"
 
 namespace {
 

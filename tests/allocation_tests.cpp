@@ -7,10 +7,11 @@
 #include <new>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "organisms/swimmers.h"
 #include "test_support.h"
 #include "ui/interface.h"
+#include "ui/run_state.h"
 
 namespace {
 std::atomic<long> allocations{0};

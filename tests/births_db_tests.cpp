@@ -18,7 +18,7 @@
 
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
-#include "world/save_load.h"
+#include "pool/save_load.h"
 
 namespace fs = std::filesystem;
 

@@ -19,18 +19,19 @@
 #include <vector>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "genetics/designer_genes.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "organisms/traits.h"
+#include "pool/microscope.h"
+#include "pool/save_load.h"
+#include "pool/stats.h"
 #include "ui/commands.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
+#include "ui/run_state.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/save_load.h"
-#include "world/stats.h"
 
 #include "swimmer_fixtures.h"
 #include "test_support.h"

@@ -8,11 +8,12 @@
 #include <unistd.h>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "organisms/swimmers.h"
+#include "pool/save_load.h"
+#include "ui/run_state.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/save_load.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "organisms/swimmers.h"
+#include "pool/microscope.h"
 #include "test_support.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
+#include "ui/run_state.h"
 #include "world/food.h"
 #include "world/pond.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "genetics/designer_genes.h"
-#include "genetics/embryology.h"
+#include "organisms/embryology.h"
 #include "organisms/swimmers.h"
 #include "test_support.h"
 

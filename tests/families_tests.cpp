@@ -14,13 +14,13 @@
 #include "file_test_support.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/families.h"
+#include "pool/microscope.h"
+#include "pool/save_load.h"
+#include "pool/stats.h"
 #include "swimmer_fixtures.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/save_load.h"
-#include "world/stats.h"
 
 namespace {
 

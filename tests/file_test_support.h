@@ -15,11 +15,11 @@
 #include "core/Zel_randomizer.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
+#include "pool/microscope.h"
+#include "pool/stats.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/stats.h"
 
 // The generator at its first state, a 500 x 520 window's interface and microscope, a random
 // population, food and statistics at time 0.
@@ -30,7 +30,7 @@ inline void start_file_test_world() {
     initialize_pond();
     initialize_swimmer_pond_world();
     initialize_microscope();
-    adjust_microscope_to_resize();
+    adjust_microscope_to_resize(500, 520);
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     initialize_food();
     initialize_statistics(0);

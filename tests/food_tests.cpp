@@ -280,16 +280,16 @@ TEST_F(FoodTest, GrabWithinTenUnits) {
     for (const Case& c : cases) {
         release_grabbed_food();
         place_bits({{0, {c.bit_x, 0}, {0, 0}}});
-        EXPECT_EQ(grab_food(pixel_x(0), pixel_y(0)), c.held) << c.bit_x;
+        EXPECT_EQ(grab_food(pool_point(0, 0)), c.held) << c.bit_x;
         EXPECT_EQ(release_grabbed_food(), c.held) << c.bit_x;
     }
 }
 
 TEST_F(FoodTest, DraggingMovesTheHeldBitOnly) {
     place_bits({{0, {0, 5}, {0, 0}}, {1, {5, 0}, {0, 0}}, {2, {100, 100}, {0, 0}}});
-    EXPECT_EQ(move_grabbed_food(pixel_x(500), pixel_y(500)), 0);
-    ASSERT_TRUE(grab_food(pixel_x(0), pixel_y(0)));  // a tie: the first index wins
-    EXPECT_EQ(move_grabbed_food(pixel_x(-1000), pixel_y(2000)), 1);
+    EXPECT_EQ(move_grabbed_food(pool_point(500, 500)), 0);
+    ASSERT_TRUE(grab_food(pool_point(0, 0)));  // a tie: the first index wins
+    EXPECT_EQ(move_grabbed_food(pool_point(-1000, 2000)), 1);
     EXPECT_EQ(bit_position(0).x, -1000.0f);
     EXPECT_EQ(bit_position(0).y, 2000.0f);
     EXPECT_EQ(bit_position(1).x, 5.0f);
@@ -299,9 +299,9 @@ TEST_F(FoodTest, DraggingMovesTheHeldBitOnly) {
 
 TEST_F(FoodTest, EatingTheHeldBitLetsGo) {
     place_bits({{0, {0, 0}, {0, 0}}, {1, {500, 500}, {0, 0}}});
-    ASSERT_TRUE(grab_food(pixel_x(0), pixel_y(0)));
+    ASSERT_TRUE(grab_food(pool_point(0, 0)));
     kill_food_bit(0);
-    EXPECT_EQ(move_grabbed_food(pixel_x(-1000), pixel_y(-1000)), 0);
+    EXPECT_EQ(move_grabbed_food(pool_point(-1000, -1000)), 0);
     EXPECT_FALSE(release_grabbed_food());
     EXPECT_EQ(bit_position(0).x, 500.0f);
 }

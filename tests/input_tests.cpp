@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "graphics/Zel_buttons.h"
+#include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_mouse.h"
 #include "organisms/swimmers.h"
+#include "pool/microscope.h"
+#include "pool/save_load.h"
 #include "ui/commands.h"
 #include "ui/control_input.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
+#include "ui/run_state.h"
 #include "view/show_swimmers.h"
-#include "world/save_load.h"
 
 namespace fs = std::filesystem;
 
@@ -100,7 +102,9 @@ TEST_F(InputTest, PressOnAnEnabledButtonNeverGrabs) {
     const int s = first_living_swimmer();
     swimmer_type record;
     get_swimmer_data(s, &record);
-    map_mouse_cursor_to_pond_location(x, y, &record.center_of_mass.x, &record.center_of_mass.y);
+    rectangle_type projection;
+    get_microscope_projection(&projection);
+    map_screen_to_world_through(projection, x, y, &record.center_of_mass.x, &record.center_of_mass.y);
     record.position = record.center_of_mass;
     set_swimmer_data(s, &record);
 

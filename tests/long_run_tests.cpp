@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "organisms/swimmers.h"
+#include "pool/stats.h"
 #include "test_support.h"
+#include "ui/run_state.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/stats.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
-#include "view/microscope.h"
+#include "pool/microscope.h"
+#include "ui/run_state.h"
 
 #include "swimmer_fixtures.h"
 
@@ -36,8 +37,9 @@ class MicroscopeTest : public ::testing::Test {
    protected:
     void SetUp() override {
         clear_all_slots();
+        connect_layers();
         set_window_size(500, 500);
-        adjust_microscope_to_resize();
+        adjust_microscope_to_resize(500, 500);
         initialize_microscope();
         set_global_view_of_microscope(0);
         select_swimmer(-1);
@@ -105,7 +107,7 @@ TEST_F(MicroscopeTest, VisibleAreaFollowsTheWindowShape) {
     } windows[] = {{800, 600, 1000.0f, 750.0f}, {600, 800, 750.0f, 1000.0f}, {500, 500, 1000.0f, 1000.0f}};
     for (const auto& w : windows) {
         set_window_size(w.width, w.height);
-        adjust_microscope_to_resize();
+        adjust_microscope_to_resize(w.width, w.height);
         set_microscope_size(1000.0);
         const vector_2D_type center = {-700.0f, 1200.0f};
         microscope_type m = record();
@@ -131,7 +133,7 @@ TEST_F(MicroscopeTest, VisibleAreaFollowsTheWindowShape) {
 
 TEST_F(MicroscopeTest, GlobalViewShowsTheWholePond) {
     set_window_size(800, 600);
-    adjust_microscope_to_resize();
+    adjust_microscope_to_resize(800, 600);
     set_microscope_size(1000.0);
     set_global_view_of_microscope(1);
     step(1);
@@ -146,7 +148,7 @@ TEST_F(MicroscopeTest, GlobalViewShowsTheWholePond) {
 TEST_F(MicroscopeTest, SettlesAfterTwentyStepsAndWakesOnAnyDisturbance) {
     void (*wake_ups[])() = {[] { translate_microscope(0.0f, 0.0f); }, [] { zoom_microscope(0.0f); },
                             [] { set_microscope_autotracking_style(MicroscopeAutotrackingStyleFittest); },
-                            [] { adjust_microscope_to_resize(); }};
+                            [] { adjust_microscope_to_resize(500, 500); }};
     for (auto wake_up : wake_ups) {
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
         set_microscope_size(2000.0);
@@ -261,7 +263,7 @@ TEST_F(MicroscopeTest, SavedRecordComesBackWithTheWindowShapeKept) {
     microscope_type saved = record();
     saved.aspect_ratio = 2.5f;
     set_window_size(800, 600);
-    adjust_microscope_to_resize();
+    adjust_microscope_to_resize(800, 600);
     set_microscope_data(&saved);
     const microscope_type loaded = record();
     EXPECT_EQ(loaded.center.x, saved.center.x);

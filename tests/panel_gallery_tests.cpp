@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "core/control.h"
+#include "driver/control.h"
 #include "graphics/Zel_buttons.h"
 #include "graphics/Zel_png.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "tests/panel_test_support.h"
 #include "ui/interface.h"
+#include "ui/run_state.h"
 #include "ui/show_interface.h"
 #include "view/show_swimmers.h"
 

@@ -34,7 +34,7 @@ class PondTest : public ::testing::Test {
         initialize_pond();
         use_pool_view();
     }
-    static void hover(double x, double y) { set_mouse_position_in_pond(pixel_x(x), pixel_y(y)); }
+    static void hover(double x, double y) { set_mouse_position_in_pond(pool_point(x, y)); }
 };
 
 TEST_F(PondTest, StartLayout) {
@@ -113,17 +113,6 @@ TEST_F(PondTest, RippleClockCountsOnAndWraps) {
     EXPECT_EQ(p.cursor_dab.clock, 0);
 }
 
-TEST_F(PondTest, TouchingTheWaterMakesARippleAtTheMappedPoint) {
-    compute_pond();
-    touch_pond_water_from_screen(pixel_x(-2300), pixel_y(1000), false);
-    pond_type p;
-    get_pond_data_for_saving_file(&p);
-    EXPECT_FALSE(p.cursor_dab.in);
-    EXPECT_EQ(p.cursor_dab.position.x, -2300.0f);
-    EXPECT_EQ(p.cursor_dab.position.y, 1000.0f);
-    EXPECT_EQ(p.cursor_dab.clock, 0);
-}
-
 TEST_F(PondTest, HoverFindsEndsAndMiddle) {
     struct Case {
         double x, y;
@@ -154,9 +143,9 @@ TEST_F(PondTest, HoverFindsEndsAndMiddle) {
 
 TEST_F(PondTest, GrabNeedsAHoveredWallAndFreezesTheHover) {
     hover(0, 0);
-    EXPECT_FALSE(grab_pond_obstacle(pixel_x(0), pixel_y(0)));
+    EXPECT_FALSE(grab_pond_obstacle(pool_point(0, 0)));
     hover(-2300, -3200);
-    ASSERT_TRUE(grab_pond_obstacle(pixel_x(-2300), pixel_y(-3200)));
+    ASSERT_TRUE(grab_pond_obstacle(pool_point(-2300, -3200)));
     EXPECT_EQ(wall(2).mouse_state, ObstacleMouseStateGrabbing);
     EXPECT_DOUBLE_EQ(wall(2).grab_offset, -500.0);
     hover(0, 0);
@@ -165,7 +154,7 @@ TEST_F(PondTest, GrabNeedsAHoveredWallAndFreezesTheHover) {
     release_grabbed_pond_obstacle();
     EXPECT_EQ(wall(2).mouse_state, ObstacleMouseStateNull);
     EXPECT_EQ(wall(2).grab_part, ObstacleGrabPartNull);
-    move_grabbed_pond_obstacle(pixel_x(0), pixel_y(0));
+    move_grabbed_pond_obstacle(pool_point(0, 0));
     expect_wall(wall(2), {-2800, -1800, -3230, -3170}, 1000, "released wall stays");
 }
 
@@ -191,8 +180,8 @@ TEST_F(PondTest, DragLimits) {
     for (const Case& c : cases) {
         initialize_pond();
         hover(c.grab_x, c.grab_y);
-        ASSERT_TRUE(grab_pond_obstacle(pixel_x(c.grab_x), pixel_y(c.grab_y))) << c.what;
-        move_grabbed_pond_obstacle(pixel_x(c.drag_x), pixel_y(c.drag_y));
+        ASSERT_TRUE(grab_pond_obstacle(pool_point(c.grab_x, c.grab_y))) << c.what;
+        move_grabbed_pond_obstacle(pool_point(c.drag_x, c.drag_y));
         expect_wall(wall(c.wall), c.rect, c.length, c.what);
         release_grabbed_pond_obstacle();
     }

@@ -16,3 +16,8 @@ inline int pixel_x(double pool_x) {
 inline int pixel_y(double pool_y) {
     return static_cast<int>((5000.0 - pool_y) / 10.0);
 }
+
+// A point of the pool, for the simulation's grabbing and dragging, which take pool coordinates.
+inline vector_2D_type pool_point(double x, double y) {
+    return {static_cast<float>(x), static_cast<float>(y)};
+}

@@ -16,7 +16,10 @@ namespace {
 
 class PopulationTest : public ::testing::Test {
    protected:
-    void SetUp() override { start_empty_pool(); }
+    void SetUp() override {
+        connect_layers();
+        start_empty_pool();
+    }
 };
 
 TEST_F(PopulationTest, InitialPoolTakesFiftyPerPaddletAndFixedDraws) {
@@ -172,10 +175,6 @@ class GrabTest : public PopulationTest {
         resize_viewport(&window);
         ortho2(-200.0, 200.0, -200.0, 200.0);
     }
-    // Window pixel of a pool point.
-    static void pixel_of(float x, float y, int* px, int* py) {
-        map_world_coordinate_to_screen_coordinate(x, y, px, py);
-    }
 };
 
 TEST_F(GrabTest, GrabPicksTheNearestAndDoublesOnlyItsFrequencies) {
@@ -186,32 +185,32 @@ TEST_F(GrabTest, GrabPicksTheNearestAndDoublesOnlyItsFrequencies) {
             for (int p = 0; p <= 3; ++p) sw.part[p].muscle.frequency = 0.25f;
         });
     }
-    int px, py;
-    pixel_of(15.0f, 10.0f, &px, &py);
-    EXPECT_EQ(grab_swimmer(px, py), 6);
+    vector_2D_type point;
+    point = {15.0f, 10.0f};
+    EXPECT_EQ(grab_swimmer(point), 6);
     EXPECT_EQ(slot(6).part[0].muscle.frequency, 0.5f);
     EXPECT_EQ(slot(6).part[2].muscle.frequency, 0.5f);
     EXPECT_EQ(slot(6).part[3].muscle.frequency, 0.25f);  // parts 0..num_parts-1 only
     EXPECT_EQ(slot(2).part[0].muscle.frequency, 0.25f);
-    EXPECT_TRUE(release_grabbed_swimmer(px, py));
+    EXPECT_TRUE(release_grabbed_swimmer());
     EXPECT_EQ(slot(6).part[0].muscle.frequency, 0.25f);
     EXPECT_EQ(slot(6).velocity.x, 0.0f);  // grabbed and released without a move
-    EXPECT_FALSE(release_grabbed_swimmer(px, py));
+    EXPECT_FALSE(release_grabbed_swimmer());
 }
 
 TEST_F(GrabTest, DragMovesTheCentreOfMassAndReleaseThrows) {
     make_straight_body(0, 3, 4.0f, 1.0f, 0.0f, 0.0f, 0.0f);
-    int px, py;
-    pixel_of(0.0f, 0.0f, &px, &py);
-    ASSERT_EQ(grab_swimmer(px, py), 0);
-    pixel_of(30.0f, 0.0f, &px, &py);
-    EXPECT_TRUE(move_grabbed_swimmer(px, py));
-    pixel_of(35.0f, 2.0f, &px, &py);
-    EXPECT_TRUE(move_grabbed_swimmer(px, py));
+    vector_2D_type point;
+    point = {0.0f, 0.0f};
+    ASSERT_EQ(grab_swimmer(point), 0);
+    point = {30.0f, 0.0f};
+    EXPECT_TRUE(move_grabbed_swimmer(point));
+    point = {35.0f, 2.0f};
+    EXPECT_TRUE(move_grabbed_swimmer(point));
     EXPECT_FLOAT_EQ(slot(0).center_of_mass.x, 35.0f);
     EXPECT_FLOAT_EQ(slot(0).center_of_mass.y, 2.0f);
     const vector_2D_type before_release = slot(0).position;
-    release_grabbed_swimmer(px, py);
+    release_grabbed_swimmer();
     EXPECT_FLOAT_EQ(slot(0).velocity.x, 5.0f);
     EXPECT_FLOAT_EQ(slot(0).velocity.y, 2.0f);
     EXPECT_EQ(slot(0).timer_delta, 0.0f);
@@ -220,10 +219,10 @@ TEST_F(GrabTest, DragMovesTheCentreOfMassAndReleaseThrows) {
 
 TEST_F(GrabTest, NothingOutsideTheSquareIsGrabbed) {
     make_straight_body(0, 1, 2.0f, 0.5f, 0.0f, 0.0f, 0.0f);
-    int px, py;
-    pixel_of(25.0f, 0.0f, &px, &py);
-    EXPECT_EQ(grab_swimmer(px, py), -1);
-    EXPECT_FALSE(move_grabbed_swimmer(px, py));
+    vector_2D_type point;
+    point = {25.0f, 0.0f};
+    EXPECT_EQ(grab_swimmer(point), -1);
+    EXPECT_FALSE(move_grabbed_swimmer(point));
 }
 
 }  // namespace

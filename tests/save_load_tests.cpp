@@ -19,17 +19,18 @@
 #include <vector>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "file_test_support.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
+#include "pool/microscope.h"
+#include "pool/save_load.h"
+#include "pool/stats.h"
 #include "test_support.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
+#include "ui/run_state.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/save_load.h"
-#include "world/stats.h"
 
 namespace {
 

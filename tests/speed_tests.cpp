@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
+#include "pool/save_load.h"
 #include "test_support.h"
 #include "ui/control_input.h"
 #include "ui/interface.h"
-#include "world/save_load.h"
+#include "ui/run_state.h"
 
 namespace fs = std::filesystem;
 

@@ -4,12 +4,13 @@
 
 #include <cstring>
 
+#include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
+#include "pool/stats.h"
 #include "ui/interface.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/stats.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void make_paddlet(int slot, float energy, int offspring, float efficiency) {
 class StatsTest : public ::testing::Test {
    protected:
     void SetUp() override {
+        connect_layers();
         kill_all_swimmers();
         initialize_interface();
         initialize_pond();

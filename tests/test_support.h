@@ -6,7 +6,8 @@
 #include <functional>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
+#include "ui/run_state.h"
 
 // Start-up as in a fresh process without a window: the generator at its first state, the given
 // start-up clock reading, no frame pacing, and the autosave `autosave_name` (none by default).

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "organisms/traits.h"
 #include "test_support.h"
 

@@ -7,21 +7,21 @@
 #include <string>
 
 #include "core/Zel_randomizer.h"
-#include "core/control.h"
+#include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_png.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
+#include "pool/microscope.h"
+#include "pool/stats.h"
 #include "test_support.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
 #include "view/show_food.h"
 #include "view/show_pond.h"
 #include "view/show_stats.h"
 #include "view/show_swimmers.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/stats.h"
 
 namespace {
 
@@ -98,6 +98,18 @@ int paddlet_with_thick_part(int* part) {
             }
     }
     return -1;
+}
+
+// The Graph panel's rectangle, where the driver draws the graph.
+rectangle_type graph_panel_frame() {
+    stats_screen_type screen;
+    get_interface_stats_screen(&screen);
+    rectangle_type frame{};
+    frame.left = screen.left;
+    frame.bottom = screen.bottom;
+    frame.right = screen.right;
+    frame.top = screen.top;
+    return frame;
 }
 
 TEST(Views, LevelOfDetailThresholds) {
@@ -261,7 +273,7 @@ TEST(Views, GraphOfADamagedHistoryDrawsNoCurves) {
         stats.counter = counter;
         clear_to_water();
         show_interface();
-        display_statistics_graphics(&stats);
+        display_statistics_graphics(&stats, graph_panel_frame());
         EXPECT_EQ(count_value(palette(1)), white_of_the_buttons)
             << "no white curve or read-out at counter " << counter;
         EXPECT_GT(count_value(palette(19)), 0) << "the caption is drawn";
@@ -270,7 +282,7 @@ TEST(Views, GraphOfADamagedHistoryDrawsNoCurves) {
     for (int i = 0; i <= 10; ++i) stats.swimmer_count[i] = -50;
     clear_to_water();
     show_interface();
-    display_statistics_graphics(&stats);
+    display_statistics_graphics(&stats, graph_panel_frame());
     EXPECT_GT(count_value(palette(1)), white_of_the_buttons) << "negative counts draw below the frame";
 }
 
@@ -377,7 +389,7 @@ int white_pixels_above_graph_frame(int32_t count) {
     for (int frame = 0; frame < 7; ++frame) compute_interface();
     clear_to_water();
     show_interface();
-    display_statistics_graphics(&stats);
+    display_statistics_graphics(&stats, graph_panel_frame());
     int white = 0;
     // The frame's top is at 0.9 of the height (row 50); a count of 1500 is at 0.94 (row 30).
     for (int y = 20; y < 45; ++y)

@@ -3,12 +3,13 @@
 #include "ui/commands.h"
 
 #include "core/Zel_assert.h"
-#include "core/control.h"
+#include "pool/microscope.h"
+#include "pool/stats.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
+#include "ui/run_state.h"
+#include "view/show_pond.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/stats.h"
 
 #define ZEL_MODULE "commands"
 
@@ -18,22 +19,20 @@ constexpr double FRESH_START_AIM_SIZE = MICROSCOPE_TRACKED_SIZE;
 
 }  // namespace
 
-void fresh_start(SwimmerInitialization scheme) {
+void start_fresh_pool(SwimmerInitialization scheme) {
     ZEL_ASSERT(scheme >= SWIMMER_INITIALIZATION_RANDOM && scheme < NUM_SWIMMER_INITIALIZATIONS);
     initialize_microscope_timer();
     set_time(0);
     initialize_pond();
+    initialize_display_pond(get_pond_record());
     initialize_microscope();
     // The Love panel shows similar colour, but the new population is scored under the normal
     // criterion that initialize_all_swimmers sets, until the user picks one.
-    set_mate_attraction_setting_in_interface(SIMILAR_COLOR_ATTRACTION);
     set_attraction_criterion(SIMILAR_COLOR_ATTRACTION);
     initialize_all_swimmers(scheme);
     initialize_food();
     initialize_statistics(get_time());
-    switch_file_screen(0);
     set_simulation_running(true);
-    switch_microscope_screen(1);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
     if (scheme == SWIMMER_INITIALIZATION_FROGGY) {
         aim_microscope_at_best_mate_pursuer(FRESH_START_AIM_SIZE);
@@ -42,7 +41,17 @@ void fresh_start(SwimmerInitialization scheme) {
     }
 }
 
-void accept_mate_attraction_choice() {
-    set_attraction_criterion(mate_attraction_setting_from_interface());
+void fresh_start(SwimmerInitialization scheme) {
+    start_fresh_pool(scheme);
+    switch_file_screen(0);
+    switch_microscope_screen(1);
+}
+
+void choose_attraction_criterion(Attraction_criterion criterion) {
+    set_attraction_criterion(criterion);
     set_simulation_running(true);
+}
+
+void accept_mate_attraction_choice() {
+    choose_attraction_criterion(mate_attraction_setting_from_interface());
 }

@@ -1,17 +1,18 @@
 // Input handlers and commands: the mouse dispatcher, the keys and the panel commands.
 #include "ui/control_input.h"
 
-#include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_mouse.h"
 #include "organisms/swimmers.h"
+#include "pool/microscope.h"
+#include "pool/save_load.h"
 #include "ui/commands.h"
+#include "ui/file_status.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
+#include "ui/run_state.h"
 #include "view/show_swimmers.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/save_load.h"
 
 namespace {
 
@@ -34,6 +35,16 @@ bool cursor_inside_open_panel() {
     float x = 0.0f, y = 0.0f;
     get_mapped_mouse_cursor(&x, &y);
     return mouse_cursor_inside_of_interface_panel(x, y) != 0;
+}
+
+// A window pixel in pool coordinates, through the microscope's projection: the one place where
+// a position on the screen becomes a position in the pool.
+vector_2D_type pool_point(int x, int y) {
+    rectangle_type projection;
+    get_microscope_projection(&projection);
+    vector_2D_type p;
+    map_screen_to_world_through(projection, x, y, &p.x, &p.y);
+    return p;
 }
 
 void run_simulation() {
@@ -60,8 +71,10 @@ void focus_microscope_on(int s) {
 void ripple_at_swimmer(int s) {
     const vector_2D_type here = position_of_swimmer(s);
     int x = 0, y = 0;
-    map_world_coordinate_to_screen_coordinate(here.x, here.y, &x, &y);
-    touch_pond_water_from_screen(x, y, false);
+    rectangle_type projection;
+    get_microscope_projection(&projection);
+    map_world_to_screen_through(projection, here.x, here.y, &x, &y);
+    make_pond_ripple(pool_point(x, y), false);
 }
 
 // --- Press -----------------------------------------------------------------------------------
@@ -69,15 +82,16 @@ void ripple_at_swimmer(int s) {
 // Grab a paddlet (and select it), else a food bit, else a wall; presses inside a panel grab nothing.
 void grab_chain() {
     if (cursor_inside_open_panel()) return;
-    const int s = grab_swimmer(mouse_x, mouse_y);
+    const vector_2D_type point = pool_point(mouse_x, mouse_y);
+    const int s = grab_swimmer(point);
     if (s != -1) {
         select_swimmer(s);
         restart_paddlet_trail();
     } else {
-        grabbing_food = grab_food(mouse_x, mouse_y);
-        if (!grabbing_food) grabbing_pond_obstacle = grab_pond_obstacle(mouse_x, mouse_y);
+        grabbing_food = grab_food(point);
+        if (!grabbing_food) grabbing_pond_obstacle = grab_pond_obstacle(point);
     }
-    touch_pond_water_from_screen(mouse_x, mouse_y, true);
+    make_pond_ripple(point, true);
 }
 
 void act_on_press(int id) {
@@ -122,7 +136,7 @@ bool repeat_microscope_button(int id) {
         default:
             return false;
     }
-    release_grabbed_swimmer(mouse_x, mouse_y);
+    release_grabbed_swimmer();
     return true;
 }
 
@@ -131,11 +145,12 @@ void act_while_held(int id) {
     if (!get_simulation_running()) return;
     if (repeat_microscope_button(id)) return;
     if (pressed_button != -1 || cursor_inside_open_panel()) return;
-    if (move_grabbed_swimmer(mouse_x, mouse_y)) return;
+    const vector_2D_type point = pool_point(mouse_x, mouse_y);
+    if (move_grabbed_swimmer(point)) return;
     if (grabbing_food) {
-        move_grabbed_food(mouse_x, mouse_y);
+        move_grabbed_food(point);
     } else if (grabbing_pond_obstacle) {
-        move_grabbed_pond_obstacle(mouse_x, mouse_y);
+        move_grabbed_pond_obstacle(point);
     } else {
         push_microscope_view(mouse_x, mouse_y);
     }
@@ -370,13 +385,13 @@ void command_on_release(int id) {
 }
 
 void act_on_release(int id) {
-    release_grabbed_swimmer(mouse_x, mouse_y);
+    release_grabbed_swimmer();
     release_grabbed_food();
     if (grabbing_pond_obstacle) {
         release_grabbed_pond_obstacle();
         grabbing_pond_obstacle = false;
     }
-    touch_pond_water_from_screen(mouse_x, mouse_y, false);
+    make_pond_ripple(pool_point(mouse_x, mouse_y), false);
     move_all_overalapping_food_bits_from_obstacles(0.0f);
     const bool same_button = id != -1 && id == pressed_button;
     pressed_button = -1;
@@ -385,12 +400,12 @@ void act_on_release(int id) {
 
 void zoom_with_key(float amount) {
     zoom_microscope(amount);
-    release_grabbed_swimmer(mouse_x, mouse_y);
+    release_grabbed_swimmer();
 }
 
 void pan_with_key(float x, float y) {
     translate_microscope(x, y);
-    release_grabbed_swimmer(mouse_x, mouse_y);
+    release_grabbed_swimmer();
 }
 
 }  // namespace
@@ -407,7 +422,7 @@ void move_mouse(int x, int y) {
     mouse_x = x;
     mouse_y = y;
     Zel_set_mouse_position(x, y);
-    set_mouse_position_in_pond(x, y);
+    set_mouse_position_in_pond(pool_point(x, y));
 }
 
 void press_mouse_button(int, int x, int y) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "pool/file_result.h"
+
 enum FileStatus : int8_t {
     FileStatusNull = -1,
     FileStatusCantFindFile = 0,
@@ -19,3 +21,6 @@ enum FileAction : int8_t {
     FileActionSave = 0,
     FileActionLoad = 1,
 };
+
+// The panel status that tells the user about a failed load.
+FileStatus file_status_for_result(FileResult result);

@@ -2,7 +2,7 @@
 #include "view/show_food.h"
 
 #include "graphics/Zel_graphics_library.h"
-#include "view/microscope.h"
+#include "pool/microscope.h"
 
 namespace {
 
@@ -41,6 +41,6 @@ void display_food_graphics(const food_type* food) {
     }
 }
 
-void map_mouse_cursor_to_food_space(int mouse_x, int mouse_y, float* x, float* y) {
-    map_screen_coordinate_to_world_coordinate(mouse_x, mouse_y, x, y);
+void show_food() {
+    display_food_graphics(get_food_record());
 }

@@ -5,7 +5,7 @@
 
 #include "core/Zel_randomizer.h"
 #include "graphics/Zel_graphics_library.h"
-#include "view/microscope.h"
+#include "pool/microscope.h"
 
 namespace {
 
@@ -151,6 +151,6 @@ void get_sparkle(int i, sparkle_type* out) {
     *out = display_pond.sparkle[i];
 }
 
-void map_screen_coordinate_to_pond_coordinate(int screen_x, int screen_y, float* x, float* y) {
-    map_screen_coordinate_to_world_coordinate(screen_x, screen_y, x, y);
+void show_pond() {
+    display_pond_graphics(get_pond_record());
 }

@@ -1,6 +1,5 @@
 // Drawing of the pool: the dark outside with the pool's edge, the walls with their end caps and
-// hover highlights, the cursor dab and the sparkles; and the pixel-to-pool mapping of the pond's
-// mouse handling.
+// hover highlights, the cursor dab and the sparkles.
 #pragma once
 
 #include "world/pond.h"
@@ -19,6 +18,5 @@ void initialize_display_pond(const pond_type* pond);
 // sparkle that reappears takes one draw from the shared random generator.
 void display_pond_graphics(const pond_type* pond);
 void get_sparkle(int i, sparkle_type* out);
-
-// The window pixel (screen_x, screen_y) in pool coordinates, on the current world view.
-void map_screen_coordinate_to_pond_coordinate(int screen_x, int screen_y, float* x, float* y);
+// The pond as it is now, on the current (pool) view.
+void show_pond();

@@ -6,7 +6,6 @@
 
 #include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
-#include "ui/interface.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ constexpr uint32_t AXIS_SPAN = 100000;    // clock ticks of a full history
 constexpr int LABEL_CAPACITY = 100;
 
 statistics_type stats;
-stats_screen_type stats_screen;
+rectangle_type stats_screen;
 float width, height;
 char time_label[LABEL_CAPACITY];
 char swimmer_count_label[LABEL_CAPACITY];
@@ -133,9 +132,9 @@ void format_time_axis_labels(uint32_t time, char* left, char* right, int capacit
     }
 }
 
-void display_statistics_graphics(const statistics_type* statistics) {
+void display_statistics_graphics(const statistics_type* statistics, const rectangle_type& frame) {
     stats = *statistics;
-    get_interface_stats_screen(&stats_screen);
+    stats_screen = frame;
     width = stats_screen.right - stats_screen.left;
     height = stats_screen.top - stats_screen.bottom;
     pushmatrix();

@@ -2,11 +2,12 @@
 // paddlet and food curves, the caption, the time axis and the read-outs.
 #pragma once
 
-#include "world/stats.h"
+#include "pool/stats.h"
 
 // Draws the history in the Graph panel's current rectangle, in panel coordinates: the
 // projection one level up the view stack must be the panel projection of this frame.
-void display_statistics_graphics(const statistics_type* statistics);
+// `frame` is the Graph panel's rectangle (left, bottom, right, top are read).
+void display_statistics_graphics(const statistics_type* statistics, const rectangle_type& frame);
 
 // The left and right time-axis labels for a history whose latest sample is at `time`.
 void format_time_axis_labels(uint32_t time, char* left, char* right, int capacity);

@@ -3,7 +3,7 @@
 
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/families.h"
-#include "view/microscope.h"
+#include "pool/microscope.h"
 
 namespace {
 
@@ -218,6 +218,10 @@ void display_swimmer_graphics(const swimmer_type* s) {
     }
 }
 
-void map_mouse_cursor_to_pond_location(int mouse_x, int mouse_y, float* pond_x, float* pond_y) {
-    map_screen_coordinate_to_world_coordinate(mouse_x, mouse_y, pond_x, pond_y);
+// Later slots are drawn over earlier ones.
+void show_all_swimmers() {
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        const swimmer_type* record = get_swimmer_record(s);
+        if (record->alive) display_swimmer_graphics(record);
+    }
 }

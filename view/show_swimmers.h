@@ -1,6 +1,5 @@
 // Drawing of the living paddlets at three levels of detail (far: coloured lines; close: lines as
-// thick as the parts; very close: part polygons, the newborn look, mouths and genitals), and the
-// mapping of the mouse into the pool for the input handling.
+// thick as the parts; very close: part polygons, the newborn look, mouths and genitals).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +18,8 @@ constexpr int WHITE_OUTLINE_DURATION = 300;  // younger ones also get white outl
 void initialize_display_swimmer_graphics();
 // Draws one paddlet if it is in view, at the level of detail the zoom calls for.
 void display_swimmer_graphics(const swimmer_type* s);
+// Draws every living paddlet in slot order on the current view.
+void show_all_swimmers();
 // The level of detail for a view `view_width` pool units wide in a window `client_width` pixels wide.
 SwimmerDetailLevel swimmer_detail_level(int client_width, float view_width);
 // Family colours (key F): at the far and close levels every line of a paddlet takes its
@@ -29,6 +30,3 @@ bool family_colors_shown();
 int family_color_index(uint64_t family);
 // The palette index a part of a paddlet with this energy is filled with once the white phase is over.
 int swimmer_part_color_index(float energy, int part_color);
-
-// The window pixel (mouse_x, mouse_y) in pool coordinates, through the current view.
-void map_mouse_cursor_to_pond_location(int mouse_x, int mouse_y, float* pond_x, float* pond_y);

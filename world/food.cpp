@@ -8,7 +8,6 @@
 #include "core/Zel_assert.h"
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
-#include "view/show_food.h"
 #include "world/food_local.h"
 #include "world/pond.h"
 
@@ -249,9 +248,7 @@ bool food_bit_exists(int f) {
     return f >= 0 && f < food.num_bits;
 }
 
-bool grab_food(int mouse_x, int mouse_y) {
-    vector_2D_type m;
-    map_mouse_cursor_to_food_space(mouse_x, mouse_y, &m.x, &m.y);
+bool grab_food(vector_2D_type m) {
     double closest = GRAB_SEARCH_START;
     int nearest = -1;
     for (int f = 0; f < food.num_bits; ++f) {
@@ -266,10 +263,9 @@ bool grab_food(int mouse_x, int mouse_y) {
     return true;
 }
 
-int move_grabbed_food(int mouse_x, int mouse_y) {
+int move_grabbed_food(vector_2D_type point) {
     if (food.grabbed_food_bit == NO_GRABBED_FOOD_BIT) return 0;
-    vector_2D_type& p = food.bit[food.grabbed_food_bit].position;
-    map_mouse_cursor_to_food_space(mouse_x, mouse_y, &p.x, &p.y);
+    food.bit[food.grabbed_food_bit].position = point;
     return 1;
 }
 
@@ -309,6 +305,6 @@ void set_food_bit_count(int count) {
     food.num_bits = count;
 }
 
-void show_food() {
-    display_food_graphics(&food);
+const food_type* get_food_record() {
+    return &food;
 }

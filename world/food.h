@@ -30,7 +30,8 @@ struct food_type {
 void initialize_food_pond_world();
 void initialize_food();
 // Draws the food bits on the current view.
-void show_food();
+// Read-only access to the food, for drawing it.
+const food_type* get_food_record();
 void compute_food();
 void kill_food_bit(int food_bit);
 // Nearest bit that no wall hides from reference_position, or -1; its position goes to
@@ -40,8 +41,9 @@ int nearest_non_obscured_food_bit(const vector_2D_type& reference_position,
 vector_2D_type food_bit_position(int food_bit);
 int number_of_food_bits();
 bool food_bit_exists(int f);
-bool grab_food(int mouse_x, int mouse_y);
-int move_grabbed_food(int mouse_x, int mouse_y);
+// Grabbing the nearest bit within reach of a point of the pool, and dragging it there.
+bool grab_food(vector_2D_type point);
+int move_grabbed_food(vector_2D_type point);
 bool release_grabbed_food();
 void move_all_overalapping_food_bits_from_obstacles(float extra_space);
 void get_food_data_for_saving_file(int f, food_bit_type* food_bit_data);

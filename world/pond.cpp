@@ -8,7 +8,6 @@
 
 #include "core/Zel_assert.h"
 #include "core/Zel_vector_tools.h"
-#include "view/show_pond.h"
 
 namespace {
 
@@ -177,11 +176,10 @@ void initialize_pond() {
     pond.edge.top = pond.size * 0.5f;
     initialize_obstacle(&pond.obstacle_1, START_WALL_1);
     initialize_obstacle(&pond.obstacle_2, START_WALL_2);
-    initialize_display_pond(&pond);
 }
 
-void show_pond() {
-    display_pond_graphics(&pond);
+const pond_type* get_pond_record() {
+    return &pond;
 }
 
 void compute_pond() {
@@ -214,20 +212,12 @@ void make_pond_ripple(vector_2D_type p, bool in_or_out) {
     pond.cursor_dab.clock = 0;
 }
 
-void touch_pond_water_from_screen(int mouse_x, int mouse_y, bool in_or_out) {
-    vector_2D_type p;
-    map_screen_coordinate_to_pond_coordinate(mouse_x, mouse_y, &p.x, &p.y);
-    make_pond_ripple(p, in_or_out);
+void set_mouse_position_in_pond(vector_2D_type point) {
+    detect_position_over_obstacle(point.x, point.y, &pond.obstacle_1);
+    detect_position_over_obstacle(point.x, point.y, &pond.obstacle_2);
 }
 
-void set_mouse_position_in_pond(int x, int y) {
-    float px, py;
-    map_screen_coordinate_to_pond_coordinate(x, y, &px, &py);
-    detect_position_over_obstacle(px, py, &pond.obstacle_1);
-    detect_position_over_obstacle(px, py, &pond.obstacle_2);
-}
-
-bool grab_pond_obstacle(int mouse_x, int mouse_y) {
+bool grab_pond_obstacle(vector_2D_type point) {
     pond_obstacle_type* o = nullptr;
     if (pond.obstacle_1.grab_part != ObstacleGrabPartNull) {
         o = &pond.obstacle_1;
@@ -236,19 +226,15 @@ bool grab_pond_obstacle(int mouse_x, int mouse_y) {
     } else {
         return false;
     }
-    float px, py;
-    map_screen_coordinate_to_pond_coordinate(mouse_x, mouse_y, &px, &py);
     o->mouse_state = ObstacleMouseStateGrabbing;
-    o->grab_offset = o->vertical ? o->bottom - py : o->left - px;
+    o->grab_offset = o->vertical ? o->bottom - point.y : o->left - point.x;
     return true;
 }
 
-void move_grabbed_pond_obstacle(int mouse_x, int mouse_y) {
+void move_grabbed_pond_obstacle(vector_2D_type point) {
     pond_obstacle_type* o = grabbed_obstacle();
     if (o == nullptr) return;
-    float px, py;
-    map_screen_coordinate_to_pond_coordinate(mouse_x, mouse_y, &px, &py);
-    drag_obstacle(o, px, py);
+    drag_obstacle(o, point.x, point.y);
 }
 
 void release_grabbed_pond_obstacle() {

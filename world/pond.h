@@ -59,7 +59,8 @@ constexpr double POND_TOP = 4000.0;
 void initialize_pond();
 void compute_pond();
 // Draws the pool, its edge and walls on the current view (the sparkles draw random numbers).
-void show_pond();
+// Read-only access to the pond, for drawing it.
+const pond_type* get_pond_record();
 float pond_energy_level();
 void add_to_pond_energy_level(float amount);
 void get_pond_obstacle_1(pond_obstacle_type* o);
@@ -67,10 +68,10 @@ void get_pond_obstacle_2(pond_obstacle_type* o);
 // True when either wall blocks the sight line from p1 to p2.
 bool obscured_by_pond_obstacle(const vector_2D_type& p1, const vector_2D_type& p2);
 void make_pond_ripple(vector_2D_type p, bool in_or_out);
-void touch_pond_water_from_screen(int mouse_x, int mouse_y, bool in_or_out);
-void set_mouse_position_in_pond(int x, int y);
-bool grab_pond_obstacle(int mouse_x, int mouse_y);
-void move_grabbed_pond_obstacle(int mouse_x, int mouse_y);
+// The mouse over the pool, at a point of the pool: walls light up under it, are grabbed and dragged.
+void set_mouse_position_in_pond(vector_2D_type point);
+bool grab_pond_obstacle(vector_2D_type point);
+void move_grabbed_pond_obstacle(vector_2D_type point);
 void release_grabbed_pond_obstacle();
 void get_pond_data_for_saving_file(pond_type* p);
 void set_pond_data(const pond_type* p);

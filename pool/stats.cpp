@@ -1,23 +1,21 @@
 // Statistics: the sampled population history and the energy balance of the whole system.
-// Depends on the population queries, the food count, the pond's energy, whether the Graph
-// panel is showing, and the window size.
+// Depends on the population queries, the food count and the pond's energy; whether the Graph
+// panel is showing and the window's size come from the layer above, through the sources it sets.
 #define ZEL_MODULE "stats"
 
-#include "world/stats.h"
+#include "pool/stats.h"
 
 #include <cstring>
 
 #include "core/Zel_assert.h"
-#include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
-#include "ui/interface.h"
-#include "view/show_stats.h"
 #include "world/food.h"
 #include "world/pond.h"
 
 namespace {
 
 statistics_type statistics;
+statistics_sources sources = {nullptr, nullptr};
 
 // Copies the header and series that travel in a pool file from one record to another.
 void copy_saved_part(statistics_type* to, const statistics_type* from) {
@@ -53,9 +51,13 @@ void scroll_the_data() {
 
 }  // namespace
 
+void set_statistics_sources(statistics_sources new_sources) {
+    sources = new_sources;
+}
+
 void initialize_statistics(unsigned long Time) {
-    int width, height;
-    get_graphics_window_size(&width, &height);
+    int width = 0, height = 0;
+    if (sources.window_size != nullptr) sources.window_size(&width, &height);
     statistics.graphics = 0;
     statistics.counter = 0;
     statistics.time = static_cast<uint32_t>(Time);
@@ -70,7 +72,7 @@ void initialize_statistics(unsigned long Time) {
 }
 
 void compute_statistics(unsigned long Time) {
-    statistics.graphics = interface_showing_stats() ? 1 : 0;
+    statistics.graphics = sources.graph_shown != nullptr && sources.graph_shown() ? 1 : 0;
     if (Time % STATS_SAMPLE_INTERVAL != 0) return;
     // A paused clock stays on its multiple of 100 for many frames; sample it only once.
     // This also leaves the clock value of an initialization unsampled.
@@ -113,6 +115,6 @@ void get_statistics_data(statistics_type* out) {
     *out = statistics;
 }
 
-void show_statistics() {
-    if (statistics.graphics) display_statistics_graphics(&statistics);
+const statistics_type* get_statistics_record() {
+    return &statistics;
 }

@@ -2,7 +2,7 @@
 // as a cell type whose genes say how fast it grows, how its colour shifts and when it
 // sprouts a continuation or a fan of branches. Uses no random numbers: identical genomes
 // always grow identical bodies.
-#include "genetics/embryology.h"
+#include "organisms/embryology.h"
 
 #include "core/Zel_assert.h"
 #include "organisms/swimmers.h"

@@ -1,18 +1,16 @@
 // The microscope: a square window onto the pond that glides. Input and tracking give it
 // velocities that die away, so every change of view is a smooth pan or zoom; after 20
-// undisturbed steps it stops moving. It hands its window to the graphics layer as world view 0.
-// Depends on the population queries (where to look), the driver (which paddlet is selected) and
-// the graphics layer (window shape, projection).
+// undisturbed steps it stops moving. Every new projection goes to the listener the layer above
+// sets (the drawing's world view 0). Depends on the population queries (where to look); which
+// paddlet is selected and the window's shape are handed in from above.
 #define ZEL_MODULE "microscope"
 
-#include "view/microscope.h"
+#include "pool/microscope.h"
 
 #include <algorithm>
 
 #include "core/Zel_assert.h"
 #include "core/Zel_vector_tools.h"
-#include "core/control.h"
-#include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "world/pond.h"
 
@@ -47,6 +45,7 @@ microscope_type microscope = {.timer = 0,
                               .top = static_cast<float>(POND_TOP),
                               .autotracking_style = MicroscopeAutotrackingStyleNull};
 int global_view = 0;
+microscope_hooks hooks = {nullptr, nullptr};
 float one_minus_aspect = 0.0f;
 float one_minus_aspect_recip = 0.0f;
 unsigned int most_fit_clock = 0;
@@ -125,7 +124,7 @@ void project_microscope_view(const microscope_type* m) {
     r.width = r.right - r.left;
     r.height = r.top - r.bottom;
     projection = r;
-    ortho2(r.left, r.right, r.bottom, r.top);
+    if (hooks.projection_changed != nullptr) hooks.projection_changed(projection);
 }
 
 // Steers the view towards the focus at 6 % of the distance per step (jumping there when it is
@@ -200,8 +199,8 @@ void compute_autotracking() {
             track_one_swimmer(biggest_eater, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleSelected:
-            if (get_selected_swimmer_index() != -1)
-                track_one_swimmer(get_selected_swimmer_index, CHAMPION_REREAD_STEPS);
+            if (hooks.selected_swimmer != nullptr && hooks.selected_swimmer() != -1)
+                track_one_swimmer(hooks.selected_swimmer, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleMostEfficient:
             track_one_swimmer(most_efficient, MOST_EFFICIENT_REREAD_STEPS);
@@ -217,6 +216,10 @@ void compute_autotracking() {
 }
 
 }  // namespace
+
+void set_microscope_hooks(microscope_hooks new_hooks) {
+    hooks = new_hooks;
+}
 
 void initialize_microscope() {
     compute_edges();
@@ -235,10 +238,7 @@ void initialize_microscope_timer() {
 }
 
 // A minimised window has no shape; the last one is kept until the window has area again.
-void adjust_microscope_to_resize() {
-    int width = 0;
-    int height = 0;
-    get_graphics_window_size(&width, &height);
+void adjust_microscope_to_resize(int width, int height) {
     if (width > 0 && height > 0) {
         microscope.aspect_ratio = static_cast<float>(static_cast<double>(width) / height);
         one_minus_aspect = 1.0f - microscope.aspect_ratio;
@@ -322,7 +322,7 @@ void aim_microscope_at_best_mate_pursuer(double size) {
     if (s >= 0) microscope.center = position_of_swimmer(s);
     microscope.size = held_to_size_limits(size);
     microscope.timer = 0;
-    release_grabbed_swimmer(0, 0);
+    release_grabbed_swimmer();
 }
 
 void get_microscope_view(rectangle_type* r) {

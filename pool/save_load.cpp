@@ -6,7 +6,7 @@
 // Depends on the record accessors of the swimmers, food, pond, stats and microscope modules.
 #define ZEL_MODULE "save_load"
 
-#include "world/save_load.h"
+#include "pool/save_load.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,12 +20,12 @@
 #include <string>
 
 #include "core/Zel_assert.h"
-#include "genetics/embryology.h"
+#include "organisms/embryology.h"
 #include "organisms/swimmers.h"
-#include "view/microscope.h"
+#include "pool/microscope.h"
+#include "pool/stats.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/stats.h"
 
 namespace {
 
@@ -785,18 +785,21 @@ FileResult last_swimmer_file_result() {
     return last_swimmer_result;
 }
 
-FileStatus file_status_for_result(FileResult result) {
-    switch (result) {
-        case FileResultOK:
-            return FileStatusOK;
-        case FileResultMissing:
-            return FileStatusCantFindFile;
-        case FileResultWrongVersion:
-            return FileStatusWrongVersion;
-        default:
-            // A file that is there but cannot be used: never reported as missing.
-            return FileStatusDamaged;
-    }
+bool load_swimmer(int* new_swimmer, const char name[], vector_2D_type position) {
+    const int slot = reincarnate_dead_swimmer();
+    *new_swimmer = slot;
+    if (slot == -1) return false;
+    dna_type dna;
+    if (!load_swimmer_file(&dna, name)) return false;
+    a_loaded_swimmer_is_born(slot, dna, position);
+    return true;
+}
+
+bool save_swimmer(int index, const char name[]) {
+    swimmer_type record;
+    get_swimmer_data(index, &record);
+    save_swimmer_file(&record.dna, name);
+    return true;
 }
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Zel_types.h"
 #include "genetics/genetics.h"
 #include "organisms/families.h"
-#include "ui/file_status.h"
-#include "world/file_result.h"
+#include "pool/file_result.h"
 
 constexpr int32_t CURRENT_VERSION_NUMBER = 4;
 
@@ -47,8 +47,11 @@ bool save_swimmer_file(const dna_type* dna, const char* name);
 bool load_swimmer_file(dna_type* dna, const char* name);
 FileResult last_swimmer_file_result();
 
-// The panel status that tells the user about a failed load.
-FileStatus file_status_for_result(FileResult result);
+// A paddlet file's genome is born, grown up, into the lowest free slot at `position`.
+// A refused file or a full pool leaves the pool as it was.
+bool load_swimmer(int* new_swimmer, const char name[], vector_2D_type position);
+// The panels show no outcome of a paddlet save; last_swimmer_file_result() has it.
+bool save_swimmer(int index, const char name[]);
 
 // Renames `name` to an unused sibling "<name>.damaged-<k>" (k = 1, 2, ...) so that a later
 // save cannot overwrite it. Returns false (and leaves the file) if it could not be renamed.

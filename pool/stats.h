@@ -28,13 +28,22 @@ struct statistics_type {
     float margin;                              // 0.1 x window height at initialization
 };
 
+// What the statistics learn from the window: whether the Graph panel is showing (its flag is
+// refreshed every frame and saved with the pool) and the window's client size (the frame is
+// taken from it at initialization). Without a source the graph counts as hidden and the size as 0.
+struct statistics_sources {
+    bool (*graph_shown)();
+    void (*window_size)(int* width, int* height);
+};
+void set_statistics_sources(statistics_sources sources);
+
 // Resets the history header; the series are overwritten from index 1 on.
 void initialize_statistics(unsigned long Time);
 // Once per frame: refreshes the Graph flag; on a new multiple of 100 ticks takes a sample
 // and corrects the pond's energy so that the system total is 50000 again.
 void compute_statistics(unsigned long Time);
-// Draws the population graph while the Graph panel is fully open.
-void show_statistics();
+// Read-only access to the whole record, for drawing the graph.
+const statistics_type* get_statistics_record();
 // Copies time, criterion, counter and the eight series out (the other fields are not written).
 void get_stats_data_for_saving_file(statistics_type* out);
 // Copies time, criterion, counter and the eight series in; graphics, frame and margin stay.

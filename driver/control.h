@@ -1,22 +1,15 @@
 // The simulation driver: start-up, one frame of computation, one frame of drawing,
-// window resize and shut-down, calling every subsystem in a fixed order. Owns the clock,
-// the selection, the running flag, the frame pacing and the selected paddlet's trail.
+// window resize and shut-down, calling every subsystem in a fixed order. Owns the frame pacing
+// and the start-up and autosave settings; the clock, the selection and the speed it steps are
+// the run state's (ui/run_state.h).
 #pragma once
 
 #include <cstdint>
 
 #include "core/Zel_types.h"
-#include "world/file_result.h"
+#include "pool/file_result.h"
 
 struct Zel_window;
-
-constexpr int TRAIL_NODES = 50;
-
-struct paddlet_trail_type {
-    uint16_t time_interval;
-    vector_2D_type position[TRAIL_NODES];
-    uint16_t num_nodes;
-};
 
 // Where time comes from. A null tick source turns frame pacing off (headless runs); with a
 // sleep the pacing waits out the rest of a frame asleep instead of reading the tick over and over.
@@ -54,6 +47,10 @@ const char* startup_set_aside_file_name();
 constexpr int HEADLESS_CLIENT_WIDTH = 500;
 constexpr int HEADLESS_CLIENT_HEIGHT = 500;
 
+// Registers what the simulation asks of the layers above and tells them: the selection and every
+// new projection for the microscope, the Graph panel's flag and the window size for the
+// statistics, and each new criterion for the Love panel. initialize does it first.
+void connect_layers();
 void initialize(Zel_window* window);
 // One drawn frame's computation: mouse, gestures and panel animations once, then the
 // simulation steps the speed asks for, then the frame pacing once.
@@ -67,18 +64,6 @@ void resize_screen(Zel_window* window);
 // Saves the pool to the autosave file and shuts graphics down; false when the pool could not
 // be saved (the previous file, or an unusable one that could not be set aside, is kept).
 bool terminate();
-// The simulation speed: how many simulation frames each drawn frame computes. Every start-up
-// begins at 1x; the speeds are 1x, 2x, 4x, 8x, 16x, 32x and max. At max a drawn frame computes
-// steps until its 33 ms budget is spent (at most MAX_SPEED_FRAME_LIMIT); with no tick source
-// there is no budget to measure, and max computes as many as the fastest fixed speed. A
-// paused simulation computes one step per drawn frame at every speed, as at 1x.
-constexpr int SPEED_MAX = 0;
-constexpr int MAX_SPEED_FRAME_LIMIT = 1000;
-// Simulation frames per drawn frame at the current speed: 1, 2, 4, 8, 16, 32, or SPEED_MAX.
-int simulation_speed();
-// One speed up or down; nothing beyond max or below 1x.
-void faster_simulation();
-void slower_simulation();
 // The speed, such as "4x" or "max", in the lower left corner, drawn only above 1x.
 void show_speed_readout();
 
@@ -89,14 +74,3 @@ void show_swimmer_annotations();
 // initialize, then the first size change.
 Zel_window* headless_window();
 void start_without_window();
-
-uint32_t get_time();
-void set_time(uint32_t time);
-int get_selected_swimmer_index();
-// Selects paddlet s (-1: none); a different paddlet starts its trail afresh.
-void select_swimmer(int s);
-bool get_simulation_running();
-void set_simulation_running(bool running);
-void get_paddlet_trail(paddlet_trail_type* trail);
-// Every trail node at the selected paddlet's position, none counted yet.
-void restart_paddlet_trail();

@@ -1,6 +1,6 @@
 // The driver: calls every subsystem in the fixed per-frame order, paces frames, keeps
 // the selected paddlet's trail and saves and reloads the pool around a run.
-#include "core/control.h"
+#include "driver/control.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,37 +14,33 @@
 #include "graphics/Zel_mouse.h"
 #include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
+#include "pool/microscope.h"
+#include "pool/save_load.h"
+#include "pool/stats.h"
 #include "ui/control_input.h"
 #include "ui/interface.h"
-#include "view/microscope.h"
+#include "ui/run_state.h"
+#include "view/show_food.h"
+#include "view/show_pond.h"
+#include "view/show_stats.h"
+#include "view/show_swimmers.h"
 #include "world/food.h"
 #include "world/pond.h"
-#include "world/save_load.h"
-#include "world/stats.h"
 
 namespace {
 
 constexpr uint32_t MIN_FRAME_MILLISECONDS = 33;
-constexpr uint16_t TRAIL_TIME_INTERVAL = 10;
 constexpr double START_UP_AIM_SIZE = MICROSCOPE_TRACKED_SIZE;
 constexpr int WATER_COLOR = 27;
 constexpr int ANNOTATION_COLOR = 30;
 constexpr int TRAIL_COLOR = 20;
 constexpr double ANNOTATION_RADIUS = 20.0;
-constexpr int SPEEDS[] = {1, 2, 4, 8, 16, 32, SPEED_MAX};
-constexpr int NUM_SPEEDS = static_cast<int>(sizeof SPEEDS / sizeof SPEEDS[0]);
-constexpr int FASTEST_FIXED_SPEED = 32;
 constexpr int READOUT_COLOR = 1;
 constexpr double READOUT_LEFT = 0.015;
 constexpr double READOUT_BASELINE = 0.02;
 
-uint32_t Time = 0;
-int selected_swimmer = -1;
-bool simulation_running = true;
 uint32_t tick_count = 0;
-paddlet_trail_type paddlet_trail;
 control_clock_sources clock_sources = default_clock_sources();
-int speed_index = 0;
 int64_t startup_random_draws = -1;
 const char* autosave_file_name = AUTOSAVE_FILE_NAME;
 const char* startup_pool_file_name = nullptr;
@@ -76,23 +72,6 @@ uint32_t monotonic_tick() {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
 }
 
-void initialize_paddlet_trail() {
-    paddlet_trail.num_nodes = 0;
-    paddlet_trail.time_interval = TRAIL_TIME_INTERVAL;
-    for (vector_2D_type& p : paddlet_trail.position) p = {0.0f, 0.0f};
-}
-
-// One sample every time_interval ticks; the oldest is dropped once 50 are held.
-void compute_trail() {
-    if (Time % paddlet_trail.time_interval != 0) return;
-    paddlet_trail.num_nodes += 1;
-    if (paddlet_trail.num_nodes > TRAIL_NODES) {
-        paddlet_trail.num_nodes = TRAIL_NODES;
-        for (int i = 0; i < TRAIL_NODES - 1; ++i) paddlet_trail.position[i] = paddlet_trail.position[i + 1];
-    }
-    paddlet_trail.position[paddlet_trail.num_nodes - 1] = position_of_swimmer(selected_swimmer);
-}
-
 // Frames start at least 33 ms apart; a slower machine simply runs slower (no catch-up). The
 // mark is the moment the wait ends: measuring from a mark taken before the wait would let
 // every other frame through at once, about 60 frames a second when frames are quick. The rest
@@ -120,7 +99,9 @@ void load_autosave_or_make_fresh_pool() {
     unusable_autosave_in_place = false;
     if (name != nullptr) {
         bool compatible = true;
-        const bool loaded = load_pool_file(&Time, name, &compatible);
+        uint32_t time = get_time();
+        const bool loaded = load_pool_file(&time, name, &compatible);
+        set_time(time);
         startup_pool_load_result = last_pool_file_result();
         if (loaded) return;
         if (startup_pool_load_result == FileResultDamaged ||
@@ -136,29 +117,23 @@ void load_autosave_or_make_fresh_pool() {
                                                                            sizeof startup_set_aside_name);
             switch_file_screen(1);  // first: switching the panel on clears its status
             set_interface_pool_file_status(FileStatusWrongVersion);
-            simulation_running = false;
+            set_simulation_running(false);
         }
     }
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     initialize_food();
 }
 
-// A different paddlet's trail starts over, so the trail never shows another paddlet's path.
-void change_selection(int s) {
-    if (s == selected_swimmer) return;
-    selected_swimmer = s;
-    restart_paddlet_trail();
-}
-
 void hand_selection_to_paddlet_panel() {
     if (!paddlet_screen_on()) return;
+    const int selected = get_selected_swimmer_index();
     swimmer_type record{};
-    if (selected_swimmer >= 0) get_swimmer_data(selected_swimmer, &record);
-    setSwimmerInfoForInterface(selected_swimmer, record);
-    if (selected_swimmer < 0) return;
-    compute_trail();
+    if (selected >= 0) get_swimmer_data(selected, &record);
+    setSwimmerInfoForInterface(selected, record);
+    if (selected < 0) return;
+    sample_paddlet_trail();
     if (!record.alive) {
-        selected_swimmer = -1;
+        forget_selected_swimmer();
         switch_paddlet_screen(0);
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
     }
@@ -182,8 +157,8 @@ void fill_frame_budget() {
 // The simulation steps of one drawn frame. A paused pool has nothing to hurry, so it takes
 // one step as at 1x: its statistics and the selection's hand-off still run once.
 void compute_simulation_steps() {
-    const int speed = SPEEDS[speed_index];
-    if (!simulation_running) {
+    const int speed = simulation_speed();
+    if (!get_simulation_running()) {
         compute_simulation_step();
         return;
     }
@@ -193,6 +168,29 @@ void compute_simulation_steps() {
     }
     const int steps = speed == SPEED_MAX ? FASTEST_FIXED_SPEED : speed;
     for (int i = 0; i < steps; ++i) compute_simulation_step();
+}
+
+// The microscope's view is the drawing's world view 0: every new projection is handed on at once.
+void project_onto_pool_view(const rectangle_type& r) {
+    ortho2(r.left, r.right, r.bottom, r.top);
+}
+
+bool graph_panel_showing() {
+    return interface_showing_stats();
+}
+
+// The graph is drawn while its panel is fully open, in the panel's rectangle.
+void show_statistics_graph() {
+    const statistics_type* statistics = get_statistics_record();
+    if (!statistics->graphics) return;
+    stats_screen_type screen;
+    get_interface_stats_screen(&screen);
+    rectangle_type frame{};
+    frame.left = screen.left;
+    frame.bottom = screen.bottom;
+    frame.right = screen.right;
+    frame.top = screen.top;
+    display_statistics_graphics(statistics, frame);
 }
 
 }  // namespace
@@ -225,18 +223,23 @@ const char* startup_set_aside_file_name() {
     return startup_set_aside_name;
 }
 
+void connect_layers() {
+    set_microscope_hooks({get_selected_swimmer_index, project_onto_pool_view});
+    set_statistics_sources({graph_panel_showing, get_graphics_window_size});
+    set_attraction_criterion_listener(set_mate_attraction_setting_in_interface);
+}
+
 void initialize(Zel_window* window) {
-    Time = 0;
+    reset_run_state();
     if (startup_random_draws >= 0)
         Zel_skip_random_draws(static_cast<uint64_t>(startup_random_draws));
     else
         Zel_initialize_randomizer(clock_sources.startup_clock_reading());
-    selected_swimmer = -1;
-    simulation_running = true;
-    speed_index = 0;
+    connect_layers();
     ginit(window);
     initialize_interface();
     initialize_pond();
+    initialize_display_pond(get_pond_record());
     initialize_swimmer_pond_world();
     initialize_food_pond_world();
     initialize_microscope();
@@ -245,9 +248,9 @@ void initialize(Zel_window* window) {
     aim_microscope_at_dense_area_of_swimmers(START_UP_AIM_SIZE);
     Zel_initialize_mouse();
     initialize_input();
-    initialize_statistics(Time);
+    initialize_statistics(get_time());
     load_autosave_or_make_fresh_pool();
-    initialize_all_swimmer_graphics();
+    initialize_display_swimmer_graphics();
     initialize_paddlet_trail();
 }
 
@@ -260,32 +263,20 @@ void compute() {
 }
 
 void compute_simulation_step() {
-    if (simulation_running) {
-        Time += 1;
+    if (get_simulation_running()) {
+        set_time(get_time() + 1);
         compute_microscope();
         compute_pond();
         compute_all_swimmers();
         compute_food();
     }
-    compute_statistics(Time);
+    compute_statistics(get_time());
     hand_selection_to_paddlet_panel();
-}
-
-int simulation_speed() {
-    return SPEEDS[speed_index];
-}
-
-void faster_simulation() {
-    speed_index = std::min(speed_index + 1, NUM_SPEEDS - 1);
-}
-
-void slower_simulation() {
-    speed_index = std::max(speed_index - 1, 0);
 }
 
 // Drawn in the panels' projection, where the unit square fills the window.
 void show_speed_readout() {
-    const int speed = SPEEDS[speed_index];
+    const int speed = simulation_speed();
     if (speed == 1) return;
     int width = 0, height = 0;
     get_graphics_window_size(&width, &height);
@@ -308,14 +299,14 @@ void show_speed_readout() {
 void show_graphics(Zel_window* window) {
     color(WATER_COLOR);
     clear();
-    if (simulation_running) {
+    if (get_simulation_running()) {
         show_pond();
         show_food();
         show_swimmer_annotations();
         show_all_swimmers();
     }
     show_interface();
-    show_statistics();
+    show_statistics_graph();
     show_speed_readout();
     swapbuffers(window);
 }
@@ -324,9 +315,9 @@ void show_graphics(Zel_window* window) {
 // paddlet's trail while its panel is open. In some tracking styles the selection follows the
 // tracked paddlet; the circle shows the new choice from the next frame on.
 void show_swimmer_annotations() {
-    if (selected_swimmer != -1) {
+    if (get_selected_swimmer_index() != -1) {
         color(ANNOTATION_COLOR);
-        const vector_2D_type p = position_of_swimmer(selected_swimmer);
+        const vector_2D_type p = position_of_swimmer(get_selected_swimmer_index());
         circ(p.x, p.y, ANNOTATION_RADIUS);
     }
     const MicroscopeAutotrackingStyle style = microscope_autotracking_style();
@@ -335,7 +326,7 @@ void show_swimmer_annotations() {
         get_swimmer_group(&group);
         if (group.num_swimmers != 0 && group.kind == SwimmerGroupKindMutualLove) {
             color(ANNOTATION_COLOR);
-            change_selection(group.swimmer_ID[0]);
+            select_swimmer(group.swimmer_ID[0]);
             for (int k = 0; k < 2; ++k) {
                 const vector_2D_type p = position_of_swimmer(group.swimmer_ID[k]);
                 circ(p.x, p.y, ANNOTATION_RADIUS);
@@ -343,22 +334,25 @@ void show_swimmer_annotations() {
         }
     }
     color(ANNOTATION_COLOR);
-    if (style == MicroscopeAutotrackingStyleMostHungry) change_selection(biggest_eater());
-    if (style == MicroscopeAutotrackingStyleBestLover) change_selection(best_mate_pursuer());
-    if (style == MicroscopeAutotrackingStyleMostLoved) change_selection(most_pursued());
-    if (style == MicroscopeAutotrackingStyleMostEfficient) change_selection(most_efficient());
-    if (paddlet_screen_on() && selected_swimmer != -1) {
+    if (style == MicroscopeAutotrackingStyleMostHungry) select_swimmer(biggest_eater());
+    if (style == MicroscopeAutotrackingStyleBestLover) select_swimmer(best_mate_pursuer());
+    if (style == MicroscopeAutotrackingStyleMostLoved) select_swimmer(most_pursued());
+    if (style == MicroscopeAutotrackingStyleMostEfficient) select_swimmer(most_efficient());
+    if (paddlet_screen_on() && get_selected_swimmer_index() != -1) {
+        paddlet_trail_type trail;
+        get_paddlet_trail(&trail);
         color(TRAIL_COLOR);
-        move2(paddlet_trail.position[0].x, paddlet_trail.position[0].y);
-        for (int i = 1; i < paddlet_trail.num_nodes; ++i)
-            draw2(paddlet_trail.position[i].x, paddlet_trail.position[i].y);
+        move2(trail.position[0].x, trail.position[0].y);
+        for (int i = 1; i < trail.num_nodes; ++i) draw2(trail.position[i].x, trail.position[i].y);
     }
 }
 
 void resize_screen(Zel_window* window) {
     Zel_set_up_back_buffer(window);
     resize_viewport(window);
-    adjust_microscope_to_resize();
+    int width = 0, height = 0;
+    get_graphics_window_size(&width, &height);
+    adjust_microscope_to_resize(width, height);
     notify_interface_size_change();
 }
 
@@ -367,7 +361,7 @@ void resize_screen(Zel_window* window) {
 bool terminate() {
     bool saved = true;
     if (autosave_file_name != nullptr)
-        saved = !unusable_autosave_in_place && save_pool_file(Time, autosave_file_name);
+        saved = !unusable_autosave_in_place && save_pool_file(get_time(), autosave_file_name);
     gexit();
     return saved;
 }
@@ -380,40 +374,4 @@ Zel_window* headless_window() {
 void start_without_window() {
     initialize(headless_window());
     resize_screen(headless_window());
-}
-
-uint32_t get_time() {
-    return Time;
-}
-
-void set_time(uint32_t time) {
-    Time = time;
-}
-
-int get_selected_swimmer_index() {
-    return selected_swimmer;
-}
-
-void select_swimmer(int s) {
-    change_selection(s);
-}
-
-bool get_simulation_running() {
-    return simulation_running;
-}
-
-void set_simulation_running(bool running) {
-    simulation_running = running;
-}
-
-void get_paddlet_trail(paddlet_trail_type* trail) {
-    *trail = paddlet_trail;
-}
-
-// A newly selected paddlet's trail starts empty, every node at its current position.
-void restart_paddlet_trail() {
-    paddlet_trail.num_nodes = 0;
-    if (selected_swimmer < 0) return;
-    const vector_2D_type here = position_of_swimmer(selected_swimmer);
-    for (vector_2D_type& p : paddlet_trail.position) p = here;
 }

@@ -42,11 +42,20 @@ struct microscope_type {
     MicroscopeAutotrackingStyle autotracking_style;
 };
 
+// What the microscope asks of the layer above and tells it: which paddlet is selected (-1: none;
+// the "selected" tracking style follows it), and every new projection of the view (the world
+// rectangle that window pixels show, see get_microscope_projection). Either may be nullptr.
+struct microscope_hooks {
+    int (*selected_swimmer)();
+    void (*projection_changed)(const rectangle_type& projection);
+};
+void set_microscope_hooks(microscope_hooks hooks);
+
 // Set-up and window.
 void initialize_microscope();
 void initialize_microscope_timer();
-// Takes the window's shape from the graphics layer.
-void adjust_microscope_to_resize();
+// Takes the window's shape (client pixels); a minimised window (no area) keeps the last one.
+void adjust_microscope_to_resize(int width, int height);
 
 // User control.
 void translate_microscope(float x, float y);
