@@ -194,7 +194,7 @@ TEST_F(InputTest, PanelCommandsPauseOrRunThePool) {
         {"Paddlet", [] { click(PADDLET_BUTTON); }, paddlet_screen_on, true, true},
         {"F1", [] { press_key(KEY_F1); }, help_screen_on, false, false},
         {"P", [] { press_key(KEY_P); }, file_screen_on, false, false},
-        {"L", [] { press_key(KEY_L); }, mate_screen_on, false, true},
+        {"L", [] { press_key(KEY_L); }, mate_screen_on, false, false},
         {"I", [] { press_key(KEY_I); }, help_screen_on, false, false},
     };
     for (const command_case& c : cases) {
@@ -218,6 +218,99 @@ TEST_F(InputTest, PanelCommandsPauseOrRunThePool) {
         EXPECT_FALSE(paddlet_screen_on());
         EXPECT_FALSE(microscope_screen_on());
         EXPECT_EQ(get_simulation_running(), running);
+    }
+}
+
+struct panel_rectangle_type {
+    float left, bottom, right, top;
+};
+
+template <typename Panel>
+panel_rectangle_type rectangle_of(const Panel& panel) {
+    return {panel.left, panel.bottom, panel.right, panel.top};
+}
+
+// The rectangle of the one big panel that is on.
+panel_rectangle_type open_panel_rectangle(const interface_type& ui) {
+    if (ui.file_screen.on_off_switch) return rectangle_of(ui.file_screen);
+    if (ui.mate_screen.on_off_switch) return rectangle_of(ui.mate_screen);
+    if (ui.help_screen.on_off_switch) return rectangle_of(ui.help_screen);
+    if (ui.stats_screen.on_off_switch) return rectangle_of(ui.stats_screen);
+    if (ui.paddlet_screen.on_off_switch) return rectangle_of(ui.paddlet_screen);
+    if (ui.view_screen.on_off_switch) return rectangle_of(ui.view_screen);
+    return {0, 0, 0, 0};
+}
+
+// Every way of opening a panel, by key or by menu button, leaves it alone on the screen over
+// whatever was open before: no other panel stays on and no live button of another panel or of
+// the microscope controls lies over it.
+TEST_F(InputTest, APanelOpensAloneWhateverWasOpen) {
+    struct panel_case {
+        const char* name;
+        unsigned short key;  // 0: opened by its menu button
+        int button;
+        bool (*panel_on)();
+        int first_own, last_own;  // the panel's own buttons (the View panel's run on to 19)
+    };
+    const panel_case cases[] = {
+        {"F1", KEY_F1, -1, help_screen_on, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
+        {"I", KEY_I, -1, help_screen_on, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
+        {"P", KEY_P, -1, file_screen_on, PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON},
+        {"L", KEY_L, -1, mate_screen_on, FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON},
+        {"S", KEY_S, -1, paddlet_screen_on, PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON},
+        {"Pool", 0, POOL_BUTTON, file_screen_on, PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON},
+        {"Love", 0, LOVE_BUTTON, mate_screen_on, FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON},
+        {"Graph", 0, GRAPH_BUTTON, stats_screen_on, GRAPH_CANCEL_BUTTON, GRAPH_CANCEL_BUTTON},
+        {"Info", 0, INFO_BUTTON, help_screen_on, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
+        {"Paddlet", 0, PADDLET_BUTTON, paddlet_screen_on, PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON},
+        {"View", 0, VIEW_BUTTON, view_screen_on, VIEW_SELECTED_BUTTON, COMPETITION_FOR_FOOD_BUTTON},
+    };
+    bool (*const all_panels[])() = {file_screen_on,    swimmer_file_screen_on, view_screen_on,
+                                    mate_screen_on,    stats_screen_on,        help_screen_on,
+                                    paddlet_screen_on, message_screen_on};
+    // Whatever was open before: a panel, or two piled up by hand, with the microscope controls.
+    const std::function<void()> before[] = {
+        [] { click(GRAPH_BUTTON); },
+        [] { click(PADDLET_BUTTON); },
+        [] {
+            switch_stats_screen(1);
+            switch_paddlet_screen(1);
+            switch_message_screen(1);
+            switch_microscope_screen(1);
+        },
+    };
+    select_swimmer(first_living_swimmer());
+    for (const panel_case& c : cases) {
+        for (const std::function<void()>& open_before : before) {
+            SCOPED_TRACE(c.name);
+            turn_off_all_interface_screens();
+            open_before();
+            open_panels();
+            if (c.key != 0) {
+                press_key(c.key);
+            } else if (Zel_button_enabled(static_cast<uint16_t>(c.button))) {
+                click(c.button);
+            } else {
+                continue;  // a menu button is dead while its own panel is open
+            }
+            open_panels();
+            ASSERT_TRUE(c.panel_on());
+            int panels_on = 0;
+            for (bool (*on)() : all_panels) panels_on += on() ? 1 : 0;
+            EXPECT_EQ(panels_on, 1);
+            interface_type ui;
+            get_interface(&ui);
+            const panel_rectangle_type panel = open_panel_rectangle(ui);
+            for (int b = 0; b <= LAST_INTERFACE_BUTTON; ++b) {
+                const auto id = static_cast<uint16_t>(b);
+                const bool own = (b >= c.first_own && b <= c.last_own) ||
+                                 (c.first_own == VIEW_SELECTED_BUTTON && b >= MOST_EFFICIENT_BUTTON);
+                if (own || !Zel_button_enabled(id)) continue;
+                const bool over = Zel_button_left(id) < panel.right && Zel_button_right(id) > panel.left &&
+                                  Zel_button_bottom(id) < panel.top && Zel_button_top(id) > panel.bottom;
+                EXPECT_FALSE(over) << "button " << b << " lies over the panel";
+            }
+        }
     }
 }
 

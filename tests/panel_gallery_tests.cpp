@@ -205,9 +205,14 @@ void love_panel() {
     love_panel_with(STILL_ATTRACTION, 50, "panel_love.png");
 }
 
-// No user can pick "no attraction"; a pool file can hold it, and it shows in the last box.
+// No user can pick "no attraction"; a pool file can hold it, and then no box is ticked.
 void love_panel_no_attraction() {
-    love_panel_with(NO_ATTRACTION, LAST_CRITERION_BUTTON, "panel_love_no_attraction.png");
+    love_panel_with(NO_ATTRACTION, -1, "panel_love_no_attraction.png");
+}
+
+// The last box still stands for its own criterion.
+void love_panel_crooked() {
+    love_panel_with(CROOKED_ATTRACTION, LAST_CRITERION_BUTTON, "panel_love_crooked.png");
 }
 
 void graph_panel() {
@@ -299,6 +304,7 @@ TEST(PanelGallery, EachPanelOpenedOverAFixedPoolIsDrawnAndWritten) {
                                 {"view", view_panel},
                                 {"love", love_panel},
                                 {"love, no attraction", love_panel_no_attraction},
+                                {"love, crooked", love_panel_crooked},
                                 {"graph", graph_panel},
                                 {"paddlet", paddlet_panel},
                                 {"paddlet, none selected", paddlet_panel_without_selection},

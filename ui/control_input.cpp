@@ -250,6 +250,8 @@ void pool_and_love_command(int id) {
             close_panel_and_run(switch_file_screen);
             break;
         case POOL_OK_BUTTON:
+            // After a failed load the panel stays open with its message, so the microscope
+            // controls stay off: they would lie over the panel's corner.
             if (process_pool_file_choices()) switch_microscope_screen(1);
             break;
         case LOVE_OK_BUTTON:
@@ -458,9 +460,7 @@ void press_key(unsigned short k) {
             open_pausing_panel(switch_file_screen);
             break;
         case KEY_L:
-            switch_mate_screen(1);
-            pause_simulation();
-            switch_microscope_screen(1);
+            open_pausing_panel(switch_mate_screen);
             break;
         case KEY_C:
             if (live_selection() != -1) clone_swimmer(get_selected_swimmer_index());

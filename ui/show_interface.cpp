@@ -210,7 +210,8 @@ void display_view_screen() {
     show_panel_inset(0.26f, 0.19f, 0.74f, 0.58f);
 }
 
-// The box of a criterion; a value no user can pick (such as none, 0) shows in the last box.
+// The box of a criterion, or -1 for a value no box stands for (such as none, 0, which only a
+// pool file can hold): the panel then ticks nothing rather than a criterion the pool lacks.
 int criterion_box(Attraction_criterion attraction) {
     switch (attraction) {
         case NORMAL_ATTRACTION:
@@ -233,8 +234,10 @@ int criterion_box(Attraction_criterion attraction) {
             return 50;
         case SHORT_ATTRACTION:
             return 51;
-        default:
+        case CROOKED_ATTRACTION:
             return LAST_CRITERION_BUTTON;
+        default:
+            return -1;
     }
 }
 
@@ -252,7 +255,8 @@ void display_mate_screen() {
     text(WHITE, 0.05, 0.53, "To study the effects of mate selection, you can change");
     text(WHITE, 0.05, 0.49, "the attraction criterion to one of the following...");
     for (int b = FIRST_CRITERION_BUTTON; b <= LAST_CRITERION_BUTTON; ++b) frame_button(b);
-    tick_box(criterion_box(panel.attraction), 0.01f, 0.015f, 0.01f, 0.01f);
+    const int ticked = criterion_box(panel.attraction);
+    if (ticked != -1) tick_box(ticked, 0.01f, 0.015f, 0.01f, 0.01f);
     static const char* const LABELS[LAST_CRITERION_BUTTON - FIRST_CRITERION_BUTTON + 1] = {
         "Use Normal Attraction Criterion",
         "Similar color",
