@@ -242,8 +242,8 @@ panel_rectangle_type open_panel_rectangle(const interface_type& ui) {
 }
 
 // Every way of opening a panel, by key or by menu button, leaves it alone on the screen over
-// whatever was open before: no other panel stays on and no live button of another panel or of
-// the microscope controls lies over it.
+// whatever was open before: no other panel stays on, the title goes, and no live button of
+// another panel or of the microscope controls lies over it.
 TEST_F(InputTest, APanelOpensAloneWhateverWasOpen) {
     struct panel_case {
         const char* name;
@@ -286,6 +286,7 @@ TEST_F(InputTest, APanelOpensAloneWhateverWasOpen) {
             turn_off_all_interface_screens();
             open_before();
             open_panels();
+            switch_title(1);
             if (c.key != 0) {
                 press_key(c.key);
             } else if (Zel_button_enabled(static_cast<uint16_t>(c.button))) {
@@ -295,6 +296,7 @@ TEST_F(InputTest, APanelOpensAloneWhateverWasOpen) {
             }
             open_panels();
             ASSERT_TRUE(c.panel_on());
+            EXPECT_FALSE(title_showing());
             int panels_on = 0;
             for (bool (*on)() : all_panels) panels_on += on() ? 1 : 0;
             EXPECT_EQ(panels_on, 1);
@@ -553,8 +555,9 @@ TEST_F(InputTest, DramaWithoutAGroupOpensTheMessagePanel) {
     EXPECT_FALSE(message_screen_on());
 }
 
-// A saved pool of another version: the Pool panel opens with the notice, the window's first
-// size change keeps it, its buttons go live, and the fresh pool waits for the user.
+// A saved pool of another version: the Pool panel opens with the notice, alone (no title, no
+// microscope controls), the window's first size change keeps it, its buttons go live, and the
+// fresh pool waits for the user.
 TEST_F(InputTest, StartUpWithAnotherVersionShowsTheNoticeAndWaits) {
     std::vector<uint8_t> other_version(POOL_FILE_FIXED_BYTES, 0);
     other_version[0] = 3;
@@ -568,6 +571,10 @@ TEST_F(InputTest, StartUpWithAnotherVersionShowsTheNoticeAndWaits) {
     EXPECT_FALSE(get_simulation_running());
     EXPECT_EQ(get_time(), 0u);
     EXPECT_TRUE(Zel_button_enabled(POOL_OK_BUTTON));
+    EXPECT_FALSE(title_showing());
+    EXPECT_FALSE(microscope_screen_on());
+    for (int b = VIEW_BUTTON; b <= ZOOM_OUT_BUTTON; ++b)
+        EXPECT_FALSE(Zel_button_enabled(static_cast<uint16_t>(b))) << b;
 }
 
 // Events set "just pressed" and "just released"; each frame turns them into held and up.

@@ -15,9 +15,11 @@
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "tests/panel_test_support.h"
+#include "ui/control_input.h"
 #include "ui/interface.h"
 #include "ui/show_interface.h"
 #include "view/show_swimmers.h"
+#include "world/save_load.h"
 
 namespace {
 
@@ -115,6 +117,11 @@ void write_png(const char* file) {
     EXPECT_TRUE(Zel_write_back_buffer_png(file)) << file;
 }
 
+std::vector<uint16_t> back_buffer() {
+    const uint16_t* pixels = Zel_back_buffer_pixels();
+    return std::vector<uint16_t>(pixels, pixels + W * H);
+}
+
 interface_type current_interface() {
     static interface_type ui;
     get_interface(&ui);
@@ -160,6 +167,41 @@ void pool_panel_damaged() {
     EXPECT_EQ(0, text_pixels(WHITE, 0.392, 0.266, "Sorry, I can't find that file!"));
     expect_only_ticked(FIRST_POOL_SAVE_SLOT_BUTTON + 3, FIRST_POOL_SAVE_SLOT_BUTTON,
                        FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS - 1);
+}
+
+// Start-up with a pool file of another version: the Pool panel and its notice alone, no title
+// lines across it and no microscope buttons in its corner.
+void startup_wrong_version_notice() {
+    const char* name = "panel_gallery_other_version.brm";
+    std::vector<uint8_t> other_version(POOL_FILE_FIXED_BYTES, 0);
+    other_version[0] = 3;
+    FILE* file = std::fopen(name, "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite(other_version.data(), 1, other_version.size(), file);
+    std::fclose(file);
+    set_control_clock_sources({fixed_clock_reading, nullptr});
+    set_autosave_file_name(nullptr);
+    set_startup_pool_file_name(name);
+    initialize(&gallery_window);
+    resize_screen(&gallery_window);
+    set_startup_pool_file_name(nullptr);
+    std::remove(name);
+    run_frames(OPENING_FRAMES);
+    Zel_initialize_text();  // the same wave phase for "Primordial Pool" in both pictures
+    draw_panels();
+    write_png("panel_startup_wrong_version.png");
+    EXPECT_FALSE(get_simulation_running());
+    EXPECT_GT(text_pixels(YELLOW, 0.4, 0.282, "I cannot load that file."), 20);
+    const std::vector<uint16_t> notice = back_buffer();
+    // The same panel and notice opened with the P key, over a pool shown with its title.
+    start_fixed_pool();
+    switch_title(1);
+    press_key(KEY_P);
+    run_frames(OPENING_FRAMES);
+    set_interface_pool_file_status(FileStatusWrongVersion);
+    Zel_initialize_text();
+    draw_panels();
+    EXPECT_TRUE(notice == back_buffer());
 }
 
 void paddlet_file_panel() {
@@ -300,6 +342,7 @@ TEST(PanelGallery, EachPanelOpenedOverAFixedPoolIsDrawnAndWritten) {
     const Picture pictures[] = {{"title", title_screen},
                                 {"pool", pool_panel},
                                 {"pool damaged", pool_panel_damaged},
+                                {"start-up, another version", startup_wrong_version_notice},
                                 {"paddlet file", paddlet_file_panel},
                                 {"view", view_panel},
                                 {"love", love_panel},
