@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "ui/commands.h"
 #include "ui/control_input.h"
 #include "ui/interface.h"
+#include "ui/show_help.h"
 #include "view/microscope.h"
 #include "view/show_swimmers.h"
 #include "world/save_load.h"
@@ -314,6 +316,100 @@ TEST_F(InputTest, APanelOpensAloneWhateverWasOpen) {
             }
         }
     }
+}
+
+// What a key press can change: panels, title, help page, running state and speed, family
+// colours, selection, population and the microscope.
+std::vector<double> observable_state() {
+    interface_type ui;
+    get_interface(&ui);
+    microscope_type m;
+    get_microscope_data_for_saving_file(&m);
+    return {static_cast<double>(ui.showing_title),
+            static_cast<double>(ui.microscope_screen.on_off_switch),
+            static_cast<double>(ui.stats_screen.on_off_switch),
+            static_cast<double>(ui.help_screen.on_off_switch),
+            static_cast<double>(ui.help_screen.opening_animation_complete),
+            static_cast<double>(ui.help_screen.page),
+            static_cast<double>(ui.view_screen.on_off_switch),
+            static_cast<double>(ui.message_screen.on_off_switch),
+            static_cast<double>(ui.file_screen.on_off_switch),
+            static_cast<double>(ui.mate_screen.on_off_switch),
+            static_cast<double>(ui.paddlet_screen.on_off_switch),
+            static_cast<double>(ui.swimmer_file_screen.on_off_switch),
+            get_simulation_running() ? 1.0 : 0.0,
+            static_cast<double>(simulation_speed()),
+            family_colors_shown() ? 1.0 : 0.0,
+            static_cast<double>(get_selected_swimmer_index()),
+            static_cast<double>(get_number_of_swimmers()),
+            m.size,
+            m.zoom_velocity,
+            m.velocity.x,
+            m.velocity.y};
+}
+
+// Help page 24 names every key the program answers, and no key it leaves out does anything.
+// The arrow keys act through their own handlers, which the window shell calls after press_key.
+TEST_F(InputTest, TheKeyPageListsEveryKeyThatActs) {
+    struct key_row {
+        unsigned short key;
+        const char* row;  // the key's name on the page
+    };
+    const key_row answered[] = {
+        {KEY_F1, "F1, I"},
+        {KEY_I, "F1, I"},
+        {KEY_MINUS, "minus: -"},
+        {KEY_KEYPAD_MINUS, "minus: -"},
+        {KEY_EQUALS, "plus: +"},
+        {KEY_KEYPAD_PLUS, "plus: +"},
+        {KEY_P, "P"},
+        {KEY_L, "L"},
+        {KEY_S, "S"},
+        {KEY_K, "K, delete"},
+        {KEY_DELETE, "K, delete"},
+        {KEY_C, "C"},
+        {KEY_F, "F"},
+        {KEY_PAGE_UP, "PgUp, PgDn"},
+        {KEY_PAGE_DOWN, "PgUp, PgDn"},
+        {KEY_ESCAPE, "Esc"},
+        {KEY_LEFT_BRACKET, "[ and ]"},
+        {KEY_RIGHT_BRACKET, "[ and ]"},
+        {KEY_LEFT, "arrow keys"},
+        {KEY_RIGHT, "arrow keys"},
+        {KEY_UP, "arrow keys"},
+        {KEY_DOWN, "arrow keys"},
+    };
+    help_line_type lines[MAX_HELP_LINES];
+    const int n = help_page_lines(24, 0.1f, 0.9f, lines);
+    std::vector<std::string> key_column;
+    for (int i = 1; i < n; i += 2) key_column.emplace_back(lines[i].text);
+    for (const key_row& k : answered)
+        EXPECT_NE(std::find(key_column.begin(), key_column.end(), k.row), key_column.end()) << k.row;
+
+    // A state in which every listed key has something to do: the Info panel open past its first
+    // page, a living paddlet selected, the pool running at a raised speed.
+    const auto prepare = [this] {
+        turn_off_all_interface_screens();
+        switch_help_screen(1);
+        open_panels();
+        forward_help_screen();
+        select_swimmer(first_living_swimmer());
+        set_simulation_running(true);
+        while (simulation_speed() != 1) slower_simulation();
+        faster_simulation();
+        set_family_colors_shown(false);
+    };
+    for (int code = 0; code <= 0xFF; ++code) {
+        const auto k = static_cast<unsigned short>(code);
+        const bool arrow = k >= KEY_LEFT && k <= KEY_DOWN;
+        const bool listed = std::any_of(std::begin(answered), std::end(answered),
+                                        [k](const key_row& r) { return r.key == k; });
+        prepare();
+        const std::vector<double> before = observable_state();
+        press_key(k);
+        EXPECT_EQ(listed && !arrow, observable_state() != before) << "key code " << code;
+    }
+    set_family_colors_shown(false);
 }
 
 TEST_F(InputTest, KeyFTogglesFamilyColours) {

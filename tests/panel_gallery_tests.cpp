@@ -331,7 +331,8 @@ void help_page_10() {
 }
 void help_page_24() {
     help_page(24, "Keyboard Short Cuts", 0.75, "panel_help_24.png");
-    EXPECT_GT(text_pixels(BLACK, 0.35, 0.31, "(clone selected paddlet)"), 30);
+    EXPECT_GT(text_pixels(BLACK, 0.35, 0.39, "(clone selected paddlet)"), 30);
+    EXPECT_GT(text_pixels(BLACK, 0.15, 0.27, "Esc"), 10);
 }
 
 TEST(PanelGallery, EachPanelOpenedOverAFixedPoolIsDrawnAndWritten) {
