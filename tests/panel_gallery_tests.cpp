@@ -293,6 +293,22 @@ void paddlet_panel() {
     EXPECT_EQ(0, text_pixels(WHITE, 0.68, 0.84, "from a file."));
 }
 
+// With family colours on (key F) the lineage stands in its box below the panel.
+void paddlet_panel_with_families() {
+    const int s = first_living_paddlet();
+    ASSERT_NE(-1, s);
+    select_swimmer(s);
+    set_family_colors_shown(true);
+    switch_paddlet_screen(1);
+    run_frames(OPENING_FRAMES);
+    draw_panels();
+    set_family_colors_shown(false);
+    write_png("panel_paddlet_families.png");
+    EXPECT_GT(text_pixels(BLACK, 0.655, 0.52, "serial:"), 10);
+    EXPECT_GT(text_pixels(BLACK, 0.655, 0.40, "parents:"), 10);
+    EXPECT_GT(text_pixels(BLACK, 0.665, 0.365, "none (founder)"), 20);
+}
+
 void paddlet_panel_without_selection() {
     switch_paddlet_screen(1);
     run_frames(OPENING_FRAMES);
@@ -351,6 +367,7 @@ TEST(PanelGallery, EachPanelOpenedOverAFixedPoolIsDrawnAndWritten) {
                                 {"love, crooked", love_panel_crooked},
                                 {"graph", graph_panel},
                                 {"paddlet", paddlet_panel},
+                                {"paddlet, family colours", paddlet_panel_with_families},
                                 {"paddlet, none selected", paddlet_panel_without_selection},
                                 {"message", message_panel},
                                 {"help page 1", help_page_1},
@@ -448,8 +465,9 @@ std::vector<int> text_alone(int index, double y, std::initializer_list<placed_te
     return pixels_in_band(Zel_palette_pixel(index), y);
 }
 
-// With family colours on (key F) the Paddlet panel adds the lineage: the family number in the
-// family's colour, the parents as the kind of birth gives them; off, the panel is as before.
+// With family colours on (key F) the Paddlet panel adds the lineage in a box below it: the
+// family number in the family's colour, the parents as the kind of birth gives them; off, the
+// panel is as before.
 TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
     struct Case {
         lineage_type lineage;
@@ -467,9 +485,9 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
         ui.swimmer.index = 3;
         const int family_color = family_color_index(c.lineage.family);
         const std::string family = std::to_string(c.lineage.family);
-        const std::vector<int> family_text = text_alone(family_color, 0.705, {{0.84, 0.705, family.c_str()}});
+        const std::vector<int> family_text = text_alone(family_color, 0.48, {{0.83, 0.48, family.c_str()}});
         const std::vector<int> parents_text =
-            text_alone(0, 0.59, {{0.66, 0.625, "parents:"}, {0.68, 0.59, c.parents}});
+            text_alone(0, 0.365, {{0.655, 0.40, "parents:"}, {0.665, 0.365, c.parents}});
         ASSERT_FALSE(family_text.empty());
         ASSERT_FALSE(parents_text.empty());
         for (bool shown : {false, true}) {
@@ -477,14 +495,80 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
             use_panel_view(W, H, WATER);
             display_interface_graphics(&ui);
             EXPECT_EQ(shown ? family_text : std::vector<int>{},
-                      pixels_in_band(Zel_palette_pixel(family_color), 0.705))
+                      pixels_in_band(Zel_palette_pixel(family_color), 0.48))
                 << c.parents;
-            EXPECT_EQ(shown ? parents_text : std::vector<int>{}, pixels_in_band(Zel_palette_pixel(0), 0.59))
+            EXPECT_EQ(shown ? parents_text : std::vector<int>{}, pixels_in_band(Zel_palette_pixel(0), 0.365))
                 << c.parents;
         }
         Zel_write_back_buffer_png(
             ("panel_paddlet_lineage_" + std::to_string(c.lineage.serial) + ".png").c_str());
         set_family_colors_shown(false);
+    }
+}
+
+// Everything the family colours add to the open Paddlet panel (the lineage box and its lines,
+// with long serials) lies clear of every one of the panel's buttons and inside the window, at
+// the first window size and at larger ones.
+TEST(PanelDrawing, PaddletLineageIsClearOfEveryButton) {
+    struct window_size {
+        int w, h;
+    };
+    const window_size sizes[] = {{PANEL_TEST_WIDTH, PANEL_TEST_HEIGHT}, {640, 461}, {484, 700}, {1000, 800}};
+    const lineage_type long_lineage = {123456, 123450, 123455, 120001, 4321};
+    for (const window_size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        static Zel_window window;
+        window = Zel_window{size.w, size.h, nullptr, nullptr};
+        set_control_clock_sources({fixed_clock_reading, nullptr});
+        set_autosave_file_name(nullptr);
+        initialize(&window);
+        resize_screen(&window);
+        switch_title(0);
+        const int s = first_living_paddlet();
+        ASSERT_NE(-1, s);
+        set_swimmer_lineage(s, long_lineage);
+        select_swimmer(s);
+        switch_paddlet_screen(1);
+        run_frames(OPENING_FRAMES);
+        const auto draw = [&](bool families) {
+            set_family_colors_shown(families);
+            draw_panels();
+            const uint16_t* pixels = Zel_back_buffer_pixels();
+            return std::vector<uint16_t>(pixels, pixels + size.w * size.h);
+        };
+        const std::vector<uint16_t> plain = draw(false);
+        const std::vector<uint16_t> families = draw(true);
+        set_family_colors_shown(false);
+        Zel_write_back_buffer_png(
+            ("panel_paddlet_families_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png")
+                .c_str());
+        const auto column_of = [&](double x) { return static_cast<int>(x * size.w); };
+        const auto row_of = [&](double y) { return static_cast<int>((1.0 - y) * size.h); };
+        int added = 0, under_buttons = 0, outside_box = 0;
+        for (int i = 0; i < size.w * size.h; ++i) {
+            if (plain[i] == families[i]) continue;
+            ++added;
+            const int x = i % size.w, y = i / size.w;
+            for (int b = PADDLET_CANCEL_BUTTON; b <= SAVE_PADDLET_BUTTON; ++b)
+                if (x >= column_of(Zel_button_left(b)) && x <= column_of(Zel_button_right(b)) &&
+                    y >= row_of(Zel_button_top(b)) && y <= row_of(Zel_button_bottom(b)))
+                    ++under_buttons;
+            // The box's bevel reaches one bevel width left of and below its rectangle.
+            if (x < column_of(LINEAGE_BOX_LEFT - 0.006) || x > column_of(LINEAGE_BOX_RIGHT) ||
+                y < row_of(LINEAGE_BOX_TOP) - 1 || y > row_of(LINEAGE_BOX_BOTTOM - 0.006))
+                ++outside_box;
+        }
+        EXPECT_GT(added, 1000);  // the box and its text were drawn
+        EXPECT_EQ(0, under_buttons);
+        EXPECT_EQ(0, outside_box);
+        // The text, in black and the family's colour, stays clear of the box's right bevel.
+        const uint16_t family_color = Zel_palette_pixel(family_color_index(long_lineage.family));
+        int text_on_bevel = 0;
+        for (int y = row_of(LINEAGE_BOX_TOP); y <= row_of(LINEAGE_BOX_BOTTOM); ++y)
+            for (int x = column_of(LINEAGE_BOX_RIGHT - 0.005) - 2; x < size.w; ++x)
+                text_on_bevel +=
+                    families[y * size.w + x] == BLACK || families[y * size.w + x] == family_color;
+        EXPECT_EQ(0, text_on_bevel);
     }
 }
 

@@ -306,20 +306,24 @@ const char* brain_state_text(swimmer_brain_state state) {
     return TEXTS[i];
 }
 
-// With family colours on: the paddlet's birth serial, family, generation and parents.
-void display_lineage(double l, double t, int s) {
+// With family colours on: the paddlet's birth serial, family, generation and parents, in the
+// lineage box below the panel, clear of the panel's buttons.
+void display_lineage(int s) {
     const lineage_type lineage = get_swimmer_lineage(s);
+    show_panel(PANEL_COLOR, LINEAGE_BOX_LEFT, LINEAGE_BOX_BOTTOM, LINEAGE_BOX_RIGHT, LINEAGE_BOX_TOP);
+    const double l = LINEAGE_BOX_LEFT;
+    const double t = LINEAGE_BOX_TOP;
     char value[48];
-    text(BLACK, l + 0.02, t - 0.235, "serial:");
-    text(BLACK, l + 0.02, t - 0.275, "family:");
-    text(BLACK, l + 0.02, t - 0.315, "generation:");
-    text(BLACK, l + 0.02, t - 0.355, "parents:");
+    text(BLACK, l + 0.015, t - 0.04, "serial:");
+    text(BLACK, l + 0.015, t - 0.08, "family:");
+    text(BLACK, l + 0.015, t - 0.12, "generation:");
+    text(BLACK, l + 0.015, t - 0.16, "parents:");
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.serial));
-    text(BLACK, l + 0.20, t - 0.235, value);
+    text(BLACK, l + 0.19, t - 0.04, value);
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.family));
-    text(family_color_index(lineage.family), l + 0.20, t - 0.275, value);
+    text(family_color_index(lineage.family), l + 0.19, t - 0.08, value);
     std::snprintf(value, sizeof value, "%u", lineage.generation);
-    text(BLACK, l + 0.20, t - 0.315, value);
+    text(BLACK, l + 0.19, t - 0.12, value);
     if (lineage.first_parent == 0) {
         std::snprintf(value, sizeof value, "none (founder)");
     } else if (lineage.second_parent == 0) {
@@ -330,7 +334,7 @@ void display_lineage(double l, double t, int s) {
                       static_cast<unsigned long long>(lineage.first_parent),
                       static_cast<unsigned long long>(lineage.second_parent));
     }
-    text(BLACK, l + 0.04, t - 0.39, value);  // a line of its own: two serials can be long
+    text(BLACK, l + 0.025, t - 0.195, value);  // a line of its own: two serials can be long
 }
 
 void display_paddlet_screen() {
@@ -358,7 +362,7 @@ void display_paddlet_screen() {
     text(BLACK, l + 0.30, t - 0.155, value);
     std::snprintf(value, sizeof value, "%d", s.num_offspring_as_pursuer + s.num_offspring_as_pursued);
     text(BLACK, l + 0.30, t - 0.195, value);
-    if (family_colors_shown() && s.index >= 0 && s.index < MAX_SWIMMERS) display_lineage(l, t, s.index);
+    if (family_colors_shown() && s.index >= 0 && s.index < MAX_SWIMMERS) display_lineage(s.index);
 }
 
 // --- Title screen ----------------------------------------------------------------------------
