@@ -150,7 +150,8 @@ void pool_panel() {
     EXPECT_GT(count_in_box(LIGHT_GREY, 0.84, 0.13, 0.88, 0.18), 100);
     EXPECT_GT(text_pixels(WHITE, 0.212, 0.804, "Start Fresh....."), 20);
     EXPECT_GT(text_pixels(BLACK, 0.5, 0.424, "pool_2.brm"), 20);
-    EXPECT_GT(text_pixels(WHITE, 0.392, 0.266, "Sorry, I can't find that file!"), 30);
+    EXPECT_GT(text_pixels(WHITE, 0.392, 0.266, "Sorry, I can't find"), 30);
+    EXPECT_GT(text_pixels(WHITE, 0.392, 0.234, "that file!"), 15);
     expect_only_ticked(FIRST_POOL_LOAD_SLOT_BUTTON + 1, FIRST_POOL_SAVE_SLOT_BUTTON,
                        FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS - 1);
 }
@@ -580,10 +581,15 @@ TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
         void (*set_status)(FileStatus);
         double left, bottom, right, top;  // where the report stands
         double first_line;
+        // Where it may stand: inside the Pool panel's slot frame, clear of the paddlet-file
+        // panel's right edge.
+        double clear_left, clear_bottom, clear_right, clear_top;
     };
     const Panel panels[] = {
-        {switch_file_screen, set_interface_pool_file_status, 0.37, 0.19, 0.82, 0.3, 0.282},
-        {switch_swimmer_file_screen, set_interface_swimmer_file_status, 0.54, 0.69, 0.8, 0.81, 0.78},
+        {switch_file_screen, set_interface_pool_file_status, 0.37, 0.19, 0.82, 0.3, 0.282, 0.37, 0.212, 0.805,
+         0.31},
+        {switch_swimmer_file_screen, set_interface_swimmer_file_status, 0.54, 0.69, 0.8, 0.81, 0.78, 0.54,
+         0.62, 0.78, 0.81},
     };
     struct Case {
         FileStatus status;
@@ -597,13 +603,25 @@ TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
     };
     for (const Panel& p : panels) {
         std::vector<std::vector<int>> reports;
+        std::vector<uint16_t> without_report;
         for (const Case& c : cases) {
             SCOPED_TRACE(static_cast<int>(c.status));
             start_fixed_pool();
             open_alone(p.open, false);
             run_frames(OPENING_FRAMES);
             p.set_status(c.status);
+            Zel_initialize_text();  // the same wave phase for the Pool panel's caption every time
             draw_panels();
+            if (c.status == FileStatusNull) without_report = back_buffer();
+            const std::vector<uint16_t> with_report = back_buffer();
+            int astray = 0;
+            for (int i = 0; i < W * H; ++i) {
+                const int x = i % W, y = i / W;
+                if (with_report[i] == without_report[i]) continue;
+                astray += x < column(p.clear_left) || x > column(p.clear_right) || y < row(p.clear_top) ||
+                          y > row(p.clear_bottom);
+            }
+            EXPECT_EQ(0, astray);
             EXPECT_EQ(c.white, count_in_box(WHITE, p.left, p.bottom, p.right, p.top) > 30);
             EXPECT_EQ(c.yellow, count_in_box(YELLOW, p.left, p.bottom, p.right, p.top) > 30);
             if (!c.yellow) continue;

@@ -81,26 +81,30 @@ void draw_primordial_pool_caption() {
     }
 }
 
-// Three lines of a file panel's report, one line step 0.032 apart.
+constexpr double REPORT_LINE_STEP = 0.032;
+
+// Three lines of a file panel's report, one line step apart.
 void draw_report(int color_index, double x, double y, const char* const lines[3]) {
     char_size(SMALL_TEXT);
-    for (int i = 0; i < 3; ++i) text(color_index, x, y - 0.032 * i, lines[i]);
+    for (int i = 0; i < 3; ++i) text(color_index, x, y - REPORT_LINE_STEP * i, lines[i]);
 }
 
-// What became of the last save or load, placed beside the OK button. A missing file gets one
-// large white line, every refusal three small yellow ones; the other statuses say nothing.
+// What became of the last save or load, placed beside the OK button and inside the slot frame
+// (lines of at most 200 pixels at the first window size). A missing file gets white lines,
+// every refusal three yellow ones; the other statuses say nothing.
 void draw_pool_file_status(FileStatus status) {
     const double x = Zel_button_right(POOL_OK_BUTTON);
     const double y = Zel_button_bottom(POOL_OK_BUTTON);
-    static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It may have been created with",
-                                                 "an older version of Brinemere"};
+    static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It was made by another",
+                                                 "version of Brinemere."};
     static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged or", "cannot be read."};
     static const char* const NOT_SAVED[3] = {"I cannot save that file.", "It could not be written.",
-                                             "The old file is kept."};
+                                             "The old file is intact."};
     switch (status) {
         case FileStatusCantFindFile:
             char_size(LARGE_TEXT);
-            text(WHITE, x + 0.032, y + 0.016, "Sorry, I can't find that file!");
+            text(WHITE, x + 0.032, y + 0.016, "Sorry, I can't find");
+            text(WHITE, x + 0.032, y + 0.016 - REPORT_LINE_STEP, "that file!");
             break;
         case FileStatusWrongVersion:
             draw_report(YELLOW, x + 0.04, y + 0.032, WRONG_VERSION);
@@ -150,12 +154,13 @@ void display_file_screen() {
 // --- Paddlet-file panel ----------------------------------------------------------------------
 
 // A failed paddlet load or save is reported in the free space right of the slot names, in the
-// colours of the Pool panel's reports and in lines short enough for that space.
+// colours of the Pool panel's reports and in lines short enough to keep clear of the panel's
+// right edge at the first window size (at most 112 pixels).
 void draw_paddlet_file_status(FileStatus status) {
     static const char* const CANT_FIND[3] = {"Sorry, I can't", "find that file!", ""};
-    static const char* const WRONG_VERSION[3] = {"I cannot load", "that file: it is", "of another kind."};
+    static const char* const WRONG_VERSION[3] = {"I cannot load", "that file: it is", "another kind."};
     static const char* const DAMAGED[3] = {"I cannot load", "that file: it is", "damaged."};
-    static const char* const NOT_SAVED[3] = {"I cannot save", "that file: the", "old one is kept."};
+    static const char* const NOT_SAVED[3] = {"I cannot save", "that file: the", "old one stays."};
     static const char* const NO_PADDLET[3] = {"No paddlet is", "selected: none", "was saved."};
     const double x = 0.545;
     const double y = 0.78;
