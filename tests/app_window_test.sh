@@ -198,10 +198,10 @@ cp info_panel.png "$out/app_info_panel.png"
 # A second start goes on from the saved pool and its clock; a new window size gets a new back
 # buffer; Ctrl-C saves like SIGTERM.
 start_app
-xdotool windowsize "$window" 600 400
+xdotool windowsize "$window" 640 500
 sleep 1
 screenshot resized.png
-[ "$(png_size resized.png)" = "600x400" ] || fail "after a resize to 600x400 the back buffer is $(png_size resized.png)"
+[ "$(png_size resized.png)" = "640x500" ] || fail "after a resize to 640x500 the back buffer is $(png_size resized.png)"
 stop_app INT
 second_time=$(pool_time recent_pool_version_4.brm)
 [ "$second_time" -gt "$first_time" ] || fail "the second start did not continue the clock ($first_time, then $second_time)"
