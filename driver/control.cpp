@@ -88,6 +88,15 @@ void keepFrameDurationBelowLimit() {
     tick_count = now;
 }
 
+// The Pool panel with a start-up notice, alone as the P key shows it: the title and the
+// microscope controls would lie across it. The status comes after the switch, which clears it.
+void open_startup_notice(FileStatus status) {
+    turn_off_all_interface_screens();
+    switch_title(0);
+    switch_file_screen(1);
+    set_interface_pool_file_status(status);
+}
+
 // The previous run's pool (or the start-up file named instead), or a fresh random one. A file
 // of another version opens the pool-file panel and waits for the user; a damaged or unreadable
 // one lets the fresh pool run while the panel says so. Either kind of autosave is first renamed
@@ -109,14 +118,12 @@ void load_autosave_or_make_fresh_pool() {
             if (startup_pool_file_name == nullptr)
                 unusable_autosave_in_place =
                     !set_aside_damaged_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
-            switch_file_screen(1);
-            set_interface_pool_file_status(FileStatusDamaged);
+            open_startup_notice(FileStatusDamaged);
         } else if (!compatible) {
             if (startup_pool_file_name == nullptr)
                 unusable_autosave_in_place = !set_aside_other_version_file(name, startup_set_aside_name,
                                                                            sizeof startup_set_aside_name);
-            switch_file_screen(1);  // first: switching the panel on clears its status
-            set_interface_pool_file_status(FileStatusWrongVersion);
+            open_startup_notice(FileStatusWrongVersion);
             set_simulation_running(false);
         }
     }

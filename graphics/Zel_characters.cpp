@@ -3,6 +3,7 @@
 #define ZEL_MODULE "Zel_characters"
 #include "graphics/Zel_characters.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/Zel_assert.h"
@@ -180,6 +181,29 @@ void charstr(const char* string) {
     int xx, yy;
     text_origin(&xx, &yy);
     for (const char* c = string; *c != '\0'; ++c) show_Zel_character(*c, &xx, yy);
+}
+
+void charstr_ending_at_position(const char* string) {
+    int xx, yy;
+    text_origin(&xx, &yy);
+    xx -= Zel_string_width_in_pixels(string);
+    for (const char* c = string; *c != '\0'; ++c) show_Zel_character(*c, &xx, yy);
+}
+
+int Zel_string_width_in_pixels(const char* string) {
+    int x = 0, right = 0;
+    for (const char* c = string; *c != '\0'; ++c) {
+        const unsigned code = static_cast<unsigned char>(*c);
+        if (code >= NUM_CHARACTERS) {
+            x += BLANK_ADVANCE;
+        } else {
+            const character_type& glyph = character[code];
+            for (int i = 0; i < glyph.num; ++i) right = std::max(right, x + glyph.x[i]);
+            x += glyph.k;
+        }
+        right = std::max(right, x);
+    }
+    return right;
 }
 
 void wavy_charstr(const char* string, float amplitude, float frequency) {

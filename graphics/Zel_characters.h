@@ -27,6 +27,10 @@ void cmov2(double x, double y);
 void char_size(double size);
 // Draws the string from the text position (which it leaves unchanged).
 void charstr(const char* string);
+// As charstr, but the string ends at the text position: its last stroke or advance stops there.
+void charstr_ending_at_position(const char* string);
+// Pixels from a string's text position to the right end of its last stroke or advance.
+int Zel_string_width_in_pixels(const char* string);
 // As charstr, each character displaced along a sine wave that moves on with every character.
 void wavy_charstr(const char* string, float amplitude, float frequency);
 // One glyph with its origin at pixel (*x, y); *x moves on by the advance.

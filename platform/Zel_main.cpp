@@ -21,15 +21,13 @@
 #include "pool/save_load.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
+#include "ui/window_size.h"
 
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Brinemere version 4.1";
 constexpr int WINDOW_LEFT = 100;
 constexpr int WINDOW_TOP = 100;
-// The client area of a 500 x 520 window with a caption and a sizing border.
-constexpr int CLIENT_WIDTH = 484;
-constexpr int CLIENT_HEIGHT = 461;
 constexpr const char* AUTOSAVE = "recent_pool_version_4.brm";
 constexpr const char* SCREENSHOT = "brinemere_screenshot.png";
 
@@ -201,9 +199,11 @@ bool open_window() {
         SDL_SetError("no X11 or Wayland display");
         return false;
     }
-    shell.window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_LEFT, WINDOW_TOP, CLIENT_WIDTH, CLIENT_HEIGHT,
-                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    shell.window =
+        SDL_CreateWindow(WINDOW_TITLE, WINDOW_LEFT, WINDOW_TOP, FIRST_CLIENT_WIDTH, FIRST_CLIENT_HEIGHT,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (shell.window == nullptr) return false;
+    SDL_SetWindowMinimumSize(shell.window, MIN_CLIENT_WIDTH, MIN_CLIENT_HEIGHT);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     shell.renderer = SDL_CreateRenderer(shell.window, -1, 0);
     return shell.renderer != nullptr;

@@ -243,12 +243,12 @@ cp info_panel.png "$out/app_info_panel.png"
 # buffer; Ctrl-C saves like SIGTERM.
 start_app
 [ "$shot_time" -ge "$first_time" ] || fail "the second start did not load the saved clock ($first_time, then $shot_time)"
-xdotool windowsize "$window" 600 400
+xdotool windowsize "$window" 640 500
 resized_to() {
     screenshot resized.png
     [ "$(png_size resized.png)" = "$1" ]
 }
-wait_until 20 "the back buffer to be 600x400" resized_to 600x400
+wait_until 20 "the back buffer to be 640x500" resized_to 640x500
 stop_app INT
 second_time=$(pool_time recent_pool_version_4.brm)
 [ "$second_time" -gt "$first_time" ] || fail "the second start did not continue the clock ($first_time, then $second_time)"

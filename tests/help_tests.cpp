@@ -94,19 +94,23 @@ TEST(HelpPages, HeadingsAsTheyStandAndPageOneALineLower) {
         EXPECT_NEAR(c.y, lines[0].y, 1e-5) << c.page;
         EXPECT_EQ(1, lines[0].color);
     }
-    // The key page: keys at x0, descriptions 0.2 further right, from 0.71 down to the lowest line.
+    // The key page: keys at x0, descriptions 0.2 further right, from 0.71 down to the lowest line,
+    // each key name ending well before its description begins.
     help_line_type keys[MAX_HELP_LINES];
     const int n = help_page_lines(24, LEFT, TOP, keys);
     ASSERT_EQ(1 + 2 * 13, n);
-    EXPECT_STREQ("F1", keys[1].text);
+    EXPECT_STREQ("F1, I", keys[1].text);
     EXPECT_STREQ("(open the info screen)", keys[2].text);
     EXPECT_NEAR(0.35f, keys[2].x, 1e-5);
     EXPECT_NEAR(0.71f, keys[1].y, 1e-5);
-    EXPECT_STREQ("(clone selected paddlet)", keys[2 * 11].text);
-    EXPECT_NEAR(0.31f, keys[2 * 11].y, 1e-5);
-    // The speed keys follow, and the last row warns that fast runs draw fewer frames.
-    EXPECT_STREQ("[ and ]", keys[2 * 12 - 1].text);
+    EXPECT_STREQ("(clone selected paddlet)", keys[2 * 9].text);
+    EXPECT_NEAR(0.39f, keys[2 * 9].y, 1e-5);
+    EXPECT_STREQ("[ and ]", keys[n - 2].text);
     EXPECT_NEAR(HELP_LOWEST_LINE_Y, keys[n - 1].y, 1e-5);
+    for (int i = 1; i < n; i += 2)
+        EXPECT_LE(panel_column(keys[i].x) + text_extent_in_pixels(keys[i].text) + 4,
+                  panel_column(keys[i + 1].x))
+            << keys[i].text;
     // The last page: no heading, a credit at the two lowest lines.
     help_line_type last[MAX_HELP_LINES];
     ASSERT_EQ(2, help_page_lines(26, LEFT, TOP, last));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "ui/control_input.h"
 #include "ui/interface.h"
 #include "ui/run_state.h"
+#include "ui/show_help.h"
 #include "view/show_swimmers.h"
 
 namespace fs = std::filesystem;
@@ -198,7 +200,7 @@ TEST_F(InputTest, PanelCommandsPauseOrRunThePool) {
         {"Paddlet", [] { click(PADDLET_BUTTON); }, paddlet_screen_on, true, true},
         {"F1", [] { press_key(KEY_F1); }, help_screen_on, false, false},
         {"P", [] { press_key(KEY_P); }, file_screen_on, false, false},
-        {"L", [] { press_key(KEY_L); }, mate_screen_on, false, true},
+        {"L", [] { press_key(KEY_L); }, mate_screen_on, false, false},
         {"I", [] { press_key(KEY_I); }, help_screen_on, false, false},
     };
     for (const command_case& c : cases) {
@@ -223,6 +225,195 @@ TEST_F(InputTest, PanelCommandsPauseOrRunThePool) {
         EXPECT_FALSE(microscope_screen_on());
         EXPECT_EQ(get_simulation_running(), running);
     }
+}
+
+struct panel_rectangle_type {
+    float left, bottom, right, top;
+};
+
+template <typename Panel>
+panel_rectangle_type rectangle_of(const Panel& panel) {
+    return {panel.left, panel.bottom, panel.right, panel.top};
+}
+
+// The rectangle of the one big panel that is on.
+panel_rectangle_type open_panel_rectangle(const interface_type& ui) {
+    if (ui.file_screen.on_off_switch) return rectangle_of(ui.file_screen);
+    if (ui.mate_screen.on_off_switch) return rectangle_of(ui.mate_screen);
+    if (ui.help_screen.on_off_switch) return rectangle_of(ui.help_screen);
+    if (ui.stats_screen.on_off_switch) return rectangle_of(ui.stats_screen);
+    if (ui.paddlet_screen.on_off_switch) return rectangle_of(ui.paddlet_screen);
+    if (ui.view_screen.on_off_switch) return rectangle_of(ui.view_screen);
+    return {0, 0, 0, 0};
+}
+
+// Every way of opening a panel, by key or by menu button, leaves it alone on the screen over
+// whatever was open before: no other panel stays on, the title goes, and no live button of
+// another panel or of the microscope controls lies over it.
+TEST_F(InputTest, APanelOpensAloneWhateverWasOpen) {
+    struct panel_case {
+        const char* name;
+        unsigned short key;  // 0: opened by its menu button
+        int button;
+        bool (*panel_on)();
+        int first_own, last_own;  // the panel's own buttons (the View panel's run on to 19)
+    };
+    const panel_case cases[] = {
+        {"F1", KEY_F1, -1, help_screen_on, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
+        {"I", KEY_I, -1, help_screen_on, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
+        {"P", KEY_P, -1, file_screen_on, PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON},
+        {"L", KEY_L, -1, mate_screen_on, FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON},
+        {"S", KEY_S, -1, paddlet_screen_on, PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON},
+        {"Pool", 0, POOL_BUTTON, file_screen_on, PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON},
+        {"Love", 0, LOVE_BUTTON, mate_screen_on, FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON},
+        {"Graph", 0, GRAPH_BUTTON, stats_screen_on, GRAPH_CANCEL_BUTTON, GRAPH_CANCEL_BUTTON},
+        {"Info", 0, INFO_BUTTON, help_screen_on, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
+        {"Paddlet", 0, PADDLET_BUTTON, paddlet_screen_on, PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON},
+        {"View", 0, VIEW_BUTTON, view_screen_on, VIEW_SELECTED_BUTTON, COMPETITION_FOR_FOOD_BUTTON},
+    };
+    bool (*const all_panels[])() = {file_screen_on,    swimmer_file_screen_on, view_screen_on,
+                                    mate_screen_on,    stats_screen_on,        help_screen_on,
+                                    paddlet_screen_on, message_screen_on};
+    // Whatever was open before: a panel, or two piled up by hand, with the microscope controls.
+    const std::function<void()> before[] = {
+        [] { click(GRAPH_BUTTON); },
+        [] { click(PADDLET_BUTTON); },
+        [] {
+            switch_stats_screen(1);
+            switch_paddlet_screen(1);
+            switch_message_screen(1);
+            switch_microscope_screen(1);
+        },
+    };
+    select_swimmer(first_living_swimmer());
+    for (const panel_case& c : cases) {
+        for (const std::function<void()>& open_before : before) {
+            SCOPED_TRACE(c.name);
+            turn_off_all_interface_screens();
+            open_before();
+            open_panels();
+            switch_title(1);
+            if (c.key != 0) {
+                press_key(c.key);
+            } else if (Zel_button_enabled(static_cast<uint16_t>(c.button))) {
+                click(c.button);
+            } else {
+                continue;  // a menu button is dead while its own panel is open
+            }
+            open_panels();
+            ASSERT_TRUE(c.panel_on());
+            EXPECT_FALSE(title_showing());
+            int panels_on = 0;
+            for (bool (*on)() : all_panels) panels_on += on() ? 1 : 0;
+            EXPECT_EQ(panels_on, 1);
+            interface_type ui;
+            get_interface(&ui);
+            const panel_rectangle_type panel = open_panel_rectangle(ui);
+            for (int b = 0; b <= LAST_INTERFACE_BUTTON; ++b) {
+                const auto id = static_cast<uint16_t>(b);
+                const bool own = (b >= c.first_own && b <= c.last_own) ||
+                                 (c.first_own == VIEW_SELECTED_BUTTON && b >= MOST_EFFICIENT_BUTTON);
+                if (own || !Zel_button_enabled(id)) continue;
+                const bool over = Zel_button_left(id) < panel.right && Zel_button_right(id) > panel.left &&
+                                  Zel_button_bottom(id) < panel.top && Zel_button_top(id) > panel.bottom;
+                EXPECT_FALSE(over) << "button " << b << " lies over the panel";
+            }
+        }
+    }
+}
+
+// What a key press can change: panels, title, help page, running state and speed, family
+// colours, selection, population and the microscope.
+std::vector<double> observable_state() {
+    interface_type ui;
+    get_interface(&ui);
+    microscope_type m;
+    get_microscope_data_for_saving_file(&m);
+    return {static_cast<double>(ui.showing_title),
+            static_cast<double>(ui.microscope_screen.on_off_switch),
+            static_cast<double>(ui.stats_screen.on_off_switch),
+            static_cast<double>(ui.help_screen.on_off_switch),
+            static_cast<double>(ui.help_screen.opening_animation_complete),
+            static_cast<double>(ui.help_screen.page),
+            static_cast<double>(ui.view_screen.on_off_switch),
+            static_cast<double>(ui.message_screen.on_off_switch),
+            static_cast<double>(ui.file_screen.on_off_switch),
+            static_cast<double>(ui.mate_screen.on_off_switch),
+            static_cast<double>(ui.paddlet_screen.on_off_switch),
+            static_cast<double>(ui.swimmer_file_screen.on_off_switch),
+            get_simulation_running() ? 1.0 : 0.0,
+            static_cast<double>(simulation_speed()),
+            family_colors_shown() ? 1.0 : 0.0,
+            static_cast<double>(get_selected_swimmer_index()),
+            static_cast<double>(get_number_of_swimmers()),
+            m.size,
+            m.zoom_velocity,
+            m.velocity.x,
+            m.velocity.y};
+}
+
+// Help page 24 names every key the program answers, and no key it leaves out does anything.
+// The arrow keys act through their own handlers, which the window shell calls after press_key.
+TEST_F(InputTest, TheKeyPageListsEveryKeyThatActs) {
+    struct key_row {
+        unsigned short key;
+        const char* row;  // the key's name on the page
+    };
+    const key_row answered[] = {
+        {KEY_F1, "F1, I"},
+        {KEY_I, "F1, I"},
+        {KEY_MINUS, "minus: -"},
+        {KEY_KEYPAD_MINUS, "minus: -"},
+        {KEY_EQUALS, "plus: +"},
+        {KEY_KEYPAD_PLUS, "plus: +"},
+        {KEY_P, "P"},
+        {KEY_L, "L"},
+        {KEY_S, "S"},
+        {KEY_K, "K, delete"},
+        {KEY_DELETE, "K, delete"},
+        {KEY_C, "C"},
+        {KEY_F, "F"},
+        {KEY_PAGE_UP, "PgUp, PgDn"},
+        {KEY_PAGE_DOWN, "PgUp, PgDn"},
+        {KEY_ESCAPE, "Esc"},
+        {KEY_LEFT_BRACKET, "[ and ]"},
+        {KEY_RIGHT_BRACKET, "[ and ]"},
+        {KEY_LEFT, "arrow keys"},
+        {KEY_RIGHT, "arrow keys"},
+        {KEY_UP, "arrow keys"},
+        {KEY_DOWN, "arrow keys"},
+    };
+    help_line_type lines[MAX_HELP_LINES];
+    const int n = help_page_lines(24, 0.1f, 0.9f, lines);
+    std::vector<std::string> key_column;
+    for (int i = 1; i < n; i += 2) key_column.emplace_back(lines[i].text);
+    for (const key_row& k : answered)
+        EXPECT_NE(std::find(key_column.begin(), key_column.end(), k.row), key_column.end()) << k.row;
+
+    // A state in which every listed key has something to do: the Info panel open past its first
+    // page, a living paddlet selected, the pool running at a raised speed.
+    const auto prepare = [this] {
+        turn_off_all_interface_screens();
+        switch_help_screen(1);
+        open_panels();
+        forward_help_screen();
+        select_swimmer(first_living_swimmer());
+        set_simulation_running(true);
+        while (simulation_speed() != 1) slower_simulation();
+        faster_simulation();
+        set_family_colors_shown(false);
+    };
+    for (int code = 0; code <= 0xFF; ++code) {
+        const auto k = static_cast<unsigned short>(code);
+        const bool arrow = k >= KEY_LEFT && k <= KEY_DOWN;
+        const bool listed = std::any_of(std::begin(answered), std::end(answered),
+                                        [k](const key_row& r) { return r.key == k; });
+        prepare();
+        const std::vector<double> before = observable_state();
+        press_key(k);
+        EXPECT_EQ(listed && !arrow, observable_state() != before) << "key code " << code;
+    }
+    set_family_colors_shown(false);
 }
 
 TEST_F(InputTest, KeyFTogglesFamilyColours) {
@@ -464,8 +655,9 @@ TEST_F(InputTest, DramaWithoutAGroupOpensTheMessagePanel) {
     EXPECT_FALSE(message_screen_on());
 }
 
-// A saved pool of another version: the Pool panel opens with the notice, the window's first
-// size change keeps it, its buttons go live, and the fresh pool waits for the user.
+// A saved pool of another version: the Pool panel opens with the notice, alone (no title, no
+// microscope controls), the window's first size change keeps it, its buttons go live, and the
+// fresh pool waits for the user.
 TEST_F(InputTest, StartUpWithAnotherVersionShowsTheNoticeAndWaits) {
     std::vector<uint8_t> other_version(POOL_FILE_FIXED_BYTES, 0);
     other_version[0] = 3;
@@ -479,6 +671,10 @@ TEST_F(InputTest, StartUpWithAnotherVersionShowsTheNoticeAndWaits) {
     EXPECT_FALSE(get_simulation_running());
     EXPECT_EQ(get_time(), 0u);
     EXPECT_TRUE(Zel_button_enabled(POOL_OK_BUTTON));
+    EXPECT_FALSE(title_showing());
+    EXPECT_FALSE(microscope_screen_on());
+    for (int b = VIEW_BUTTON; b <= ZOOM_OUT_BUTTON; ++b)
+        EXPECT_FALSE(Zel_button_enabled(static_cast<uint16_t>(b))) << b;
 }
 
 // Events set "just pressed" and "just released"; each frame turns them into held and up.

@@ -8,6 +8,7 @@
 #include "graphics/Zel_buttons.h"
 #include "graphics/Zel_graphics_library.h"
 #include "ui/interface.h"
+#include "view/show_swimmers.h"
 
 namespace {
 
@@ -221,6 +222,13 @@ TEST_F(InterfaceTest, InsideTestsOnlyTheBigPanels) {
     EXPECT_EQ(mouse_cursor_inside_of_interface_panel(0.5f, 0.7f), 0);
     switch_microscope_screen(1);
     EXPECT_EQ(mouse_cursor_inside_of_interface_panel(0.9f, 0.05f), 1);
+    // The lineage box below the open Paddlet panel is part of it only while family colours show it.
+    switch_paddlet_screen(1);
+    frames(OPENING_FRAMES);
+    EXPECT_EQ(mouse_cursor_inside_of_interface_panel(0.8f, 0.45f), 0);
+    set_family_colors_shown(true);
+    EXPECT_EQ(mouse_cursor_inside_of_interface_panel(0.8f, 0.45f), 1);
+    set_family_colors_shown(false);
 }
 
 TEST_F(InterfaceTest, HelpPagingStopsAtBothEndsAndKeepsItsButtonsInStep) {

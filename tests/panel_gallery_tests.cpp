@@ -16,10 +16,12 @@
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "tests/panel_test_support.h"
+#include "ui/control_input.h"
 #include "ui/interface.h"
 #include "ui/run_state.h"
 #include "ui/show_interface.h"
 #include "view/show_swimmers.h"
+#include "pool/save_load.h"
 
 namespace {
 
@@ -120,6 +122,11 @@ void write_png(const char* name) {
     EXPECT_TRUE(Zel_write_back_buffer_png(file.c_str())) << file;
 }
 
+std::vector<uint16_t> back_buffer() {
+    const uint16_t* pixels = Zel_back_buffer_pixels();
+    return std::vector<uint16_t>(pixels, pixels + W * H);
+}
+
 interface_type current_interface() {
     static interface_type ui;
     get_interface(&ui);
@@ -148,7 +155,8 @@ void pool_panel() {
     EXPECT_GT(count_in_box(LIGHT_GREY, 0.84, 0.13, 0.88, 0.18), 100);
     EXPECT_GT(text_pixels(WHITE, 0.212, 0.804, "Start Fresh....."), 20);
     EXPECT_GT(text_pixels(BLACK, 0.5, 0.424, "pool_2.brm"), 20);
-    EXPECT_GT(text_pixels(WHITE, 0.392, 0.266, "Sorry, I can't find that file!"), 30);
+    EXPECT_GT(text_pixels(WHITE, 0.392, 0.266, "Sorry, I can't find"), 30);
+    EXPECT_GT(text_pixels(WHITE, 0.392, 0.234, "that file!"), 15);
     expect_only_ticked(FIRST_POOL_LOAD_SLOT_BUTTON + 1, FIRST_POOL_SAVE_SLOT_BUTTON,
                        FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS - 1);
 }
@@ -165,6 +173,41 @@ void pool_panel_damaged() {
     EXPECT_EQ(0, text_pixels(WHITE, 0.392, 0.266, "Sorry, I can't find that file!"));
     expect_only_ticked(FIRST_POOL_SAVE_SLOT_BUTTON + 3, FIRST_POOL_SAVE_SLOT_BUTTON,
                        FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS - 1);
+}
+
+// Start-up with a pool file of another version: the Pool panel and its notice alone, no title
+// lines across it and no microscope buttons in its corner.
+void startup_wrong_version_notice() {
+    const char* name = "panel_gallery_other_version.brm";
+    std::vector<uint8_t> other_version(POOL_FILE_FIXED_BYTES, 0);
+    other_version[0] = 3;
+    FILE* file = std::fopen(name, "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite(other_version.data(), 1, other_version.size(), file);
+    std::fclose(file);
+    set_control_clock_sources({fixed_clock_reading, nullptr});
+    set_autosave_file_name(nullptr);
+    set_startup_pool_file_name(name);
+    initialize(&gallery_window);
+    resize_screen(&gallery_window);
+    set_startup_pool_file_name(nullptr);
+    std::remove(name);
+    run_frames(OPENING_FRAMES);
+    Zel_initialize_text();  // the same wave phase for "Primordial Pool" in both pictures
+    draw_panels();
+    write_png("panel_startup_wrong_version.png");
+    EXPECT_FALSE(get_simulation_running());
+    EXPECT_GT(text_pixels(YELLOW, 0.4, 0.282, "I cannot load that file."), 20);
+    const std::vector<uint16_t> notice = back_buffer();
+    // The same panel and notice opened with the P key, over a pool shown with its title.
+    start_fixed_pool();
+    switch_title(1);
+    press_key(KEY_P);
+    run_frames(OPENING_FRAMES);
+    set_interface_pool_file_status(FileStatusWrongVersion);
+    Zel_initialize_text();
+    draw_panels();
+    EXPECT_TRUE(notice == back_buffer());
 }
 
 void paddlet_file_panel() {
@@ -210,9 +253,14 @@ void love_panel() {
     love_panel_with(STILL_ATTRACTION, 50, "panel_love.png");
 }
 
-// No user can pick "no attraction"; a pool file can hold it, and it shows in the last box.
+// No user can pick "no attraction"; a pool file can hold it, and then no box is ticked.
 void love_panel_no_attraction() {
-    love_panel_with(NO_ATTRACTION, LAST_CRITERION_BUTTON, "panel_love_no_attraction.png");
+    love_panel_with(NO_ATTRACTION, -1, "panel_love_no_attraction.png");
+}
+
+// The last box still stands for its own criterion.
+void love_panel_crooked() {
+    love_panel_with(CROOKED_ATTRACTION, LAST_CRITERION_BUTTON, "panel_love_crooked.png");
 }
 
 void graph_panel() {
@@ -249,6 +297,22 @@ void paddlet_panel() {
     EXPECT_GT(text_pixels(BLACK, 0.66, 0.865, "energy:"), 10);
     EXPECT_GT(text_pixels(BLACK, 0.77, 0.865, energy), 10);
     EXPECT_EQ(0, text_pixels(WHITE, 0.68, 0.84, "from a file."));
+}
+
+// With family colours on (key F) the lineage stands in its box below the panel.
+void paddlet_panel_with_families() {
+    const int s = first_living_paddlet();
+    ASSERT_NE(-1, s);
+    select_swimmer(s);
+    set_family_colors_shown(true);
+    switch_paddlet_screen(1);
+    run_frames(OPENING_FRAMES);
+    draw_panels();
+    set_family_colors_shown(false);
+    write_png("panel_paddlet_families.png");
+    EXPECT_GT(text_pixels(BLACK, 0.655, 0.52, "serial:"), 10);
+    EXPECT_GT(text_pixels(BLACK, 0.655, 0.40, "parents:"), 10);
+    EXPECT_GT(text_pixels(BLACK, 0.665, 0.365, "none (founder)"), 20);
 }
 
 void paddlet_panel_without_selection() {
@@ -289,7 +353,8 @@ void help_page_10() {
 }
 void help_page_24() {
     help_page(24, "Keyboard Short Cuts", 0.75, "panel_help_24.png");
-    EXPECT_GT(text_pixels(BLACK, 0.35, 0.31, "(clone selected paddlet)"), 30);
+    EXPECT_GT(text_pixels(BLACK, 0.35, 0.39, "(clone selected paddlet)"), 30);
+    EXPECT_GT(text_pixels(BLACK, 0.15, 0.27, "Esc"), 10);
 }
 
 TEST(PanelGallery, EachPanelOpenedOverAFixedPoolIsDrawnAndWritten) {
@@ -300,12 +365,15 @@ TEST(PanelGallery, EachPanelOpenedOverAFixedPoolIsDrawnAndWritten) {
     const Picture pictures[] = {{"title", title_screen},
                                 {"pool", pool_panel},
                                 {"pool damaged", pool_panel_damaged},
+                                {"start-up, another version", startup_wrong_version_notice},
                                 {"paddlet file", paddlet_file_panel},
                                 {"view", view_panel},
                                 {"love", love_panel},
                                 {"love, no attraction", love_panel_no_attraction},
+                                {"love, crooked", love_panel_crooked},
                                 {"graph", graph_panel},
                                 {"paddlet", paddlet_panel},
+                                {"paddlet, family colours", paddlet_panel_with_families},
                                 {"paddlet, none selected", paddlet_panel_without_selection},
                                 {"message", message_panel},
                                 {"help page 1", help_page_1},
@@ -403,8 +471,9 @@ std::vector<int> text_alone(int index, double y, std::initializer_list<placed_te
     return pixels_in_band(Zel_palette_pixel(index), y);
 }
 
-// With family colours on (key F) the Paddlet panel adds the lineage: the family number in the
-// family's colour, the parents as the kind of birth gives them; off, the panel is as before.
+// With family colours on (key F) the Paddlet panel adds the lineage in a box below it: the
+// family number in the family's colour, the parents as the kind of birth gives them; off, the
+// panel is as before.
 TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
     struct Case {
         lineage_type lineage;
@@ -422,9 +491,9 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
         ui.swimmer.index = 3;
         const int family_color = family_color_index(c.lineage.family);
         const std::string family = std::to_string(c.lineage.family);
-        const std::vector<int> family_text = text_alone(family_color, 0.705, {{0.84, 0.705, family.c_str()}});
+        const std::vector<int> family_text = text_alone(family_color, 0.48, {{0.83, 0.48, family.c_str()}});
         const std::vector<int> parents_text =
-            text_alone(0, 0.59, {{0.66, 0.625, "parents:"}, {0.68, 0.59, c.parents}});
+            text_alone(0, 0.365, {{0.655, 0.40, "parents:"}, {0.665, 0.365, c.parents}});
         ASSERT_FALSE(family_text.empty());
         ASSERT_FALSE(parents_text.empty());
         for (bool shown : {false, true}) {
@@ -432,13 +501,79 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
             use_panel_view(W, H, WATER);
             display_interface_graphics(&ui);
             EXPECT_EQ(shown ? family_text : std::vector<int>{},
-                      pixels_in_band(Zel_palette_pixel(family_color), 0.705))
+                      pixels_in_band(Zel_palette_pixel(family_color), 0.48))
                 << c.parents;
-            EXPECT_EQ(shown ? parents_text : std::vector<int>{}, pixels_in_band(Zel_palette_pixel(0), 0.59))
+            EXPECT_EQ(shown ? parents_text : std::vector<int>{}, pixels_in_band(Zel_palette_pixel(0), 0.365))
                 << c.parents;
         }
         write_png(("panel_paddlet_lineage_" + std::to_string(c.lineage.serial) + ".png").c_str());
         set_family_colors_shown(false);
+    }
+}
+
+// Everything the family colours add to the open Paddlet panel (the lineage box and its lines,
+// with long serials) lies clear of every one of the panel's buttons and inside the window, at
+// the first window size and at larger ones.
+TEST(PanelDrawing, PaddletLineageIsClearOfEveryButton) {
+    struct window_size {
+        int w, h;
+    };
+    const window_size sizes[] = {{PANEL_TEST_WIDTH, PANEL_TEST_HEIGHT}, {640, 461}, {484, 700}, {1000, 800}};
+    const lineage_type long_lineage = {123456, 123450, 123455, 120001, 4321};
+    for (const window_size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        static Zel_window window;
+        window = Zel_window{size.w, size.h, nullptr, nullptr};
+        set_control_clock_sources({fixed_clock_reading, nullptr});
+        set_autosave_file_name(nullptr);
+        initialize(&window);
+        resize_screen(&window);
+        switch_title(0);
+        const int s = first_living_paddlet();
+        ASSERT_NE(-1, s);
+        set_swimmer_lineage(s, long_lineage);
+        select_swimmer(s);
+        switch_paddlet_screen(1);
+        run_frames(OPENING_FRAMES);
+        const auto draw = [&](bool families) {
+            set_family_colors_shown(families);
+            draw_panels();
+            const uint16_t* pixels = Zel_back_buffer_pixels();
+            return std::vector<uint16_t>(pixels, pixels + size.w * size.h);
+        };
+        const std::vector<uint16_t> plain = draw(false);
+        const std::vector<uint16_t> families = draw(true);
+        set_family_colors_shown(false);
+        Zel_write_back_buffer_png(
+            ("panel_paddlet_families_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png")
+                .c_str());
+        const auto column_of = [&](double x) { return static_cast<int>(x * size.w); };
+        const auto row_of = [&](double y) { return static_cast<int>((1.0 - y) * size.h); };
+        int added = 0, under_buttons = 0, outside_box = 0;
+        for (int i = 0; i < size.w * size.h; ++i) {
+            if (plain[i] == families[i]) continue;
+            ++added;
+            const int x = i % size.w, y = i / size.w;
+            for (int b = PADDLET_CANCEL_BUTTON; b <= SAVE_PADDLET_BUTTON; ++b)
+                if (x >= column_of(Zel_button_left(b)) && x <= column_of(Zel_button_right(b)) &&
+                    y >= row_of(Zel_button_top(b)) && y <= row_of(Zel_button_bottom(b)))
+                    ++under_buttons;
+            // The box's bevel reaches one bevel width left of and below its rectangle.
+            if (x < column_of(LINEAGE_BOX_LEFT - 0.006) || x > column_of(LINEAGE_BOX_RIGHT) ||
+                y < row_of(LINEAGE_BOX_TOP) - 1 || y > row_of(LINEAGE_BOX_BOTTOM - 0.006))
+                ++outside_box;
+        }
+        EXPECT_GT(added, 1000);  // the box and its text were drawn
+        EXPECT_EQ(0, under_buttons);
+        EXPECT_EQ(0, outside_box);
+        // The text, in black and the family's colour, stays clear of the box's right bevel.
+        const uint16_t family_color = Zel_palette_pixel(family_color_index(long_lineage.family));
+        int text_on_bevel = 0;
+        for (int y = row_of(LINEAGE_BOX_TOP); y <= row_of(LINEAGE_BOX_BOTTOM); ++y)
+            for (int x = column_of(LINEAGE_BOX_RIGHT - 0.005) - 2; x < size.w; ++x)
+                text_on_bevel +=
+                    families[y * size.w + x] == BLACK || families[y * size.w + x] == family_color;
+        EXPECT_EQ(0, text_on_bevel);
     }
 }
 
@@ -450,10 +585,15 @@ TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
         void (*set_status)(FileStatus);
         double left, bottom, right, top;  // where the report stands
         double first_line;
+        // Where it may stand: inside the Pool panel's slot frame, clear of the paddlet-file
+        // panel's right edge.
+        double clear_left, clear_bottom, clear_right, clear_top;
     };
     const Panel panels[] = {
-        {switch_file_screen, set_interface_pool_file_status, 0.37, 0.19, 0.82, 0.3, 0.282},
-        {switch_swimmer_file_screen, set_interface_swimmer_file_status, 0.54, 0.69, 0.8, 0.81, 0.78},
+        {switch_file_screen, set_interface_pool_file_status, 0.37, 0.19, 0.82, 0.3, 0.282, 0.37, 0.212, 0.805,
+         0.31},
+        {switch_swimmer_file_screen, set_interface_swimmer_file_status, 0.54, 0.69, 0.8, 0.81, 0.78, 0.54,
+         0.62, 0.78, 0.81},
     };
     struct Case {
         FileStatus status;
@@ -467,13 +607,25 @@ TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
     };
     for (const Panel& p : panels) {
         std::vector<std::vector<int>> reports;
+        std::vector<uint16_t> without_report;
         for (const Case& c : cases) {
             SCOPED_TRACE(static_cast<int>(c.status));
             start_fixed_pool();
             open_alone(p.open, false);
             run_frames(OPENING_FRAMES);
             p.set_status(c.status);
+            Zel_initialize_text();  // the same wave phase for the Pool panel's caption every time
             draw_panels();
+            if (c.status == FileStatusNull) without_report = back_buffer();
+            const std::vector<uint16_t> with_report = back_buffer();
+            int astray = 0;
+            for (int i = 0; i < W * H; ++i) {
+                const int x = i % W, y = i / W;
+                if (with_report[i] == without_report[i]) continue;
+                astray += x < column(p.clear_left) || x > column(p.clear_right) || y < row(p.clear_top) ||
+                          y > row(p.clear_bottom);
+            }
+            EXPECT_EQ(0, astray);
             EXPECT_EQ(c.white, count_in_box(WHITE, p.left, p.bottom, p.right, p.top) > 30);
             EXPECT_EQ(c.yellow, count_in_box(YELLOW, p.left, p.bottom, p.right, p.top) > 30);
             if (!c.yellow) continue;

@@ -5,10 +5,12 @@
 #include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
 #include "tests/graphics_test_support.h"
+#include "ui/window_size.h"
 
-// The client area of the app's window: 484 pixels across, 461 down.
-constexpr int PANEL_TEST_WIDTH = 484;
-constexpr int PANEL_TEST_HEIGHT = 461;
+// The smallest client area the app's window keeps (also its first size): the panels must read
+// well there.
+constexpr int PANEL_TEST_WIDTH = MIN_CLIENT_WIDTH;
+constexpr int PANEL_TEST_HEIGHT = MIN_CLIENT_HEIGHT;
 
 // A fresh client of w x h pixels filled with colour index `background`, with the panel view
 // (the window as the unit square) as the interface sets it.

@@ -377,6 +377,33 @@ TEST(Views, TimeAxisLabels) {
     }
 }
 
+// The time axis's right label ends within the black band under the graph however long the
+// clock's number grows: its grey pixels stop short of the band's right end.
+TEST(Views, GraphRightTimeLabelStaysOnItsBand) {
+    start_headless_untitled();
+    switch_stats_screen(1);
+    for (int frame = 0; frame < 7; ++frame) compute_interface();
+    stats_screen_type panel;
+    get_interface_stats_screen(&panel);
+    const double width = panel.right - panel.left, height = panel.top - panel.bottom;
+    const int band_end = static_cast<int>((panel.right - 0.06 * width) * HEADLESS_CLIENT_WIDTH);
+    const int label_row = static_cast<int>((1.0 - (panel.bottom - 0.03 * height)) * HEADLESS_CLIENT_HEIGHT);
+    for (uint32_t time : {50000u, 181600u, 9999999u, 4000000000u}) {
+        static statistics_type stats;
+        std::memset(&stats, 0, sizeof stats);
+        stats.time = time;
+        clear_to_water();
+        display_statistics_graphics(&stats, graph_panel_frame());
+        int rightmost = -1;
+        for (int y = label_row - 12; y <= label_row + 7; ++y)
+            for (int x = HEADLESS_CLIENT_WIDTH / 2 + 40; x < HEADLESS_CLIENT_WIDTH; ++x)
+                if (Zel_back_buffer_pixel(x, y) == palette(19)) rightmost = std::max(rightmost, x);
+        EXPECT_GT(rightmost, band_end - 20) << time;  // drawn, near the band's end
+        EXPECT_LT(rightmost, band_end) << time;
+        if (time == 181600u) Zel_write_back_buffer_png(picture_path("graph_time_labels.png").c_str());
+    }
+}
+
 // Renders a history of constant counts in the open Graph panel; returns how many white pixels
 // lie in the band just above the frame's top.
 int white_pixels_above_graph_frame(int32_t count) {

@@ -244,6 +244,15 @@ void open_pausing_panel(void (*switch_panel)(int)) {
     pause_simulation();
 }
 
+// A panel opened by key shows alone, as one opened from the menu bar: the others close, and
+// the title goes as it does at the press on a menu button.
+void open_panel_by_key(void (*switch_panel)(int), bool pause) {
+    turn_off_all_interface_screens();
+    switch_title(0);
+    switch_panel(1);
+    if (pause) pause_simulation();
+}
+
 void close_panel_and_run(void (*switch_panel)(int)) {
     switch_panel(0);
     run_simulation();
@@ -265,6 +274,8 @@ void pool_and_love_command(int id) {
             close_panel_and_run(switch_file_screen);
             break;
         case POOL_OK_BUTTON:
+            // After a failed load the panel stays open with its message, so the microscope
+            // controls stay off: they would lie over the panel's corner.
             if (process_pool_file_choices()) switch_microscope_screen(1);
             break;
         case LOVE_OK_BUTTON:
@@ -456,10 +467,8 @@ void compute_mouse_triggered_events() {
 void press_key(unsigned short k) {
     switch (k) {
         case KEY_F1:
-            turn_off_all_interface_screens();
-            switch_title(0);
-            switch_help_screen(1);
-            pause_simulation();
+        case KEY_I:
+            open_panel_by_key(switch_help_screen, true);
             break;
         case KEY_KEYPAD_PLUS:
         case KEY_EQUALS:
@@ -470,12 +479,10 @@ void press_key(unsigned short k) {
             zoom_with_key(1);
             break;
         case KEY_P:
-            open_pausing_panel(switch_file_screen);
+            open_panel_by_key(switch_file_screen, true);
             break;
         case KEY_L:
-            switch_mate_screen(1);
-            pause_simulation();
-            switch_microscope_screen(1);
+            open_panel_by_key(switch_mate_screen, true);
             break;
         case KEY_C:
             if (live_selection() != -1) clone_swimmer(get_selected_swimmer_index());
@@ -484,11 +491,7 @@ void press_key(unsigned short k) {
             set_family_colors_shown(!family_colors_shown());
             break;
         case KEY_S:
-            turn_off_all_interface_screens();
-            switch_paddlet_screen(1);
-            break;
-        case KEY_I:
-            open_pausing_panel(switch_help_screen);
+            open_panel_by_key(switch_paddlet_screen, false);
             break;
         case KEY_K:
         case KEY_DELETE:

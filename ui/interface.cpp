@@ -8,6 +8,7 @@
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "ui/show_interface.h"
+#include "view/show_swimmers.h"
 
 namespace {
 
@@ -325,6 +326,13 @@ void reset_panels() {
     ui.showing_title = 0;
 }
 
+// The lineage box below the Paddlet panel counts as part of it while it is drawn.
+bool inside_lineage_box(float x, float y) {
+    const paddlet_screen_type& panel = the_interface.paddlet_screen;
+    return panel.on_off_switch != 0 && panel.opening_animation_complete != 0 && family_colors_shown() &&
+           LINEAGE_BOX_LEFT < x && x < LINEAGE_BOX_RIGHT && LINEAGE_BOX_BOTTOM < y && y < LINEAGE_BOX_TOP;
+}
+
 void read_window_size() {
     get_graphics_window_size(&window_width_, &window_height_);
 }
@@ -395,7 +403,7 @@ int mouse_cursor_inside_of_interface_panel(float x, float y) {
     return inside(ui.file_screen, x, y) || inside(ui.stats_screen, x, y) ||
                    inside(ui.microscope_screen, x, y) || inside(ui.help_screen, x, y) ||
                    inside(ui.view_screen, x, y) || inside(ui.mate_screen, x, y) ||
-                   inside(ui.paddlet_screen, x, y)
+                   inside(ui.paddlet_screen, x, y) || inside_lineage_box(x, y)
                ? 1
                : 0;
 }

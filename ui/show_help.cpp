@@ -172,8 +172,8 @@ const help_page_type PAGES[NUM_HELP_PAGES] = {
       "saved to recent_pool_version_4.brm", "and loaded again at the next start.", nullptr}},
     {HelpPageKeys,
      "Keyboard Short Cuts",
-     {"F1", "minus: -", "plus: +", "arrow keys", "P", "L", "S", "I", "K", "delete key", "C", "[ and ]",
-      "above 1x", nullptr}},
+     {"F1, I", "minus: -", "plus: +", "arrow keys", "P", "L", "S", "K, delete", "C", "F", "PgUp, PgDn", "Esc",
+      "[ and ]", nullptr}},
     {HelpPageText,
      "Acknowledgements",
      {"Brinemere owes its ideas to the", "artificial-life and evolutionary-biology",
@@ -183,20 +183,14 @@ const help_page_type PAGES[NUM_HELP_PAGES] = {
     {HelpPageFootCredit, nullptr, {"Brinemere version 4.1,", "made by the Brinemere project.", nullptr}},
 };
 
+// Every key the program answers, one row each; key names stay narrower than the 0.2 of the
+// window that separates them from their descriptions at the first window size.
 const char* const KEY_DESCRIPTIONS[] = {
-    "(open the info screen)",
-    "(zoom microscope out)",
-    "(zoom microscope in)",
-    "(move microscope)",
-    "(open Pool screen)",
-    "(open Love screen)",
-    "(open Paddlet screen)",
-    "(open Info screen)",
-    "(kill selected paddlet)",
-    "(kill selected paddlet)",
-    "(clone selected paddlet)",
+    "(open the info screen)",     "(zoom microscope out)",      "(zoom in, equals key too)",
+    "(move microscope)",          "(open Pool screen)",         "(open Love screen)",
+    "(open Paddlet screen)",      "(kill selected paddlet)",    "(clone selected paddlet)",
+    "(family colours on or off)", "(previous, next help page)", "(close every panel)",
     "(run slower, faster)",
-    "(fewer frames drawn: runs differ)",
 };
 
 // The foot credit of the last page stands on the panel's two lowest lines, 0.27 and 0.23.

@@ -81,26 +81,30 @@ void draw_primordial_pool_caption() {
     }
 }
 
-// Three lines of a file panel's report, one line step 0.032 apart.
+constexpr double REPORT_LINE_STEP = 0.032;
+
+// Three lines of a file panel's report, one line step apart.
 void draw_report(int color_index, double x, double y, const char* const lines[3]) {
     char_size(SMALL_TEXT);
-    for (int i = 0; i < 3; ++i) text(color_index, x, y - 0.032 * i, lines[i]);
+    for (int i = 0; i < 3; ++i) text(color_index, x, y - REPORT_LINE_STEP * i, lines[i]);
 }
 
-// What became of the last save or load, placed beside the OK button. A missing file gets one
-// large white line, every refusal three small yellow ones; the other statuses say nothing.
+// What became of the last save or load, placed beside the OK button and inside the slot frame
+// (lines of at most 200 pixels at the first window size). A missing file gets white lines,
+// every refusal three yellow ones; the other statuses say nothing.
 void draw_pool_file_status(FileStatus status) {
     const double x = Zel_button_right(POOL_OK_BUTTON);
     const double y = Zel_button_bottom(POOL_OK_BUTTON);
-    static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It may have been created with",
-                                                 "an older version of Brinemere"};
+    static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It was made by another",
+                                                 "version of Brinemere."};
     static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged or", "cannot be read."};
     static const char* const NOT_SAVED[3] = {"I cannot save that file.", "It could not be written.",
-                                             "The old file is kept."};
+                                             "The old file is intact."};
     switch (status) {
         case FileStatusCantFindFile:
             char_size(LARGE_TEXT);
-            text(WHITE, x + 0.032, y + 0.016, "Sorry, I can't find that file!");
+            text(WHITE, x + 0.032, y + 0.016, "Sorry, I can't find");
+            text(WHITE, x + 0.032, y + 0.016 - REPORT_LINE_STEP, "that file!");
             break;
         case FileStatusWrongVersion:
             draw_report(YELLOW, x + 0.04, y + 0.032, WRONG_VERSION);
@@ -150,12 +154,13 @@ void display_file_screen() {
 // --- Paddlet-file panel ----------------------------------------------------------------------
 
 // A failed paddlet load or save is reported in the free space right of the slot names, in the
-// colours of the Pool panel's reports and in lines short enough for that space.
+// colours of the Pool panel's reports and in lines short enough to keep clear of the panel's
+// right edge at the first window size (at most 112 pixels).
 void draw_paddlet_file_status(FileStatus status) {
     static const char* const CANT_FIND[3] = {"Sorry, I can't", "find that file!", ""};
-    static const char* const WRONG_VERSION[3] = {"I cannot load", "that file: it is", "of another kind."};
+    static const char* const WRONG_VERSION[3] = {"I cannot load", "that file: it is", "another kind."};
     static const char* const DAMAGED[3] = {"I cannot load", "that file: it is", "damaged."};
-    static const char* const NOT_SAVED[3] = {"I cannot save", "that file: the", "old one is kept."};
+    static const char* const NOT_SAVED[3] = {"I cannot save", "that file: the", "old one stays."};
     static const char* const NO_PADDLET[3] = {"No paddlet is", "selected: none", "was saved."};
     const double x = 0.545;
     const double y = 0.78;
@@ -210,7 +215,8 @@ void display_view_screen() {
     show_panel_inset(0.26f, 0.19f, 0.74f, 0.58f);
 }
 
-// The box of a criterion; a value no user can pick (such as none, 0) shows in the last box.
+// The box of a criterion, or -1 for a value no box stands for (such as none, 0, which only a
+// pool file can hold): the panel then ticks nothing rather than a criterion the pool lacks.
 int criterion_box(Attraction_criterion attraction) {
     switch (attraction) {
         case NORMAL_ATTRACTION:
@@ -233,8 +239,10 @@ int criterion_box(Attraction_criterion attraction) {
             return 50;
         case SHORT_ATTRACTION:
             return 51;
-        default:
+        case CROOKED_ATTRACTION:
             return LAST_CRITERION_BUTTON;
+        default:
+            return -1;
     }
 }
 
@@ -252,7 +260,8 @@ void display_mate_screen() {
     text(WHITE, 0.05, 0.53, "To study the effects of mate selection, you can change");
     text(WHITE, 0.05, 0.49, "the attraction criterion to one of the following...");
     for (int b = FIRST_CRITERION_BUTTON; b <= LAST_CRITERION_BUTTON; ++b) frame_button(b);
-    tick_box(criterion_box(panel.attraction), 0.01f, 0.015f, 0.01f, 0.01f);
+    const int ticked = criterion_box(panel.attraction);
+    if (ticked != -1) tick_box(ticked, 0.01f, 0.015f, 0.01f, 0.01f);
     static const char* const LABELS[LAST_CRITERION_BUTTON - FIRST_CRITERION_BUTTON + 1] = {
         "Use Normal Attraction Criterion",
         "Similar color",
@@ -302,20 +311,24 @@ const char* brain_state_text(swimmer_brain_state state) {
     return TEXTS[i];
 }
 
-// With family colours on: the paddlet's birth serial, family, generation and parents.
-void display_lineage(double l, double t, int s) {
+// With family colours on: the paddlet's birth serial, family, generation and parents, in the
+// lineage box below the panel, clear of the panel's buttons.
+void display_lineage(int s) {
     const lineage_type lineage = get_swimmer_lineage(s);
+    show_panel(PANEL_COLOR, LINEAGE_BOX_LEFT, LINEAGE_BOX_BOTTOM, LINEAGE_BOX_RIGHT, LINEAGE_BOX_TOP);
+    const double l = LINEAGE_BOX_LEFT;
+    const double t = LINEAGE_BOX_TOP;
     char value[48];
-    text(BLACK, l + 0.02, t - 0.235, "serial:");
-    text(BLACK, l + 0.02, t - 0.275, "family:");
-    text(BLACK, l + 0.02, t - 0.315, "generation:");
-    text(BLACK, l + 0.02, t - 0.355, "parents:");
+    text(BLACK, l + 0.015, t - 0.04, "serial:");
+    text(BLACK, l + 0.015, t - 0.08, "family:");
+    text(BLACK, l + 0.015, t - 0.12, "generation:");
+    text(BLACK, l + 0.015, t - 0.16, "parents:");
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.serial));
-    text(BLACK, l + 0.20, t - 0.235, value);
+    text(BLACK, l + 0.19, t - 0.04, value);
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.family));
-    text(family_color_index(lineage.family), l + 0.20, t - 0.275, value);
+    text(family_color_index(lineage.family), l + 0.19, t - 0.08, value);
     std::snprintf(value, sizeof value, "%u", lineage.generation);
-    text(BLACK, l + 0.20, t - 0.315, value);
+    text(BLACK, l + 0.19, t - 0.12, value);
     if (lineage.first_parent == 0) {
         std::snprintf(value, sizeof value, "none (founder)");
     } else if (lineage.second_parent == 0) {
@@ -326,7 +339,7 @@ void display_lineage(double l, double t, int s) {
                       static_cast<unsigned long long>(lineage.first_parent),
                       static_cast<unsigned long long>(lineage.second_parent));
     }
-    text(BLACK, l + 0.04, t - 0.39, value);  // a line of its own: two serials can be long
+    text(BLACK, l + 0.025, t - 0.195, value);  // a line of its own: two serials can be long
 }
 
 void display_paddlet_screen() {
@@ -354,7 +367,7 @@ void display_paddlet_screen() {
     text(BLACK, l + 0.30, t - 0.155, value);
     std::snprintf(value, sizeof value, "%d", s.num_offspring_as_pursuer + s.num_offspring_as_pursued);
     text(BLACK, l + 0.30, t - 0.195, value);
-    if (family_colors_shown() && s.index >= 0 && s.index < MAX_SWIMMERS) display_lineage(l, t, s.index);
+    if (family_colors_shown() && s.index >= 0 && s.index < MAX_SWIMMERS) display_lineage(s.index);
 }
 
 // --- Title screen ----------------------------------------------------------------------------

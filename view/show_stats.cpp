@@ -90,7 +90,7 @@ void show_population_graphs() {
 }
 
 void show_labels() {
-    const double l = stats_screen.left, b = stats_screen.bottom, t = stats_screen.top;
+    const double l = stats_screen.left, b = stats_screen.bottom, r = stats_screen.right, t = stats_screen.top;
     linewidth(1);
     color(CAPTION_GREY);
     const char* caption = "POPULATION";
@@ -104,7 +104,9 @@ void show_labels() {
     const double axis_y = b - 0.03 * height;
     text_at(l, axis_y, left_label);
     text_at(l + 0.3 * width, axis_y, "-- time --");
-    text_at(l + 0.8 * width, axis_y, right_label);
+    // The right label ends where the black band under the graph ends, however many digits it has.
+    cmov2(r - 0.06 * width - 0.01 * width, axis_y);
+    charstr_ending_at_position(right_label);
 
     if (!counter_in_range()) return;
     const double x = l + 0.4 * 0.04 * width;
