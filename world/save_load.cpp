@@ -769,8 +769,9 @@ void report_families_not_kept(const char* pool_name, int error) {
     const std::string name = families_name_of(pool_name);
     ::unlink(name.c_str());
     ::unlink(pending_families_name_of(pool_name).c_str());
-    std::fprintf(stderr, "%s: %s: cannot be written (%s); the pool was saved without its families\n",
-                 messages_program, name.c_str(), std::strerror(error));
+    std::fprintf(stderr, "%s: %s: cannot be written (%s: %s); the pool was saved without its families\n",
+                 messages_program, name.c_str(), pending_families_name_of(pool_name).c_str(),
+                 std::strerror(error));
 }
 
 // A save stopped between its renames left the families under the second name. When they belong
