@@ -40,16 +40,25 @@ sqlite3_stmt* insert_sample = nullptr;
 sqlite3_stmt* update_run = nullptr;
 int64_t run_id = 0;
 bool failed = false;
-swimmer_type record;  // large: kept out of the observers' stack frames
+std::string first_failure;  // why the first failed statement failed
+swimmer_type record;        // large: kept out of the observers' stack frames
+
+std::string database_problem(const std::string& why);
+
+// Later statements overwrite SQLite's error, so the first failure's reason is kept.
+void note_failure() {
+    if (!failed) first_failure = database_problem("cannot be written");
+    failed = true;
+}
 
 bool execute(const char* sql) {
     if (sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    failed = true;
+    note_failure();
     return false;
 }
 
 void step_and_reset(sqlite3_stmt* statement) {
-    if (sqlite3_step(statement) != SQLITE_DONE) failed = true;
+    if (sqlite3_step(statement) != SQLITE_DONE) note_failure();
     sqlite3_reset(statement);
 }
 
@@ -114,8 +123,26 @@ void finalize_statements() {
     }
 }
 
+// A file that failed to write is not called "not a births database". SQLite says "database or
+// disk is full" for both; no page limit is set here, so it is the disk.
+std::string database_problem(const std::string& why) {
+    if (database == nullptr) return why;
+    switch (sqlite3_errcode(database)) {
+        case SQLITE_FULL:
+            return "cannot be written: the disk is full";
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+            return std::string("cannot be written: ") + (sqlite3_system_errno(database) != 0
+                                                             ? std::strerror(sqlite3_system_errno(database))
+                                                             : sqlite3_errmsg(database));
+        default:
+            return why + ": " + sqlite3_errmsg(database);
+    }
+}
+
 bool give_up(const std::string& why, std::string* problem) {
-    *problem = why + (database != nullptr ? std::string(": ") + sqlite3_errmsg(database) : std::string());
+    *problem = failed ? first_failure : database_problem(why);
     finalize_statements();
     sqlite3_close(database);
     database = nullptr;
@@ -124,6 +151,17 @@ bool give_up(const std::string& why, std::string* problem) {
 
 }  // namespace
 
+std::string births_database_problem() {
+    return failed ? first_failure : database_problem("cannot be written");
+}
+
+std::string births_database_input_problem(const std::string& name) {
+    struct stat existing;
+    if (stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return "cannot be read: not a regular file";
+    return "";
+}
+
 bool open_births_database(const std::string& name, bool append, const births_run_type& run,
                           std::string* problem) {
     struct stat existing;
@@ -131,7 +169,11 @@ bool open_births_database(const std::string& name, bool append, const births_run
         *problem = "exists already (give --append to add this run to it)";
         return false;
     }
+    // SQLite would wait on a named pipe for a writer that never comes.
+    *problem = births_database_input_problem(name);
+    if (!problem->empty()) return false;
     failed = false;
+    first_failure.clear();
     if (sqlite3_open_v2(name.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
         return give_up("cannot be opened", problem);
@@ -178,6 +220,8 @@ bool close_births_database() {
 
 bool read_recorded_genome(const std::string& name, int64_t wanted_run, uint64_t serial, uint8_t* genome,
                           std::string* problem) {
+    *problem = births_database_input_problem(name);
+    if (!problem->empty()) return false;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         *problem = std::string("cannot be opened: ") + sqlite3_errmsg(db);
@@ -194,11 +238,19 @@ bool read_recorded_genome(const std::string& name, int64_t wanted_run, uint64_t 
     } else {
         sqlite3_bind_int64(st, 1, static_cast<int64_t>(serial));
         sqlite3_bind_int64(st, 2, wanted_run);
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_bytes(st, 0) == NUM_GENES) {
+        const int step = sqlite3_step(st);
+        if (step == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_BLOB &&
+            sqlite3_column_bytes(st, 0) == NUM_GENES) {
             std::memcpy(genome, sqlite3_column_blob(st, 0), NUM_GENES);
             found = true;
-        } else {
+        } else if (step == SQLITE_ROW) {
+            *problem = "the genome of birth " + std::to_string(serial) + " is damaged (" +
+                       std::to_string(sqlite3_column_bytes(st, 0)) + " bytes where a genome has " +
+                       std::to_string(NUM_GENES) + ")";
+        } else if (step == SQLITE_DONE) {
             *problem = "holds no birth of serial " + std::to_string(serial) + " in that run";
+        } else {
+            *problem = std::string("cannot be read: ") + sqlite3_errmsg(db);
         }
     }
     sqlite3_finalize(st);

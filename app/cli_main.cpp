@@ -1,6 +1,7 @@
 // brinemere-cli: the simulation without a window. Runs pools headless for experiments (sweeps
 // over criteria and seeds, statistics to plot), grows a genome's body and summarises pool files.
 // It drives the same modules as the app through the driver and the panel commands.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -153,17 +155,70 @@ void choose_start(const run_options_type& options) {
     set_control_clock_sources(sources);
 }
 
-// Why a file cannot be created at `name`, or an empty string when it can. Saves replace the
-// target by renaming a finished file over it, so only a regular file (or nothing) may sit there:
-// a folder, a device or a link would be replaced or would fail only after the whole run.
-std::string output_problem(const std::string& name) {
+// The folder part of a file name, or "" for a file in the working folder.
+std::string folder_of(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? "" : (slash == 0 ? "/" : name.substr(0, slash));
+}
+
+// Creates `folder` and its missing parents; "" when it exists afterwards, else the reason.
+std::string make_folders(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string prefix = folder.substr(0, slash);
+        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return std::strerror(errno);
+        if (slash == std::string::npos) break;
+    }
+    struct stat made;
+    if (stat(folder.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) return "not a folder";
+    return "";
+}
+
+// Every output (--save, the CSV files, --births-db, the pictures, extract's --out) follows one
+// rule: its missing folders are created just before it is written, and what stands in their
+// way is refused before the run. Why an output cannot be written at `name`, with the file or
+// folder it concerns in *subject, or "" when it can. Saves replace the target by renaming a
+// finished file over it, so only a regular file (or nothing) may sit there: a folder, a device,
+// a pipe or a link would be replaced or would fail only after the whole run.
+std::string output_problem(const std::string& name, std::string* subject) {
+    *subject = name;
     struct stat existing;
     if (lstat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
         return "cannot be written: not a regular file";
-    const size_t slash = name.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
-    if (access(folder.c_str(), W_OK) != 0) return std::string("cannot be written: ") + std::strerror(errno);
+    // The nearest folder on the way that exists must be a folder we may write into.
+    std::string folder = folder_of(name);
+    std::string missing;
+    while (!folder.empty() && stat(folder.c_str(), &existing) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        missing = folder;
+        folder = folder_of(folder);
+    }
+    if (folder.empty()) folder = ".";
+    if (stat(folder.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
+        *subject = folder;
+        return "cannot be created: not a folder";
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
+        *subject = missing.empty() ? name : missing;
+        return std::string(missing.empty() ? "cannot be written: " : "cannot be created: ") +
+               std::strerror(errno);
+    }
     return "";
+}
+
+// The check of output_problem as the exit code after one line, or 0.
+int refuse_output(const std::string& name) {
+    if (name.empty()) return 0;
+    std::string subject;
+    const std::string problem = output_problem(name, &subject);
+    return problem.empty() ? 0 : file_error(subject, problem);
+}
+
+// Creates the missing folders of an output; 0, or the exit code after one line.
+int make_folders_of(const std::string& name) {
+    const std::string folder = folder_of(name);
+    if (folder.empty()) return 0;
+    const std::string problem = make_folders(folder);
+    return problem.empty() ? 0 : file_error(folder, "cannot be created: " + problem);
 }
 
 // JSON goes to standard output; a full disk or a closed pipe must not pass as success.
@@ -180,13 +235,20 @@ int print_json_line(const json& value) {
 statistics_type latest_statistics;
 swimmer_type grown_body;
 
+// Input files are read only when they are regular files: a named pipe would hold the run.
+bool exists_but_is_no_regular_file(const std::string& name) {
+    struct stat existing;
+    return stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
+}
+
 // What a failed load says about the file.
-std::string reason_for(FileResult result) {
+std::string reason_for(FileResult result, const std::string& name) {
     switch (result) {
         case FileResultMissing:
             return "no such file";
         case FileResultUnreadable:
-            return "cannot be read";
+            return exists_but_is_no_regular_file(name) ? "cannot be read: not a regular file"
+                                                       : "cannot be read";
         case FileResultWrongVersion:
             return "another file format version (this program reads version " +
                    std::to_string(CURRENT_VERSION_NUMBER) + ")";
@@ -200,12 +262,87 @@ std::string reason_for(FileResult result) {
 // Start-up as the app does it, with `pool_file` (if any) loaded where the app loads the
 // autosave; the autosave itself is neither read nor written. 0, or the exit code of a refused file.
 int start_pool(const std::string& pool_file) {
+    if (!pool_file.empty()) {
+        for (const char* suffix : {FAMILIES_FILE_SUFFIX, FAMILIES_PENDING_SUFFIX}) {
+            const std::string families = pool_file + suffix;
+            if (exists_but_is_no_regular_file(families))
+                return file_error(families, "cannot be read: not a regular file");
+        }
+    }
     set_autosave_file_name(nullptr);
     set_startup_pool_file_name(pool_file.empty() ? nullptr : pool_file.c_str());
     start_without_window();
     set_startup_pool_file_name(nullptr);
     if (pool_file.empty() || startup_pool_file_result() == FileResultOK) return 0;
-    return file_error(pool_file, reason_for(startup_pool_file_result()));
+    return file_error(pool_file, reason_for(startup_pool_file_result(), pool_file));
+}
+
+// --- CSV files ------------------------------------------------------------------------------
+
+// A CSV file written a whole row at a time. A row that cannot be written (a full disk) is cut
+// off again, so the file holds only whole rows, and the run stops at once.
+struct row_file_type {
+    std::string name;
+    int fd = -1;
+    off_t whole = 0;  // bytes of the rows written whole
+    int error = 0;
+};
+
+// The row being put together; the longest (traits) is well below its size.
+char row_text[4096];
+size_t row_length = 0;
+
+void add_to_row(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int added = std::vsnprintf(row_text + row_length, sizeof row_text - row_length, format, arguments);
+    va_end(arguments);
+    if (added > 0) row_length = std::min(row_length + static_cast<size_t>(added), sizeof row_text - 1);
+}
+
+int open_row_file(row_file_type* file, const std::string& name) {
+    file->name = name;
+    file->fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file->fd < 0) return file_error(name, std::string("cannot be written: ") + std::strerror(errno));
+    return 0;
+}
+
+// Writes the row put together so far; false (and the file back at its whole rows) when it failed.
+bool write_row(row_file_type* file) {
+    const char* at = row_text;
+    size_t left = row_length;
+    row_length = 0;
+    while (left > 0) {
+        const ssize_t written = write(file->fd, at, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            file->error = written < 0 ? errno : ENOSPC;
+            if (ftruncate(file->fd, file->whole) != 0) {
+                // Not a file that can be cut (a device): nothing of the row is kept in it anyway.
+            }
+            return false;
+        }
+        at += written;
+        left -= static_cast<size_t>(written);
+    }
+    file->whole += static_cast<off_t>(at - row_text);
+    return true;
+}
+
+// One line naming the file and why its last row could not be written.
+int row_file_error(const row_file_type& file) {
+    return file_error(file.name, std::string("could not be written (the rows before are whole): ") +
+                                     std::strerror(file.error));
+}
+
+// Closes the file; 0, or the exit code after one line.
+int close_row_file(row_file_type* file) {
+    if (file->fd < 0) return 0;
+    const int closed = close(file->fd);
+    file->fd = -1;
+    if (closed == 0) return 0;
+    file->error = errno;
+    return row_file_error(*file);
 }
 
 // --- statistics export ---------------------------------------------------------------------
@@ -214,13 +351,13 @@ constexpr const char* STATS_CSV_HEADER =
     "time,paddlets,food_bits,pond_energy,food_energy,paddlet_energy,total_energy,mean_efficiency,"
     "mean_offspring\n";
 
-void write_stats_row(FILE* csv, const statistics_type& stats) {
+void add_stats_row(const statistics_type& stats) {
     const int i = stats.counter;
-    std::fprintf(csv, "%" PRIu32 ",%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", stats.time, stats.swimmer_count[i],
-                 stats.food_count[i], static_cast<double>(stats.pond_energy[i]),
-                 static_cast<double>(stats.food_energy[i]), static_cast<double>(stats.swimmer_energy[i]),
-                 static_cast<double>(stats.total_energy[i]), static_cast<double>(stats.energy_efficiency[i]),
-                 static_cast<double>(stats.birth_rate[i]));
+    add_to_row("%" PRIu32 ",%d,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g\n", stats.time, stats.swimmer_count[i],
+               stats.food_count[i], static_cast<double>(stats.pond_energy[i]),
+               static_cast<double>(stats.food_energy[i]), static_cast<double>(stats.swimmer_energy[i]),
+               static_cast<double>(stats.total_energy[i]), static_cast<double>(stats.energy_efficiency[i]),
+               static_cast<double>(stats.birth_rate[i]));
 }
 
 // --- traits export --------------------------------------------------------------------------
@@ -232,33 +369,33 @@ constexpr const char* STATE_NAMES[] = {"resting",          "looking_for_mate", "
                                        "looking_for_food", "pursuing_food",    "fleeing"};
 static_assert(sizeof STATE_NAMES / sizeof STATE_NAMES[0] == NUM_SWIMMER_STATES);
 
-void write_traits_header(FILE* csv) {
-    std::fputs("time,paddlets", csv);
-    for (const char* trait : TRAIT_NAMES) std::fprintf(csv, ",mean_%s,sd_%s", trait, trait);
-    for (const char* state : STATE_NAMES) std::fprintf(csv, ",share_%s", state);
-    std::fputs(",mean_offspring\n", csv);
+void add_traits_header() {
+    add_to_row("time,paddlets");
+    for (const char* trait : TRAIT_NAMES) add_to_row(",mean_%s,sd_%s", trait, trait);
+    for (const char* state : STATE_NAMES) add_to_row(",share_%s", state);
+    add_to_row(",mean_offspring\n");
 }
 
 // A number, or an empty field when there is nothing to average.
-void write_field(FILE* csv, bool defined, double value) {
+void add_field(bool defined, double value) {
     if (defined)
-        std::fprintf(csv, ",%.9g", value);
+        add_to_row(",%.9g", value);
     else
-        std::fputc(',', csv);
+        add_to_row(",");
 }
 
-void write_traits_row(FILE* csv) {
+void add_traits_row() {
     static population_traits_type traits;
     measure_population_traits(&traits);
     const bool any = traits.paddlets > 0;
-    std::fprintf(csv, "%" PRIu32 ",%d", get_time(), traits.paddlets);
+    add_to_row("%" PRIu32 ",%d", get_time(), traits.paddlets);
     for (int k = 0; k < NUM_POPULATION_TRAITS; ++k) {
-        write_field(csv, any, traits.mean[k]);
-        write_field(csv, any, traits.standard_deviation[k]);
+        add_field(any, traits.mean[k]);
+        add_field(any, traits.standard_deviation[k]);
     }
-    for (int state = 0; state < NUM_SWIMMER_STATES; ++state) write_field(csv, any, traits.state_share[state]);
-    write_field(csv, any, traits.mean_offspring);
-    std::fputc('\n', csv);
+    for (int state = 0; state < NUM_SWIMMER_STATES; ++state) add_field(any, traits.state_share[state]);
+    add_field(any, traits.mean_offspring);
+    add_to_row("\n");
 }
 
 // --- progress bar --------------------------------------------------------------------------
@@ -316,32 +453,10 @@ void finish_progress_bar(const progress_bar_type& bar) {
 
 // --- pictures ------------------------------------------------------------------------------
 
-// Creates `folder` and its missing parents; "" when it exists afterwards, else the reason.
-std::string make_folders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string prefix = folder.substr(0, slash);
-        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
-            return std::strerror(errno);
-        if (slash == std::string::npos) break;
-    }
-    struct stat made;
-    if (stat(folder.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) return "not a folder";
-    return "";
-}
-
-// The folder part of a file name, or "" for a file in the working folder.
-std::string folder_of(const std::string& name) {
-    const size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? "" : (slash == 0 ? "/" : name.substr(0, slash));
-}
-
 // Writes the back buffer; 0, or the exit code after one line naming the file and the reason.
 int write_picture(const std::string& name) {
-    const std::string folder = folder_of(name);
-    if (!folder.empty()) {
-        const std::string problem = make_folders(folder);
-        if (!problem.empty()) return file_error(folder, "cannot be created: " + problem);
-    }
+    const int folders = make_folders_of(name);
+    if (folders != 0) return folders;
     errno = 0;
     if (Zel_write_back_buffer_png(name.c_str())) return 0;
     return file_error(name,
@@ -405,11 +520,20 @@ int write_final_pictures(const run_options_type& options) {
     return 0;
 }
 
-int write_time_lapse_frame(const run_options_type& options, uint64_t number) {
+std::string time_lapse_frame_name(const run_options_type& options, uint64_t number) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%06" PRIu64 ".png", number);
+    return options.frames_dir + name;
+}
+
+// The first picture of --frames-dir stands for them all in the check before the run.
+std::string first_time_lapse_frame(const run_options_type& options) {
+    return options.frames_dir.empty() ? "" : time_lapse_frame_name(options, 1);
+}
+
+int write_time_lapse_frame(const run_options_type& options, uint64_t number) {
     draw_picture(options);
-    return write_picture(options.frames_dir + name);
+    return write_picture(time_lapse_frame_name(options, number));
 }
 
 // --- commands ------------------------------------------------------------------------------
@@ -422,31 +546,30 @@ bool report_extinction(bool reported) {
     return extinct;
 }
 
-// True when everything written to the file reached it.
-bool close_written_file(FILE* file) {
-    const bool written = std::ferror(file) == 0;
-    return std::fclose(file) == 0 && written;
-}
-
-// The frames of a run, with what is written during it; 0 or the exit code of a failed picture.
-int run_frames_of(const run_options_type& options, FILE* csv, FILE* traits_csv) {
+// The frames of a run, with what is written during it; 0 or the exit code of the first write
+// that failed, which ends the run at once.
+int run_frames_of(const run_options_type& options, row_file_type* csv, row_file_type* traits_csv) {
     progress_bar_type bar = start_progress_bar();
     bool extinct = report_extinction(false);
     for (uint64_t frame = 1; frame <= options.frames && !(extinct && options.stop_when_extinct); ++frame) {
         compute();
         const bool sample = get_time() % STATS_SAMPLE_INTERVAL == 0;
-        if (traits_csv != nullptr && sample) write_traits_row(traits_csv);
+        if (traits_csv->fd >= 0 && sample) {
+            add_traits_row();
+            if (!write_row(traits_csv)) return row_file_error(*traits_csv);
+        }
         extinct = report_extinction(extinct);
         if (!options.frames_dir.empty() && frame % options.every == 0) {
             const int written = write_time_lapse_frame(options, frame / options.every);
             if (written != 0) return written;
         }
-        if (csv != nullptr && sample) {
+        if (csv->fd >= 0 && sample) {
             get_statistics_data(&latest_statistics);
-            write_stats_row(csv, latest_statistics);
+            add_stats_row(latest_statistics);
+            if (!write_row(csv)) return row_file_error(*csv);
         }
         if (!options.births_db.empty() && sample && !commit_births_sample())
-            return file_error(options.births_db, "cannot be written");
+            return file_error(options.births_db, births_database_problem());
         update_progress_bar(&bar, frame, options.frames);
     }
     finish_progress_bar(bar);
@@ -483,15 +606,24 @@ int run_command(const run_options_type& options) {
                      options.births_db.c_str());
         return EXIT_USAGE;
     }
-    for (const std::string& output : {options.save, options.stats_csv, options.traits_csv}) {
-        if (output.empty()) continue;
-        const std::string problem = output_problem(output);
-        if (!problem.empty()) return file_error(output, problem);
+    if (!options.births_db.empty() && options.append) {
+        const std::string problem = births_database_input_problem(options.births_db);
+        if (!problem.empty()) return file_error(options.births_db, problem);
+    }
+    for (const std::string& output : {options.save, options.stats_csv, options.traits_csv, options.births_db,
+                                      options.snapshot, options.graph, first_time_lapse_frame(options)}) {
+        const int refused = refuse_output(output);
+        if (refused != 0) return refused;
     }
 
     choose_start(options);
     const int started = start_pool(options.load);
     if (started != 0) return started;
+    for (const std::string& output :
+         {options.save, options.stats_csv, options.traits_csv, options.births_db}) {
+        const int made = make_folders_of(output);
+        if (made != 0) return made;
+    }
     if (!options.seed_given && !options.clock_given)
         std::fprintf(stderr, "%s: started at --clock %" PRIu32 " (give it to repeat this run)\n", PROGRAM,
                      chosen_clock);
@@ -502,19 +634,18 @@ int run_command(const run_options_type& options) {
         choose_attraction_criterion(value_of_name(CRITERION_NAMES, options.criterion, NUM_ATTRACTIONS));
     }
 
-    FILE* csv = nullptr;
+    row_file_type csv, traits_csv;
     if (!options.stats_csv.empty()) {
-        csv = std::fopen(options.stats_csv.c_str(), "w");
-        if (csv == nullptr)
-            return file_error(options.stats_csv, std::string("cannot be written: ") + std::strerror(errno));
-        std::fputs(STATS_CSV_HEADER, csv);
+        const int opened = open_row_file(&csv, options.stats_csv);
+        if (opened != 0) return opened;
+        add_to_row("%s", STATS_CSV_HEADER);
+        if (!write_row(&csv)) return row_file_error(csv);
     }
-    FILE* traits_csv = nullptr;
     if (!options.traits_csv.empty()) {
-        traits_csv = std::fopen(options.traits_csv.c_str(), "w");
-        if (traits_csv == nullptr)
-            return file_error(options.traits_csv, std::string("cannot be written: ") + std::strerror(errno));
-        write_traits_header(traits_csv);
+        const int opened = open_row_file(&traits_csv, options.traits_csv);
+        if (opened != 0) return opened;
+        add_traits_header();
+        if (!write_row(&traits_csv)) return row_file_error(traits_csv);
     }
 
     if (!options.frames_dir.empty()) {
@@ -527,17 +658,19 @@ int run_command(const run_options_type& options) {
         const int opened = start_births_database(options);
         if (opened != 0) return opened;
     }
-    const int ran = run_frames_of(options, csv, traits_csv);
+    const int ran = run_frames_of(options, &csv, &traits_csv);
     if (!options.births_db.empty() && !close_births_database() && ran == 0)
         return file_error(options.births_db, "could not be written completely");
     if (ran != 0) return ran;
 
-    if (csv != nullptr && !close_written_file(csv))
-        return file_error(options.stats_csv, "could not be written completely");
-    if (traits_csv != nullptr && !close_written_file(traits_csv))
-        return file_error(options.traits_csv, "could not be written completely");
+    const int closed = close_row_file(&csv);
+    if (closed != 0) return closed;
+    const int traits_closed = close_row_file(&traits_csv);
+    if (traits_closed != 0) return traits_closed;
     if (!options.save.empty() && !save_pool_file(get_time(), options.save.c_str()))
         return file_error(options.save, "cannot be written");
+    // The pool is saved, but without its families: the line on stderr said why.
+    if (!options.save.empty() && !last_save_kept_families()) return EXIT_FILE_ERROR;
     const int pictures = write_final_pictures(options);
     terminate();
     return pictures;
@@ -573,7 +706,7 @@ int grow_command(const std::string& name) {
         const FileResult result = last_swimmer_file_result();
         return file_error(name, result == FileResultDamaged
                                     ? "damaged (a paddlet file holds exactly 1000 genes)"
-                                    : reason_for(result));
+                                    : reason_for(result, name));
     }
     generate_phenotype_from_genotype(&grown_body, PHENOTYPE_SCHEME_GROWTH);
     return print_json_line(grown_body_json(grown_body));
@@ -719,14 +852,16 @@ int extract_recorded_command(const extract_options_type& options) {
     std::string problem;
     if (!read_recorded_genome(options.births_db, options.run, options.serial, genome.gene, &problem))
         return file_error(options.births_db, problem);
+    const int made = make_folders_of(options.out);
+    if (made != 0) return made;
     if (!save_swimmer_file(&genome, options.out.c_str())) return file_error(options.out, "cannot be written");
     return print_json_line({{"serial", options.serial}, {"out", options.out}});
 }
 
 // Writes one paddlet's genome from a pool file as a paddlet file; the pool file is only read.
 int extract_command(const extract_options_type& options) {
-    const std::string problem = output_problem(options.out);
-    if (!problem.empty()) return file_error(options.out, problem);
+    const int refused = refuse_output(options.out);
+    if (refused != 0) return refused;
     if (!options.births_db.empty()) return extract_recorded_command(options);
     run_options_type fixed_seed;
     fixed_seed.seed_given = true;
@@ -735,6 +870,8 @@ int extract_command(const extract_options_type& options) {
     if (started != 0) return started;
     const int s = chosen_slot(options);
     if (s < 0) return EXIT_FILE_ERROR;
+    const int made = make_folders_of(options.out);
+    if (made != 0) return made;
     static swimmer_type sw;
     get_swimmer_data(s, &sw);
     if (!save_swimmer_file(&sw.dna, options.out.c_str())) return file_error(options.out, "cannot be written");
@@ -764,6 +901,7 @@ const CLI::Validator PICTURE_SIZE(
 }  // namespace
 
 int main(int argc, char** argv) {
+    set_file_messages_program(PROGRAM);
     CLI::App app{"Brinemere on the command line: headless runs, genome growth and pool summaries.", PROGRAM};
     app.require_subcommand(1);
     app.failure_message(CLI::FailureMessage::help);
@@ -863,6 +1001,14 @@ int main(int argc, char** argv) {
     CLI::App* inspect = app.add_subcommand("inspect", "Print a JSON summary of a pool file.");
     inspect->add_option("FILE", pool_file, "Pool file (.brm)")->required()->check(FILE_NAME);
 
+    // The parser would only say that a command is required.
+    if (argc > 1 && argv[1][0] != '-' &&
+        app.get_subcommands([&](const CLI::App* command) { return command->get_name() == argv[1]; })
+            .empty()) {
+        std::fprintf(stderr, "%s: unknown command '%s' (the commands are run, grow, extract and inspect)\n%s",
+                     PROGRAM, argv[1], app.help().c_str());
+        return EXIT_USAGE;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

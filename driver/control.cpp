@@ -106,6 +106,9 @@ void load_autosave_or_make_fresh_pool() {
     startup_pool_load_result = FileResultMissing;
     startup_set_aside_name[0] = '\0';
     unusable_autosave_in_place = false;
+    // Saves killed in earlier runs leave their temporary files; nothing else would remove them.
+    if (startup_pool_file_name == nullptr && autosave_file_name != nullptr)
+        remove_stale_save_temporaries(autosave_file_name);
     if (name != nullptr) {
         bool compatible = true;
         uint32_t time = get_time();

@@ -15,9 +15,17 @@ uint8_t widen(unsigned five_bits) {
     return static_cast<uint8_t>(five_bits << 3 | five_bits >> 2);
 }
 
+// libpng would print its own line before giving up; the caller's line names the file instead.
+[[noreturn]] void quiet_png_error(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void quiet_png_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; everything that must be released lives outside.
 bool write_png(std::FILE* file, int width, int height, const uint16_t* pixels, std::vector<uint8_t>& row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_png_error, quiet_png_warning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {

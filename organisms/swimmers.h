@@ -189,6 +189,10 @@ void compute_anatomy(int s);
 // Pushes the paddlet in slot s out of the pool's edges and the walls.
 void compute_boundary_collisions(int s);
 void compute_energy_efficiency(int swimmer_index, int initializing);
+// What the next efficiency measurement of slot s compares with: where the paddlet was and the
+// energy it had. A loaded pool sets them from its own paddlets (they are not in the file).
+void set_energy_efficiency_reference(int s, vector_2D_type position, float energy);
+void get_energy_efficiency_reference(int s, vector_2D_type* position, float* energy);
 
 // Behaviour.
 void compute_brain_behavior(int s);

@@ -308,3 +308,15 @@ void compute_energy_efficiency(int swimmer_index, int initializing) {
     reference_position[swimmer_index] = sw.position;
     last_energy_level[swimmer_index] = sw.energy;
 }
+
+void set_energy_efficiency_reference(int s, vector_2D_type position, float energy) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    reference_position[s] = position;
+    last_energy_level[s] = energy;
+}
+
+void get_energy_efficiency_reference(int s, vector_2D_type* position, float* energy) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    *position = reference_position[s];
+    *energy = last_energy_level[s];
+}

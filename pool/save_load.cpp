@@ -8,14 +8,19 @@
 
 #include "pool/save_load.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -562,6 +567,8 @@ void apply_pool(const uint8_t* bytes, const pool_header_type& header, uint32_t* 
         transfer_swimmer(r, record);
         record.index = s;
         set_swimmer_data(s, &record);
+        // The next efficiency measurement counts from here, not from the slot's previous paddlet.
+        set_energy_efficiency_reference(s, record.position, record.energy);
     }
     r.skip(INT_BYTES);
     set_food_bit_count(header.m);
@@ -579,14 +586,29 @@ void apply_pool(const uint8_t* bytes, const pool_header_type& header, uint32_t* 
 }
 
 // Reads up to capacity bytes of a file; a missing file and an unreadable one are told apart.
+// Only a regular file is read: the non-blocking open keeps a named pipe or a device from
+// holding the program until someone writes to it.
 FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, size_t* length) {
-    FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
-        return (errno == ENOENT || errno == ENOTDIR) ? FileResultMissing : FileResultUnreadable;
-    *length = std::fread(bytes, 1, capacity, file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? FileResultUnreadable : FileResultOK;
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? FileResultMissing : FileResultUnreadable;
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return FileResultUnreadable;
+    }
+    *length = 0;
+    while (*length < capacity) {
+        const ssize_t got = ::read(fd, bytes + *length, capacity - *length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            return FileResultUnreadable;
+        }
+        if (got == 0) break;
+        *length += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    return FileResultOK;
 }
 
 bool write_all(int fd, const uint8_t* bytes, size_t length) {
@@ -613,27 +635,85 @@ void sync_folder_of(const char* name) {
     ::close(fd);
 }
 
+// Temporary files of a save are "<name>.saving-<process id>-<attempt>".
+constexpr const char* SAVING_MARK = ".saving-";
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string base_name_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool all_digits(const char* text) {
+    if (*text == '\0') return false;
+    for (; *text != '\0'; ++text)
+        if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+    return true;
+}
+
+// The process id in "<base>.saving-<id>-<attempt>", or 0 when `entry` is no such temporary.
+long saving_process_of(const std::string& entry, const std::string& base) {
+    const std::string prefix = base + SAVING_MARK;
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::string rest = entry.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash > 9) return 0;
+    const std::string id = rest.substr(0, dash);
+    if (!all_digits(id.c_str()) || !all_digits(rest.c_str() + dash + 1)) return 0;
+    const long pid = std::strtol(id.c_str(), nullptr, 10);
+    return pid > 0 && pid <= INT_MAX ? pid : 0;
+}
+
+// A process of another user answers EPERM: it runs too.
+bool process_runs(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporaries of `name` whose saving process no longer runs.
+void remove_dead_temporaries_of(const std::string& name) {
+    DIR* folder = ::opendir(folder_of(name).c_str());
+    if (folder == nullptr) return;
+    const std::string base = base_name_of(name);
+    while (const dirent* entry = ::readdir(folder)) {
+        const long pid = saving_process_of(entry->d_name, base);
+        if (pid != 0 && !process_runs(pid)) ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
 // Writes bytes to a new temporary file beside `name`, flushes it to disk and renames it over
-// `name`. On any failure the temporary file is removed and `name` is left as it was.
-bool write_file_atomically(const char* name, const uint8_t* bytes, size_t length) {
+// `name`. On any failure the temporary file is removed and `name` is left as it was. Returns 0
+// or the error number of the step that failed.
+int write_file_atomically(const char* name, const uint8_t* bytes, size_t length) {
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary =
-            std::string(name) + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            std::string(name) + SAVING_MARK + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return errno;
     }
-    if (fd < 0) return false;
+    if (fd < 0) return EEXIST;
     bool saved = write_all(fd, bytes, length) && ::fsync(fd) == 0;
-    saved = ::close(fd) == 0 && saved;
-    saved = saved && std::rename(temporary.c_str(), name) == 0;
+    int error = saved ? 0 : errno;
+    if (::close(fd) != 0 && saved) {
+        saved = false;
+        error = errno;
+    }
+    if (saved && std::rename(temporary.c_str(), name) != 0) {
+        saved = false;
+        error = errno;
+    }
     if (!saved) {
         ::unlink(temporary.c_str());
-        return false;
+        return error != 0 ? error : EIO;
     }
     sync_folder_of(name);
-    return true;
+    return 0;
 }
 
 constexpr char FAMILIES_TAG[8] = {'B', 'R', 'M', 'F', 'A', 'M', '0', '1'};
@@ -643,9 +723,26 @@ constexpr uint64_t FNV_PRIME = 1099511628211ull;
 uint8_t families_bytes[MAX_FAMILIES_FILE_BYTES + 1];
 FamiliesFileResult last_families_result = FamiliesFileMissing;
 families_image_type families_read;
+bool last_families_kept = true;
+const char* messages_program = "brinemere";
 
 std::string families_name_of(const char* pool_name) {
     return std::string(pool_name) + FAMILIES_FILE_SUFFIX;
+}
+
+std::string pending_families_name_of(const char* pool_name) {
+    return std::string(pool_name) + FAMILIES_PENDING_SUFFIX;
+}
+
+// What the families file `name` says about a pool file of this hash.
+FamiliesFileResult read_families_named(const std::string& name, uint64_t pool_hash,
+                                       families_image_type* image) {
+    size_t length = 0;
+    const FileResult result = read_whole_file(name.c_str(), families_bytes, sizeof families_bytes, &length);
+    if (result == FileResultMissing) return FamiliesFileMissing;
+    if (result != FileResultOK || !read_families_image(families_bytes, length, image))
+        return FamiliesFileDamaged;
+    return image->pool_hash == pool_hash ? FamiliesFileMatches : FamiliesFileOtherPool;
 }
 
 void put_u64(uint8_t* at, uint64_t v) {
@@ -666,15 +763,57 @@ bool lineage_is_sound(const lineage_type& l, uint64_t next_serial) {
            (!founder || (l.generation == 0 && l.family == l.serial));
 }
 
-// The families file of a pool just saved; a failure leaves the pool file saved and is reported,
-// and an old families file is removed so that it cannot be read with the new pool file.
-void save_families_beside(const char* pool_name, uint64_t pool_hash) {
+// A pool that was saved without its families: the old families files go, so that none can be
+// read with the new pool file, and one line says why.
+void report_families_not_kept(const char* pool_name, int error) {
     const std::string name = families_name_of(pool_name);
-    const size_t length = write_families_image(pool_hash, families_bytes, sizeof families_bytes);
-    if (write_file_atomically(name.c_str(), families_bytes, length)) return;
     ::unlink(name.c_str());
-    std::fprintf(stderr, "Brinemere: could not write '%s'; the families of this pool are not kept\n",
-                 name.c_str());
+    ::unlink(pending_families_name_of(pool_name).c_str());
+    std::fprintf(stderr, "%s: %s: cannot be written (%s: %s); the pool was saved without its families\n",
+                 messages_program, name.c_str(), pending_families_name_of(pool_name).c_str(),
+                 std::strerror(error));
+}
+
+// A save stopped between its renames left the families under the second name. When they belong
+// to the pool file now on disk they take their own name (the next save's first step would
+// replace them); otherwise the pool was never replaced and they belong to no pool.
+void finish_interrupted_save(const char* name) {
+    const std::string pending = pending_families_name_of(name);
+    struct stat existing;
+    if (::lstat(pending.c_str(), &existing) != 0) return;
+    size_t length = 0;
+    const bool pool_read = read_whole_file(name, file_image, sizeof file_image, &length) == FileResultOK;
+    if (pool_read &&
+        read_families_named(pending, pool_bytes_hash(file_image, length), &families_read) ==
+            FamiliesFileMatches &&
+        std::rename(pending.c_str(), families_name_of(name).c_str()) == 0) {
+        sync_folder_of(name);
+        return;
+    }
+    ::unlink(pending.c_str());
+}
+
+// The pool file and its families file are replaced so that a load finds a matching pair at
+// every moment: the new families go in first under the second name the loader tries (the old
+// pair still matches), then the pool (the new pair matches through the second name), and last
+// the families take their own name.
+bool save_pool_and_families(const char* name, size_t length) {
+    const std::string pending = pending_families_name_of(name);
+    const size_t families_length =
+        write_families_image(pool_bytes_hash(file_image, length), families_bytes, sizeof families_bytes);
+    const int families_error = write_file_atomically(pending.c_str(), families_bytes, families_length);
+    if (write_file_atomically(name, file_image, length) != 0) {
+        if (families_error == 0) ::unlink(pending.c_str());
+        return false;
+    }
+    last_families_kept = families_error == 0;
+    if (!last_families_kept) {
+        report_families_not_kept(name, families_error);
+    } else if (std::rename(pending.c_str(), families_name_of(name).c_str()) == 0) {
+        sync_folder_of(name);
+    }
+    // A failed last rename leaves the new families under the second name, where loads find them.
+    return true;
 }
 
 // Lineages from the families file beside a pool file just loaded, when it belongs to it.
@@ -684,7 +823,7 @@ void adopt_families_beside(const char* pool_name, const uint8_t* pool_bytes, siz
         result = FamiliesFileOtherPool;
     last_families_result = result;
     if (result == FamiliesFileDamaged)
-        std::fprintf(stderr, "Brinemere: ignoring the damaged families file '%s'\n",
+        std::fprintf(stderr, "%s: ignoring the damaged families file '%s'\n", messages_program,
                      families_name_of(pool_name).c_str());
     if (result != FamiliesFileMatches) return;
     for (int s = 0; s < families_read.count; ++s) set_swimmer_lineage(s, families_read.lineage[s]);
@@ -745,10 +884,26 @@ FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna
 }
 
 bool save_pool_file(uint32_t Time, const char* name) {
+    remove_stale_save_temporaries(name);
+    finish_interrupted_save(name);
     const size_t length = write_pool_image(Time, file_image, sizeof file_image);
-    last_pool_result = write_file_atomically(name, file_image, length) ? FileResultOK : FileResultUnwritable;
-    if (last_pool_result == FileResultOK) save_families_beside(name, pool_bytes_hash(file_image, length));
+    last_families_kept = true;
+    last_pool_result = save_pool_and_families(name, length) ? FileResultOK : FileResultUnwritable;
     return last_pool_result == FileResultOK;
+}
+
+bool last_save_kept_families() {
+    return last_families_kept;
+}
+
+void set_file_messages_program(const char* program) {
+    messages_program = program;
+}
+
+void remove_stale_save_temporaries(const char* name) {
+    for (const std::string& file :
+         {std::string(name), families_name_of(name), pending_families_name_of(name)})
+        remove_dead_temporaries_of(file);
 }
 
 bool load_pool_file(uint32_t* Time, const char* name, bool* compatible) {
@@ -767,7 +922,8 @@ FileResult last_pool_file_result() {
 }
 
 bool save_swimmer_file(const dna_type* dna, const char* name) {
-    const bool saved = write_file_atomically(name, dna->gene, SWIMMER_FILE_BYTES);
+    remove_dead_temporaries_of(name);
+    const bool saved = write_file_atomically(name, dna->gene, SWIMMER_FILE_BYTES) == 0;
     last_swimmer_result = saved ? FileResultOK : FileResultUnwritable;
     return saved;
 }
@@ -882,15 +1038,14 @@ bool read_families_image(const uint8_t* bytes, size_t length, families_image_typ
     return true;
 }
 
+// A save stopped between its renames leaves the matching families under the second name.
 FamiliesFileResult read_families_file(const char* pool_name, const uint8_t* pool_bytes, size_t pool_length,
                                       families_image_type* image) {
-    size_t length = 0;
-    const FileResult result =
-        read_whole_file(families_name_of(pool_name).c_str(), families_bytes, sizeof families_bytes, &length);
-    if (result == FileResultMissing) return FamiliesFileMissing;
-    if (result != FileResultOK || !read_families_image(families_bytes, length, image))
-        return FamiliesFileDamaged;
-    return image->pool_hash == pool_bytes_hash(pool_bytes, pool_length) ? FamiliesFileMatches
-                                                                        : FamiliesFileOtherPool;
+    const uint64_t pool_hash = pool_bytes_hash(pool_bytes, pool_length);
+    const FamiliesFileResult result = read_families_named(families_name_of(pool_name), pool_hash, image);
+    if (result == FamiliesFileMatches) return result;
+    if (read_families_named(pending_families_name_of(pool_name), pool_hash, image) == FamiliesFileMatches)
+        return FamiliesFileMatches;
+    return result;
 }
 static_assert(sizeof(families_image_type::lineage) / sizeof(lineage_type) == MAX_SWIMMERS);

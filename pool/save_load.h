@@ -33,8 +33,17 @@ constexpr size_t pool_file_length(size_t n, size_t m) {
 constexpr size_t MAX_POOL_FILE_BYTES = pool_file_length(2000, 2000);
 
 // Saves the running pool to `name` (temporary file in the same folder, flushed, renamed over the
-// target). False when it failed; the previous file and the running pool are then untouched.
+// target) with its families file. False when the pool could not be saved; the previous files and
+// the running pool are then untouched.
 bool save_pool_file(uint32_t Time, const char* name);
+// Whether the last pool save that succeeded wrote the families file too; when it could not, the
+// pool was saved without them and one line on stderr said why.
+bool last_save_kept_families();
+// Removes the temporary files ("<file>.saving-<process>-<k>") that saves of `name` and of its
+// families file left behind in processes that no longer run. Every save does this first.
+void remove_stale_save_temporaries(const char* name);
+// The program named at the start of the lines the file layer writes on stderr.
+void set_file_messages_program(const char* program);
 // Loads a pool file. On success the pool, paddlets, food, pond, statistics, microscope, criterion
 // and *Time are the file's. On failure nothing changes; *compatible is false only when the file
 // has another version. last_pool_file_result() tells why.
@@ -74,6 +83,9 @@ FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna
 // paddlets in slot order, the next serial and a hash of the pool file's bytes, so that it is
 // used only with the very pool file it was written with. Ends with a checksum of its own bytes.
 constexpr const char* FAMILIES_FILE_SUFFIX = ".families";
+// A save puts the new families file under this name before it replaces the pool file, and a load
+// that finds no match under the first name tries it too.
+constexpr const char* FAMILIES_PENDING_SUFFIX = ".families.pending";
 constexpr size_t FAMILIES_FILE_HEADER_BYTES = 8 + 8 + 8 + 4;  // tag, pool hash, next serial, count
 constexpr size_t LINEAGE_RECORD_BYTES = 4 * 8 + 4;
 constexpr size_t families_file_length(size_t n) {
@@ -103,6 +115,7 @@ uint64_t pool_bytes_hash(const uint8_t* bytes, size_t length);
 size_t write_families_image(uint64_t pool_hash, uint8_t* bytes, size_t capacity);
 // Checks a families image whole (length, tag, checksum, serials); fills *image when sound.
 bool read_families_image(const uint8_t* bytes, size_t length, families_image_type* image);
-// Reads the families file beside `pool_name` and tells whether it belongs to these pool bytes.
+// Reads the families file beside `pool_name` (or, failing a match, the pending one) and tells
+// whether it belongs to these pool bytes.
 FamiliesFileResult read_families_file(const char* pool_name, const uint8_t* pool_bytes, size_t pool_length,
                                       families_image_type* image);

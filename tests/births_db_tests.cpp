@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,11 +70,16 @@ class BirthsDatabaseTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder); }
     std::string path(const std::string& name) const { return folder + "/" + name; }
-    int run_cli(const std::string& arguments) const {
-        const std::string command = "cd '" + folder + "' && '" BRINEMERE_CLI "' " + arguments +
-                                    " >/dev/null 2>cli_stderr.txt </dev/null";
+    // `limits`: shell commands run first in the same shell (ulimit), whose limits the tool inherits.
+    int run_cli(const std::string& arguments, const std::string& limits = "") const {
+        const std::string command = "cd '" + folder + "' && { " + limits + " '" BRINEMERE_CLI "' " +
+                                    arguments + " >/dev/null 2>cli_stderr.txt </dev/null; }";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string read_stderr() const {
+        std::ifstream in(path("cli_stderr.txt"));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::string folder;
 };
@@ -135,6 +141,41 @@ TEST_F(BirthsDatabaseTest, AnExistingFileIsRefusedUnlessAppending) {
     EXPECT_EQ(db.number("SELECT COUNT(DISTINCT run_id) FROM births"), 2);
     std::ofstream(path("not_a_database.sqlite")) << "just text, no database";
     EXPECT_EQ(run_cli("run --seed 5 --frames 100 --births-db not_a_database.sqlite --append"), 1);
+}
+
+// A genome that is not 1000 bytes is reported as damaged, not as missing; nothing is written.
+TEST_F(BirthsDatabaseTest, ADamagedGenomeIsReportedAsDamaged) {
+    ASSERT_EQ(run_cli("run --seed 5 --frames 100 --births-db b.sqlite"), 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("b.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE births SET genome = x'0102' WHERE serial = 4", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(run_cli("extract --births-db b.sqlite --serial 4 --out x.dna"), 1);
+    EXPECT_EQ(read_stderr(),
+              "brinemere-cli: b.sqlite: the genome of birth 4 is damaged (2 bytes where a genome "
+              "has 1000)\n");
+    EXPECT_EQ(run_cli("extract --births-db b.sqlite --serial 99999 --out x.dna"), 1);
+    EXPECT_NE(read_stderr().find("holds no birth of serial 99999"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("x.dna")));
+}
+
+// A database that cannot be written (here the file-size limit) says why, in one line, and is
+// never called "not a births database".
+TEST_F(BirthsDatabaseTest, AFailedWriteSaysWhyNotThatTheFileIsNoDatabase) {
+    for (const char* limit : {"8", "400"}) {
+        SCOPED_TRACE(limit);
+        fs::remove(path("b.sqlite"));
+        fs::remove(path("b.sqlite-wal"));
+        fs::remove(path("b.sqlite-shm"));
+        EXPECT_EQ(run_cli("run --seed 1 --frames 3000 --births-db b.sqlite",
+                          std::string("trap '' XFSZ; ulimit -f ") + limit + ";"),
+                  1);
+        const std::string said = read_stderr();
+        EXPECT_EQ(said.rfind("brinemere-cli: b.sqlite: cannot be written: ", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
 }
 
 TEST_F(BirthsDatabaseTest, RecordingChangesNothingInTheRun) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -118,9 +119,11 @@ class CliTest : public ::testing::Test {
 
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
-    cli_result run_cli(const std::string& arguments) const {
-        const std::string command = "cd " + shell_quoted(folder) + " && " + shell_quoted(BRINEMERE_CLI) +
-                                    " " + arguments + " >cli_stdout.txt 2>cli_stderr.txt </dev/null";
+    // `limits`: shell commands run first in the same shell (ulimit), whose limits the tool inherits.
+    cli_result run_cli(const std::string& arguments, const std::string& limits = "") const {
+        const std::string command = "cd " + shell_quoted(folder) + " && { " + limits + " " +
+                                    shell_quoted(BRINEMERE_CLI) + " " + arguments +
+                                    " >cli_stdout.txt 2>cli_stderr.txt </dev/null; }";
         const int status = std::system(command.c_str());
         cli_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(path("cli_stdout.txt")),
                           read_file(path("cli_stderr.txt"))};
@@ -182,6 +185,15 @@ TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
         EXPECT_TRUE(result.out.empty());
     }
     EXPECT_EQ(files_in_folder(), 0);
+}
+
+TEST_F(CliTest, AnUnknownCommandIsNamed) {
+    for (const char* command : {"fly", "inspekt"}) {
+        const cli_result result = run_cli(std::string(command) + " pool.brm");
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.err.rfind("brinemere-cli: unknown command '" + std::string(command) + "'", 0), 0u)
+            << result.err;
+    }
 }
 
 TEST_F(CliTest, HelpExitsWithZeroAndSaysPicturesDuringARunChangeIt) {
@@ -261,11 +273,122 @@ TEST_F(CliTest, UnusableGenomeFileGivesOneLineAndExitOne) {
     }
 }
 
-TEST_F(CliTest, UnwritableStatisticsFileStopsBeforeTheRun) {
-    const cli_result result = run_cli("run --seed 1 --frames 100 --stats-csv no_such_folder/stats.csv");
+// A file standing where a folder of an output must go is refused before the run, whatever the
+// output, with one line naming it; nothing is written.
+TEST_F(CliTest, UnwritableOutputStopsBeforeTheRun) {
+    write_file(path("blocker"), "x", 1);
+    const char* const outputs[] = {"--save blocker/a/p.brm",
+                                   "--stats-csv blocker/stats.csv",
+                                   "--traits-csv blocker/t.csv",
+                                   "--births-db blocker/b.sqlite",
+                                   "--snapshot blocker/a/pool.png",
+                                   "--graph blocker/graph.png",
+                                   "--every 10 --frames-dir blocker/lapse"};
+    for (const char* output : outputs) {
+        SCOPED_TRACE(output);
+        const cli_result result = run_cli(std::string("run --seed 1 --frames 100 ") + output);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, "brinemere-cli: blocker: cannot be created: not a folder\n");
+        EXPECT_EQ(files_in_folder(), 1);
+    }
+}
+
+// One rule for every output: missing folders are created.
+TEST_F(CliTest, EveryOutputCreatesItsMissingFolders) {
+    const cli_result result = run_cli(
+        "run --seed 1 --frames 100 --save a/b/p.brm --stats-csv c/d/s.csv --traits-csv e/t.csv --births-db "
+        "f/g/b.sqlite --snapshot h/i/pool.png --graph j/graph.png --every 100 --frames-dir k/l");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    for (const char* file : {"a/b/p.brm", "a/b/p.brm.families", "c/d/s.csv", "e/t.csv", "f/g/b.sqlite",
+                             "h/i/pool.png", "j/graph.png", "k/l/frame_000001.png"})
+        EXPECT_TRUE(fs::is_regular_file(path(file))) << file;
+    const cli_result extracted = run_cli("extract a/b/p.brm --slot 0 --out m/n/one.dna");
+    ASSERT_EQ(extracted.exit_code, 0) << extracted.err;
+    EXPECT_EQ(fs::file_size(path("m/n/one.dna")), 1000u);
+}
+
+// A write that fails during the run (here the file-size limit; a full disk fails the same way)
+// ends the run at once with exit 1 and one line giving the reason; the CSV file keeps only whole
+// rows. The pictures every 500 frames show where the run stopped; the pool is never saved.
+TEST_F(CliTest, AFailedCsvWriteStopsTheRunAndKeepsWholeRows) {
+    for (const char* option : {"--stats-csv", "--traits-csv"}) {
+        SCOPED_TRACE(option);
+        fs::remove_all(path("lapse"));
+        const cli_result result =
+            run_cli(std::string("run --seed 1 --frames 20000 --save never.brm --every 500 --frames-dir lapse "
+                                "--size 8x8 ") +
+                        option + " rows.csv",
+                    "trap '' XFSZ; ulimit -f 2;");
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, "brinemere-cli: rows.csv: could not be written (the rows before are whole): " +
+                                  std::string(std::strerror(EFBIG)) + "\n");
+        const std::string rows = read_file(path("rows.csv"));
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back(), '\n');
+        const std::vector<std::string> lines = split(rows, '\n');
+        const size_t fields = split(lines[0], ',').size();
+        for (const std::string& line : lines) EXPECT_EQ(split(line, ',').size(), fields) << line;
+        // The file stopped short of the limit, so the run stopped at its first failed row.
+        const uint64_t last_row_time = lines.size() > 1 ? std::stoull(lines.back()) : 0;
+        const auto pictures = std::distance(fs::directory_iterator(path("lapse")), fs::directory_iterator());
+        EXPECT_LE(pictures, static_cast<long>((last_row_time + 100) / 500));
+        EXPECT_LT(last_row_time, 20000u);
+        EXPECT_FALSE(fs::exists(path("never.brm")));
+    }
+}
+
+// libpng's own error line is not printed beside the tool's line naming the file.
+TEST_F(CliTest, AFailedPictureWriteIsOneLine) {
+    const cli_result result =
+        run_cli("run --seed 1 --frames 100 --every 100 --frames-dir lapse", "trap '' XFSZ; ulimit -f 2;");
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find("no_such_folder/stats.csv"), std::string::npos);
-    EXPECT_EQ(files_in_folder(), 0);
+    EXPECT_EQ(result.err, "brinemere-cli: lapse/frame_000001.png: cannot be written: " +
+                              std::string(std::strerror(EFBIG)) + "\n");
+}
+
+// A named pipe in place of an input never holds the tool: one line and exit 1.
+TEST_F(CliTest, NamedPipesAreRefusedWithOneLine) {
+    ASSERT_EQ(run_cli("run --seed 3 --save good.brm").exit_code, 0);
+    ASSERT_EQ(run_cli("run --seed 3 --save pair.brm").exit_code, 0);
+    fs::remove(path("pair.brm.families"));
+    for (const char* pipe : {"pipe.brm", "pipe.dna", "pair.brm.families", "pipe.sqlite"})
+        ASSERT_EQ(mkfifo(path(pipe).c_str(), 0600), 0) << pipe;
+    struct pipe_case {
+        const char* command;
+        const char* named;
+    };
+    const pipe_case cases[] = {
+        {"inspect pipe.brm", "pipe.brm"},
+        {"run --load pipe.brm", "pipe.brm"},
+        {"extract pipe.brm --slot 0 --out x.dna", "pipe.brm"},
+        {"grow pipe.dna", "pipe.dna"},
+        {"inspect pair.brm", "pair.brm.families"},
+        {"run --load pair.brm --frames 10", "pair.brm.families"},
+        {"run --births-db pipe.sqlite --append", "pipe.sqlite"},
+        {"extract --births-db pipe.sqlite --serial 1 --out x.dna", "pipe.sqlite"},
+    };
+    for (const pipe_case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // A tool that blocked would be ended by the timeout and fail the exit-code check.
+        const cli_result result = run_cli(c.command, "timeout 60");
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err,
+                  "brinemere-cli: " + std::string(c.named) + ": cannot be read: not a regular file\n");
+        EXPECT_FALSE(fs::exists(path("x.dna")));
+    }
+}
+
+// The pool is saved, but its families file cannot be: exit 1 with the tool's own prefix.
+TEST_F(CliTest, AFamiliesFileThatCannotBeWrittenIsAnError) {
+    fs::create_directory(path("out.brm.families.pending"));
+    const cli_result result = run_cli("run --seed 1 --frames 10 --save out.brm");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(result.err.rfind("brinemere-cli: out.brm.families: cannot be written", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("saved without its families"), std::string::npos) << result.err;
+    fs::remove(path("out.brm.families.pending"));
+    EXPECT_FALSE(fs::exists(path("out.brm.families")));
+    EXPECT_EQ(run_cli("inspect out.brm").exit_code, 0);
 }
 
 // A save renames a finished file over its target, so a folder or a link there is refused

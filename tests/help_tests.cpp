@@ -117,6 +117,9 @@ TEST(HelpPages, HeadingsAsTheyStandAndPageOneALineLower) {
     EXPECT_NEAR(0.27f, last[0].y, 1e-5);
     EXPECT_NEAR(0.23f, last[1].y, 1e-5);
     EXPECT_NE(nullptr, std::strstr(last[1].text, "Brinemere project"));
+    // Both credit lines are body lines, black as every body line.
+    EXPECT_EQ(0, last[0].color);
+    EXPECT_EQ(0, last[1].color);
 }
 
 // Page 10 describes the indicators as the paddlets are drawn: the genital line only while a

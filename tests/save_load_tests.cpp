@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,13 +38,39 @@ namespace {
 namespace fs = std::filesystem;
 
 // The test binary links with --wrap=rename: while renames_fail is set, every rename the file
-// layer asks for fails as on a file system that refuses it.
+// layer asks for fails as on a file system that refuses it; when renames_before_kill reaches 0,
+// the process ends on the spot at its next rename, as under kill -9.
 bool renames_fail = false;
+int renames_before_kill = -1;
 extern "C" int __real_rename(const char* from, const char* to);
 extern "C" int __wrap_rename(const char* from, const char* to) {
+    if (renames_before_kill == 0) _exit(0);
+    if (renames_before_kill > 0) --renames_before_kill;
     if (!renames_fail) return __real_rename(from, to);
     errno = EROFS;
     return -1;
+}
+
+// Saves in a child process that is killed just before its rename number `renames` (from 0).
+void save_killed_before_rename(int renames, uint32_t Time, const std::string& name) {
+    const pid_t child = fork();
+    if (child == 0) {
+        renames_before_kill = renames;
+        save_pool_file(Time, name.c_str());
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
 }
 
 uint32_t u32_at(const bytes_type& b, size_t at) {
@@ -482,6 +509,163 @@ TEST_F(SaveLoadTest, AFailedRenameLeavesTheDamagedFileWhereItWas) {
     EXPECT_FALSE(fs::exists(name + ".damaged-1"));
 }
 
+// Each save starts by removing the temporary files of this pool's earlier saves whose process
+// has ended; a running process's temporaries and every other file stay.
+TEST_F(SaveLoadTest, SavesRemoveTheTemporariesOfEndedProcessesOnly) {
+    const std::string ended = std::to_string(ended_process());
+    const std::string running = std::to_string(getpid());
+    const std::vector<std::string> removed = {"pool_1.brm.saving-" + ended + "-0",
+                                              "pool_1.brm.families.saving-" + ended + "-3",
+                                              "pool_1.brm.families.pending.saving-" + ended + "-0"};
+    const std::vector<std::string> kept = {
+        "pool_1.brm.saving-" + running + "-7", "pool_1.brm.saving-1-0",
+        "pool_2.brm.saving-" + ended + "-0",   "pool_1.brm.saving-" + ended,
+        "pool_1.brm.saving-" + ended + "-0x",  "pool_1.brm.saving--" + ended + "-0",
+        "pool_1.brm.saving-+" + ended + "-0",  "xpool_1.brm.saving-" + ended + "-0"};
+    for (const std::string& name : removed) write_bytes(path(name.c_str()), {1});
+    for (const std::string& name : kept) write_bytes(path(name.c_str()), {2});
+    ASSERT_TRUE(save_pool_file(1, path("pool_1.brm").c_str()));
+    for (const std::string& name : removed) EXPECT_FALSE(fs::exists(path(name.c_str()))) << name;
+    for (const std::string& name : kept) EXPECT_EQ(read_bytes(path(name.c_str())), bytes_type{2}) << name;
+}
+
+// The pool file and its families file are replaced one after the other. Saves killed before
+// each of their renames, also one after another, always leave a pool file whose families load
+// with it: the Time of the pool on disk tells which save it is, and slot 0's serial must be that
+// save's.
+TEST_F(SaveLoadTest, ASaveKilledAtAnyStepLeavesAPoolAndFamiliesThatMatch) {
+    const std::string target = path("pool_1.brm");
+    set_next_birth_serial(5000);
+    const auto mark_save = [](int i) {
+        set_swimmer_lineage(0, {uint64_t(1000 + i), 0, 0, uint64_t(1000 + i), 0});
+    };
+    mark_save(0);
+    ASSERT_TRUE(save_pool_file(100, target.c_str()));
+    uint32_t on_disk = 100;
+    int kept_old = 0, took_new = 0;
+    const int kills[] = {0, 1, 2, 0, 1, 2, 2, 3, 2, 2, 1, -1};
+    for (int i = 1; i <= static_cast<int>(std::size(kills)); ++i) {
+        const int kill = kills[i - 1];
+        SCOPED_TRACE("save " + std::to_string(i) + " killed before rename " + std::to_string(kill));
+        mark_save(i);
+        const uint32_t Time = 100 + static_cast<uint32_t>(i);
+        if (kill < 0)
+            ASSERT_TRUE(save_pool_file(Time, target.c_str()));
+        else
+            save_killed_before_rename(kill, Time, target);
+        uint32_t loaded = 0;
+        bool compatible = true;
+        ASSERT_TRUE(load_pool_file(&loaded, target.c_str(), &compatible));
+        ASSERT_TRUE(loaded == on_disk || loaded == Time) << loaded;
+        (loaded == Time ? took_new : kept_old) += 1;
+        on_disk = loaded;
+        EXPECT_EQ(last_families_file_result(), FamiliesFileMatches);
+        EXPECT_EQ(get_swimmer_lineage(0).serial, 1000 + (loaded - 100));
+    }
+    EXPECT_GE(kept_old, 3);
+    EXPECT_GE(took_new, 3);
+    // The last, whole save leaves the pair and nothing else.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"pool_1.brm", "pool_1.brm.families"}));
+}
+
+// A named pipe (or anything else that is not a regular file) is refused at once instead of
+// waiting for a writer; in place of a families file it is ignored as a damaged one.
+TEST_F(SaveLoadTest, NamedPipesAreRefusedWithoutWaitingForAWriter) {
+    ASSERT_EQ(mkfifo(path("pipe.brm").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(path("pipe.dna").c_str(), 0600), 0);
+    const bytes_type running = pool_image(9);
+    uint32_t Time = 9;
+    bool compatible = true;
+    EXPECT_FALSE(load_pool_file(&Time, path("pipe.brm").c_str(), &compatible));
+    EXPECT_EQ(last_pool_file_result(), FileResultUnreadable);
+    EXPECT_TRUE(compatible);
+    EXPECT_EQ(pool_image(9), running);
+    dna_type dna{};
+    EXPECT_FALSE(load_swimmer_file(&dna, path("pipe.dna").c_str()));
+    EXPECT_EQ(last_swimmer_file_result(), FileResultUnreadable);
+
+    ASSERT_TRUE(save_pool_file(9, path("pool_1.brm").c_str()));
+    fs::remove(path("pool_1.brm.families"));
+    ASSERT_EQ(mkfifo(path("pool_1.brm.families").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(last_families_file_result(), FamiliesFileDamaged);
+    EXPECT_NE(said.find("damaged families file"), std::string::npos) << said;
+}
+
+// The efficiency references are not in the file; a load takes them from the loaded paddlets,
+// not from whatever the slots held before, so the first measurement counts from the load.
+TEST_F(SaveLoadTest, ALoadTakesTheEfficiencyReferencesFromTheLoadedPaddlets) {
+    uint32_t Time = 0;
+    run_frames(150, &Time);
+    ASSERT_TRUE(save_pool_file(Time, path("pool_1.brm").c_str()));
+    run_frames(250, &Time);
+    bool compatible = true;
+    ASSERT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible));
+    const int n = get_number_of_swimmers();
+    ASSERT_GT(n, 0);
+    for (int s = 0; s < n; ++s) {
+        swimmer_type sw;
+        get_swimmer_data(s, &sw);
+        vector_2D_type position;
+        float energy = 0.0f;
+        get_energy_efficiency_reference(s, &position, &energy);
+        EXPECT_EQ(position.x, sw.position.x) << s;
+        EXPECT_EQ(position.y, sw.position.y) << s;
+        EXPECT_EQ(energy, sw.energy) << s;
+    }
+}
+
+// The pool image with every efficiency figure zeroed: each paddlet's and the statistics series.
+bytes_type without_efficiency(bytes_type image) {
+    const size_t n = u32_at(image, 12);
+    for (size_t s = 0; s < n; ++s) put_u32(image, POOL_FILE_HEADER_BYTES + SWIMMER_RECORD_BYTES * s + 52, 0);
+    const size_t m = u32_at(image, POOL_FILE_HEADER_BYTES + SWIMMER_RECORD_BYTES * n);
+    const size_t statistics =
+        POOL_FILE_HEADER_BYTES + SWIMMER_RECORD_BYTES * n + 4 + FOOD_BIT_RECORD_BYTES * m + POND_RECORD_BYTES;
+    for (size_t k = 0; k < STATS_HISTORY_LENGTH; ++k) put_u32(image, statistics + 8040 + 4 * k, 0);
+    return image;
+}
+
+// A loaded run with the references taken at the load and the same run with the references the
+// slots held before: only the efficiency figures differ; positions, energies, births, deaths,
+// food and pond are the same to the byte. Both load over the same earlier run, since brains keep
+// the saved slot numbers and so see what the earlier run left in the free slots.
+TEST_F(SaveLoadTest, TheReferencesTakenAtALoadChangeOnlyTheEfficiencyFigures) {
+    uint32_t Time = 0;
+    run_frames(400, &Time);
+    ASSERT_TRUE(save_pool_file(Time, path("pool_1.brm").c_str()));
+    static vector_2D_type earlier_position[MAX_SWIMMERS];
+    static float earlier_energy[MAX_SWIMMERS];
+    const auto loaded_run = [&](bool references_from_the_load, uint64_t* births) {
+        start_file_test_world();
+        uint32_t t = 0;
+        run_frames(500, &t);
+        for (int s = 0; s < MAX_SWIMMERS; ++s)
+            get_energy_efficiency_reference(s, &earlier_position[s], &earlier_energy[s]);
+        bool compatible = true;
+        EXPECT_TRUE(load_pool_file(&t, path("pool_1.brm").c_str(), &compatible));
+        if (!references_from_the_load)
+            for (int s = 0; s < MAX_SWIMMERS; ++s)
+                set_energy_efficiency_reference(s, earlier_position[s], earlier_energy[s]);
+        const uint64_t first_serial = get_next_birth_serial();
+        run_frames(2000, &t);
+        *births = get_next_birth_serial() - first_serial;
+        return pool_image(t);
+    };
+    uint64_t births_mended = 0, births_earlier = 0;
+    const bytes_type mended = loaded_run(true, &births_mended);
+    const bytes_type earlier = loaded_run(false, &births_earlier);
+    EXPECT_GT(births_mended, 0u);
+    EXPECT_EQ(births_mended, births_earlier);
+    EXPECT_NE(mended, earlier);
+    EXPECT_EQ(without_efficiency(mended), without_efficiency(earlier));
+}
+
 unsigned long fixed_clock_reading() {
     return 123456;
 }
@@ -500,7 +684,12 @@ class AutosaveTest : public SaveLoadTest {
 };
 
 TEST_F(AutosaveTest, ExitSavesThePoolAndTheNextStartGoesOnFromIt) {
+    // A save killed in an earlier run left its temporary file: start-up removes it.
+    const std::string left_by_a_kill =
+        path("recent_pool_version_4.brm.saving-") + std::to_string(ended_process()) + "-0";
+    write_bytes(left_by_a_kill, {1, 2, 3});
     start(path("recent_pool_version_4.brm"));
+    EXPECT_FALSE(fs::exists(left_by_a_kill));
     for (int i = 0; i < 120; ++i) compute();
     const bytes_type at_exit = pool_image(get_time());
     terminate();

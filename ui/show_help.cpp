@@ -245,8 +245,7 @@ int help_page_lines(int page, float panel_left, float panel_top, help_line_type*
                                      heading_steps + 1 + i);
                 break;
             case HelpPageFootCredit:
-                lines[n++] = line_at(p.body[i], i == 0 ? HEADING_COLOR : BODY_COLOR, x0, y0,
-                                     FOOT_CREDIT_FIRST_STEP + i);
+                lines[n++] = line_at(p.body[i], BODY_COLOR, x0, y0, FOOT_CREDIT_FIRST_STEP + i);
                 break;
         }
     }
