@@ -15,13 +15,13 @@
 #include "graphics/Zel_png.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
+#include "pool/save_load.h"
 #include "tests/panel_test_support.h"
 #include "ui/control_input.h"
 #include "ui/interface.h"
 #include "ui/run_state.h"
 #include "ui/show_interface.h"
 #include "view/show_swimmers.h"
-#include "pool/save_load.h"
 
 namespace {
 
