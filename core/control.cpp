@@ -45,6 +45,8 @@ uint32_t tick_count = 0;
 paddlet_trail_type paddlet_trail;
 control_clock_sources clock_sources = default_clock_sources();
 int speed_index = 0;
+int steps_of_last_frame = 0;
+int steps_of_next_frame = -1;  // -1: the speed decides
 int64_t startup_random_draws = -1;
 const char* autosave_file_name = AUTOSAVE_FILE_NAME;
 const char* startup_pool_file_name = nullptr;
@@ -183,6 +185,12 @@ void fill_frame_budget() {
 // one step as at 1x: its statistics and the selection's hand-off still run once.
 void compute_simulation_steps() {
     const int speed = SPEEDS[speed_index];
+    if (steps_of_next_frame >= 0) {
+        const int steps = steps_of_next_frame;
+        steps_of_next_frame = -1;
+        for (int i = 0; i < steps; ++i) compute_simulation_step();
+        return;
+    }
     if (!simulation_running) {
         compute_simulation_step();
         return;
@@ -255,11 +263,13 @@ void compute() {
     Zel_compute_mouse();
     compute_mouse_triggered_events();
     compute_interface();
+    steps_of_last_frame = 0;
     compute_simulation_steps();
     keepFrameDurationBelowLimit();
 }
 
 void compute_simulation_step() {
+    ++steps_of_last_frame;
     if (simulation_running) {
         Time += 1;
         compute_microscope();
@@ -273,6 +283,14 @@ void compute_simulation_step() {
 
 int simulation_speed() {
     return SPEEDS[speed_index];
+}
+
+int simulation_steps_of_last_frame() {
+    return steps_of_last_frame;
+}
+
+void set_simulation_steps_of_next_frame(int steps) {
+    steps_of_next_frame = steps;
 }
 
 void faster_simulation() {

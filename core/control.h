@@ -76,6 +76,11 @@ constexpr int SPEED_MAX = 0;
 constexpr int MAX_SPEED_FRAME_LIMIT = 1000;
 // Simulation frames per drawn frame at the current speed: 1, 2, 4, 8, 16, 32, or SPEED_MAX.
 int simulation_speed();
+// Simulation steps the last compute() made; a session recording keeps them with every drawn frame.
+int simulation_steps_of_last_frame();
+// The next compute() makes exactly `steps` simulation steps whatever the speed: a replay repeats
+// a recorded frame, whose count at max depended on the clock.
+void set_simulation_steps_of_next_frame(int steps);
 // One speed up or down; nothing beyond max or below 1x.
 void faster_simulation();
 void slower_simulation();
