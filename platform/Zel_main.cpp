@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 
 #include "core/control.h"
 #include "graphics/Zel_graphics_library.h"
@@ -56,6 +58,7 @@ struct shell_type {
     bool replaying;              // a replay is showing and the user's input only ends it
     bool session_over;           // the replay has no frame left; the pool runs on
     bool swallow_release;        // the click that ended a replay does not reach the pool
+    std::string screenshot;      // in the folder the program started in, even during a replay
 };
 
 shell_type shell;
@@ -244,9 +247,10 @@ void close_window() {
 // finds it whole. The line on stderr gives the pool's clock and the drawn frames so far, so a
 // test can tell how far the pool ran between two pictures without timing anything.
 void write_screenshot() {
-    constexpr const char* PARTIAL = "brinemere_screenshot.png.partial";
-    if (!Zel_write_back_buffer_png(PARTIAL) || std::rename(PARTIAL, SCREENSHOT) != 0) {
-        std::remove(PARTIAL);
+    const std::string partial = shell.screenshot + ".partial";
+    if (!Zel_write_back_buffer_png(partial.c_str()) ||
+        std::rename(partial.c_str(), shell.screenshot.c_str()) != 0) {
+        std::remove(partial.c_str());
         std::fprintf(stderr, "brinemere: no screenshot written\n");
         return;
     }
@@ -332,6 +336,8 @@ int Zel_main(Zel_main_options options) {
     std::signal(SIGUSR1, request_screenshot);
     shell.client = Zel_window{0, 0, present_frame, nullptr};
     read_client_size(&shell.client.client_width, &shell.client.client_height);
+    std::error_code error;
+    shell.screenshot = std::filesystem::absolute(SCREENSHOT, error).string();
     if (!start(options)) {
         close_window();
         return 1;
