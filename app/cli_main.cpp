@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "app/births_database.h"
+#include "app/cli_replay.h"
 #include "driver/control.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
@@ -1001,11 +1003,50 @@ int main(int argc, char** argv) {
     CLI::App* inspect = app.add_subcommand("inspect", "Print a JSON summary of a pool file.");
     inspect->add_option("FILE", pool_file, "Pool file (.brm)")->required()->check(FILE_NAME);
 
+    replay_options_type replay_options;
+    CLI::App* replay = app.add_subcommand(
+        "replay", "Replay a session recorded with 'brinemere --record': the same frames, inputs and pool.");
+    replay->add_option("SESSION", replay_options.session, "Session file")->required()->check(FILE_NAME);
+    CLI::Option* replay_frames_dir =
+        replay
+            ->add_option(
+                "--frames-dir", replay_options.frames_dir,
+                "Write the window as it was after every --every drawn frames (frame_000001.png, ...)")
+            ->check(FILE_NAME);
+    replay->add_option("--every", replay_options.every, "Drawn frames between two pictures of --frames-dir")
+        ->transform(WHOLE_NUMBER)
+        ->check(CLI::Range(uint64_t{1}, UINT64_MAX))
+        ->needs(replay_frames_dir);
+    replay_frames_dir->needs("--every");
+    CLI::Option* replay_snapshot =
+        replay
+            ->add_option(
+                "--snapshot", replay_options.snapshot,
+                "Write the window as it was after the last drawn frame (or --snapshot-at-frame N) as PNG")
+            ->check(FILE_NAME);
+    CLI::Option* snapshot_frame =
+        replay
+            ->add_option("--snapshot-at-frame", replay_options.snapshot_at_frame,
+                         "The snapshot after this many drawn frames, as the app's screenshot then")
+            ->check(CLI::Range(0L, LONG_MAX))
+            ->needs(replay_snapshot);
+    std::string replay_size;
+    replay
+        ->add_option("--size", replay_size,
+                     "Draw the snapshot afresh at this size after the replay and --save (default: the "
+                     "window's own last frame)")
+        ->check(PICTURE_SIZE)
+        ->needs(replay_snapshot)
+        ->excludes(snapshot_frame);
+    replay->add_option("--save", replay_options.save, "Write the pool the session ends with")
+        ->check(FILE_NAME);
+
     // The parser would only say that a command is required.
     if (argc > 1 && argv[1][0] != '-' &&
         app.get_subcommands([&](const CLI::App* command) { return command->get_name() == argv[1]; })
             .empty()) {
-        std::fprintf(stderr, "%s: unknown command '%s' (the commands are run, grow, extract and inspect)\n%s",
+        std::fprintf(stderr,
+                     "%s: unknown command '%s' (the commands are run, grow, extract, inspect and replay)\n%s",
                      PROGRAM, argv[1], app.help().c_str());
         return EXIT_USAGE;
     }
@@ -1021,6 +1062,11 @@ int main(int argc, char** argv) {
         if (!picture_size.empty())
             std::sscanf(picture_size.c_str(), "%dx%d", &run_options.width, &run_options.height);
         return run_command(run_options);
+    }
+    if (*replay) {
+        if (!replay_size.empty())
+            std::sscanf(replay_size.c_str(), "%dx%d", &replay_options.width, &replay_options.height);
+        return replay_command(replay_options);
     }
     if (*grow) return grow_command(genome_file);
     if (*extract) {

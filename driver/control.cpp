@@ -41,6 +41,8 @@ constexpr double READOUT_BASELINE = 0.02;
 
 uint32_t tick_count = 0;
 control_clock_sources clock_sources = default_clock_sources();
+int steps_of_last_frame = 0;
+int steps_of_next_frame = -1;  // -1: the speed decides
 int64_t startup_random_draws = -1;
 const char* autosave_file_name = AUTOSAVE_FILE_NAME;
 const char* startup_pool_file_name = nullptr;
@@ -168,6 +170,12 @@ void fill_frame_budget() {
 // one step as at 1x: its statistics and the selection's hand-off still run once.
 void compute_simulation_steps() {
     const int speed = simulation_speed();
+    if (steps_of_next_frame >= 0) {
+        const int steps = steps_of_next_frame;
+        steps_of_next_frame = -1;
+        for (int i = 0; i < steps; ++i) compute_simulation_step();
+        return;
+    }
     if (!get_simulation_running()) {
         compute_simulation_step();
         return;
@@ -268,11 +276,13 @@ void compute() {
     Zel_compute_mouse();
     compute_mouse_triggered_events();
     compute_interface();
+    steps_of_last_frame = 0;
     compute_simulation_steps();
     keepFrameDurationBelowLimit();
 }
 
 void compute_simulation_step() {
+    ++steps_of_last_frame;
     if (get_simulation_running()) {
         set_time(get_time() + 1);
         compute_microscope();
@@ -282,6 +292,14 @@ void compute_simulation_step() {
     }
     compute_statistics(get_time());
     hand_selection_to_paddlet_panel();
+}
+
+int simulation_steps_of_last_frame() {
+    return steps_of_last_frame;
+}
+
+void set_simulation_steps_of_next_frame(int steps) {
+    steps_of_next_frame = steps;
 }
 
 // Drawn in the panels' projection, where the unit square fills the window.

@@ -64,6 +64,11 @@ void resize_screen(Zel_window* window);
 // Saves the pool to the autosave file and shuts graphics down; false when the pool could not
 // be saved (the previous file, or an unusable one that could not be set aside, is kept).
 bool terminate();
+// Simulation steps the last compute() made; a session recording keeps them with every drawn frame.
+int simulation_steps_of_last_frame();
+// The next compute() makes exactly `steps` simulation steps whatever the speed: a replay repeats
+// a recorded frame, whose count at max depended on the clock.
+void set_simulation_steps_of_next_frame(int steps);
 // The speed, such as "4x" or "max", in the lower left corner, drawn only above 1x.
 void show_speed_readout();
 

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the fuzz targets: a few sound pool files (varied brain states,
 // diets and attraction criteria, an empty pool), a few paddlet genomes, and families files of
-// the start pool (founders only, and a made-up family tree).
-//   make_seed_corpus POOL_FOLDER PADDLET_FOLDER FAMILIES_FOLDER
+// the start pool (founders only, and a made-up family tree), and a session file with a copy of
+// a small pool file and every kind of event.
+//   make_seed_corpus POOL_FOLDER PADDLET_FOLDER FAMILIES_FOLDER SESSION_FOLDER
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "pool/save_load.h"
+#include "session/session_file.h"
 #include "world/food.h"
 
 namespace {
@@ -80,11 +82,32 @@ void make_up_family_tree() {
     set_next_birth_serial(500);
 }
 
+// A short session: a head with one copied file and one missing, every kind of event, frames
+// and the end line.
+bool write_session_seed(const std::string& folder, const char* name) {
+    std::string problem;
+    if (!open_session_writer((folder + "/" + name).c_str(), &problem)) return false;
+    write_session_head(1234567, 484, 461);
+    const uint8_t bytes[] = {4, 0, 0, 0, 7, 0, 0, 0, 1, 2, 3};
+    write_session_file_copy("recent_pool_version_4.brm", true, bytes, sizeof bytes);
+    write_session_file_copy("recent_pool_version_4.brm.families", false, nullptr, 0);
+    write_session_start();
+    const session_event_type events[] = {
+        {SessionMouseMove, 100, 200, 0},    {SessionMousePress, 0, 100, 200}, {SessionFrame, 1, 0, 0},
+        {SessionMouseRelease, 0, 104, 190}, {SessionKey, 0xDD, 0, 0},         {SessionFrame, 2, 0, 0},
+        {SessionResize, 600, 400, 0},       {SessionRedraw, 0, 0, 0},         {SessionFrame, 2, 0, 0},
+    };
+    for (const session_event_type& e : events) write_session_event(e);
+    write_session_file_copy("paddlet_1.dna", true, bytes, sizeof bytes);
+    return close_session_writer();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s POOL_FOLDER PADDLET_FOLDER FAMILIES_FOLDER\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s POOL_FOLDER PADDLET_FOLDER FAMILIES_FOLDER SESSION_FOLDER\n",
+                     argv[0]);
         return 2;
     }
     const std::string pools = argv[1];
@@ -138,5 +161,6 @@ int main(int argc, char** argv) {
     written = write_file(paddlets + "/random.dna", dna.gene, NUM_GENES) && written;
     get_froggy_genes(&dna);
     written = write_file(paddlets + "/froggy.dna", dna.gene, NUM_GENES) && written;
+    written = write_session_seed(argv[4], "short.session") && written;
     return written ? 0 : 1;
 }

@@ -11,20 +11,23 @@ build=build-fuzz
 clang_version=${CLANG_VERSION:-14}
 CC=clang-$clang_version CXX=clang++-$clang_version cmake -S . -B "$build" -G Ninja -DBRINEMERE_FUZZ=ON -DBRINEMERE_TESTS=OFF \
     -DBRINEMERE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_pool_loader fuzz_paddlet_loader fuzz_families_loader make_seed_corpus
+cmake --build "$build" -j "$(nproc)" --target fuzz_pool_loader fuzz_paddlet_loader fuzz_families_loader \
+    fuzz_session_reader make_seed_corpus
 
 run=$build/fuzz-run
 rm -rf "$run"
 mkdir -p "$run/artifacts"
-for target in pool paddlet families; do mkdir -p "$run/$target-seeds" "$run/$target-corpus"; done
-"$build/fuzz/make_seed_corpus" "$run/pool-seeds" "$run/paddlet-seeds" "$run/families-seeds"
+for target in pool paddlet families session; do mkdir -p "$run/$target-seeds" "$run/$target-corpus"; done
+"$build/fuzz/make_seed_corpus" "$run/pool-seeds" "$run/paddlet-seeds" "$run/families-seeds" "$run/session-seeds"
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
-for target in pool paddlet families; do
-    echo "== fuzz_${target}_loader for ${seconds} s"
-    if ! "$build/fuzz/fuzz_${target}_loader" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+for target in pool paddlet families session; do
+    program=fuzz_${target}_loader
+    [ "$target" = session ] && program=fuzz_session_reader
+    echo "== $program for ${seconds} s"
+    if ! "$build/fuzz/$program" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$run/artifacts/$target-" "$run/$target-corpus" "$run/$target-seeds" \
         >"$run/$target.log" 2>&1; then
         status=1

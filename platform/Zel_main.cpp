@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
@@ -19,6 +21,9 @@
 #include "platform/Zel_keys.h"
 #include "pool/file_result.h"
 #include "pool/save_load.h"
+#include "session/session_file.h"
+#include "session/session_record.h"
+#include "session/session_replay.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
 #include "ui/window_size.h"
@@ -50,9 +55,14 @@ struct shell_type {
     int texture_height;
     Zel_window client;
     unsigned long drawn_frames;  // frames computed and drawn since start-up
+    bool replaying;              // a replay is showing and the user's input only ends it
+    bool session_over;           // the replay has no frame left; the pool runs on
+    bool swallow_release;        // the click that ended a replay does not reach the pool
+    std::string screenshot;      // in the folder the program started in, even during a replay
 };
 
 shell_type shell;
+session_type replayed_session;
 
 // Recreates the texture only when the buffer's size changes.
 bool fit_texture(int width, int height) {
@@ -108,32 +118,14 @@ void handle_window_event(const SDL_WindowEvent& event) {
     int width = 0, height = 0;
     read_client_size(&width, &height);
     if (width == shell.client.client_width && height == shell.client.client_height) return;
-    shell.client.client_width = width;
-    shell.client.client_height = height;
-    resize_screen(&shell.client);
-    show_graphics(&shell.client);
+    deliver_resize(&shell.client, width, height);
+    deliver_redraw(&shell.client);
 }
 
 void handle_key(const SDL_KeyboardEvent& event) {
     const unsigned short k = Zel_virtual_key_code(event.keysym.sym);
     if (k == 0) return;
-    press_key(k);  // key repeats arrive as further presses
-    switch (k) {
-        case KEY_LEFT:
-            press_left_arrow_key();
-            break;
-        case KEY_UP:
-            press_up_arrow_key();
-            break;
-        case KEY_RIGHT:
-            press_right_arrow_key();
-            break;
-        case KEY_DOWN:
-            press_down_arrow_key();
-            break;
-        default:
-            break;
-    }
+    deliver_key(k);  // key repeats arrive as further presses
 }
 
 void handle_mouse_button(const SDL_MouseButtonEvent& event) {
@@ -142,14 +134,51 @@ void handle_mouse_button(const SDL_MouseButtonEvent& event) {
     int x = 0, y = 0;
     to_buffer_pixels(event.x, event.y, &x, &y);
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-        press_mouse_button(which, x, y);
+        deliver_mouse_press(which, x, y);
+    } else if (shell.swallow_release) {
+        shell.swallow_release = false;
     } else {
-        release_mouse_button(which, x, y);
+        deliver_mouse_release(which, x, y);
     }
+}
+
+// The replay's working folder gives way to the user's, and the window's own size to the pool.
+void hand_over_replayed_pool() {
+    shell.replaying = false;
+    leave_replay_folder();
+    std::fprintf(stderr, "brinemere: the replay ends after %ld frames; the pool is yours\n",
+                 replayed_frames());
+    int width = 0, height = 0;
+    read_client_size(&width, &height);
+    if (width == shell.client.client_width && height == shell.client.client_height) return;
+    deliver_resize(&shell.client, width, height);
+    deliver_redraw(&shell.client);
+}
+
+// While a replay shows, the user's input only ends it: the first key or click hands the pool over.
+bool handle_event_during_replay(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) show_texture();
+            break;
+        case SDL_KEYDOWN:
+            hand_over_replayed_pool();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            hand_over_replayed_pool();
+            shell.swallow_release = true;
+            break;
+        default:
+            break;
+    }
+    return true;
 }
 
 // Handles one event; false when the window is being closed.
 bool handle_event(const SDL_Event& event) {
+    if (shell.replaying) return handle_event_during_replay(event);
     switch (event.type) {
         case SDL_QUIT:
             return false;
@@ -162,7 +191,7 @@ bool handle_event(const SDL_Event& event) {
         case SDL_MOUSEMOTION: {
             int x = 0, y = 0;
             to_buffer_pixels(event.motion.x, event.motion.y, &x, &y);
-            move_mouse(x, y);
+            deliver_mouse_move(x, y);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -220,14 +249,31 @@ void close_window() {
 // finds it whole. The line on stderr gives the pool's clock and the drawn frames so far, so a
 // test can tell how far the pool ran between two pictures without timing anything.
 void write_screenshot() {
-    constexpr const char* PARTIAL = "brinemere_screenshot.png.partial";
-    if (!Zel_write_back_buffer_png(PARTIAL) || std::rename(PARTIAL, SCREENSHOT) != 0) {
-        std::remove(PARTIAL);
+    const std::string partial = shell.screenshot + ".partial";
+    if (!Zel_write_back_buffer_png(partial.c_str()) ||
+        std::rename(partial.c_str(), shell.screenshot.c_str()) != 0) {
+        std::remove(partial.c_str());
         std::fprintf(stderr, "brinemere: no screenshot written\n");
         return;
     }
     std::fprintf(stderr, "brinemere: screenshot at time %lu after %lu drawn frames\n",
                  static_cast<unsigned long>(get_time()), shell.drawn_frames);
+}
+
+// The replay's next frame, with the window at the recorded size; false when there is none.
+bool replay_frame() {
+    if (!shell.replaying || shell.session_over) return false;
+    std::string problem;
+    if (!replay_next_frame(&shell.client, &problem)) {
+        shell.session_over = true;
+        if (!problem.empty()) std::fprintf(stderr, "brinemere: %s\n", problem.c_str());
+        return false;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(shell.window, &width, &height);
+    if (width != shell.client.client_width || height != shell.client.client_height)
+        SDL_SetWindowSize(shell.window, shell.client.client_width, shell.client.client_height);
+    return true;
 }
 
 void run_frames() {
@@ -240,15 +286,45 @@ void run_frames() {
             screenshot_requested = 0;
             write_screenshot();
         }
-        compute();
-        show_graphics(&shell.client);
+        if (!replay_frame()) deliver_frame(&shell.client);
         ++shell.drawn_frames;
     }
 }
 
+// Start-up: the recorded session's, or initialize and the first size change (recorded if asked).
+bool start(const Zel_main_options& options) {
+    std::string problem;
+    if (options.replay_session != nullptr) {
+        if (!enter_replay_folder(&problem) ||
+            !start_session_replay(&replayed_session, &shell.client, true, &problem)) {
+            std::fprintf(stderr, "brinemere: %s: %s\n", options.replay_session, problem.c_str());
+            leave_replay_folder();
+            return false;
+        }
+        shell.replaying = true;
+        SDL_SetWindowSize(shell.window, shell.client.client_width, shell.client.client_height);
+        return true;
+    }
+    if (options.record_session != nullptr &&
+        !start_session_recording(options.record_session, shell.client.client_width,
+                                 shell.client.client_height, &problem)) {
+        std::fprintf(stderr, "brinemere: %s: %s\n", options.record_session, problem.c_str());
+        return false;
+    }
+    initialize(&shell.client);
+    resize_screen(&shell.client);  // stands in for the first size message; sets the view's shape
+    return true;
+}
+
 }  // namespace
 
-int Zel_main() {
+int Zel_main(Zel_main_options options) {
+    std::string problem;
+    if (options.replay_session != nullptr &&
+        !read_session_file(options.replay_session, &replayed_session, &problem)) {
+        std::fprintf(stderr, "brinemere: %s: %s\n", options.replay_session, problem.c_str());
+        return 1;
+    }
     if (!open_window()) {
         std::fprintf(
             stderr,
@@ -262,16 +338,25 @@ int Zel_main() {
     std::signal(SIGUSR1, request_screenshot);
     shell.client = Zel_window{0, 0, present_frame, nullptr};
     read_client_size(&shell.client.client_width, &shell.client.client_height);
-    initialize(&shell.client);
-    resize_screen(&shell.client);  // stands in for the first size message; sets the view's shape
+    std::error_code error;
+    shell.screenshot = std::filesystem::absolute(SCREENSHOT, error).string();
+    if (!start(options)) {
+        close_window();
+        return 1;
+    }
     SDL_ShowWindow(shell.window);
     run_frames();
+    const bool recorded = finish_session_recording();
     const bool saved = terminate();
+    if (shell.replaying) leave_replay_folder();  // the pool was never handed over: nothing of it stays
     close_window();
+    if (!recorded)
+        std::fprintf(stderr, "brinemere: the session could not be written completely to %s\n",
+                     options.record_session);
     if (!saved) {
         std::fprintf(stderr, "brinemere: the pool could not be saved in %s; the previous file is kept\n",
                      AUTOSAVE);
         return 1;
     }
-    return 0;
+    return recorded ? 0 : 1;
 }

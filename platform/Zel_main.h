@@ -2,7 +2,13 @@
 // loop that computes and draws the pool.
 #pragma once
 
+// What the command line asked for (null: not asked).
+struct Zel_main_options {
+    const char* record_session;  // record the session into this file
+    const char* replay_session;  // show this recorded session, then hand its pool to the user
+};
+
 // Opens the window, runs until it is closed (or SIGINT or SIGTERM arrives) and saves the
-// pool on the way out. Returns the exit status: 0, or 1 when there is no display or the
-// pool could not be saved.
-int Zel_main();
+// pool on the way out. Returns the exit status: 0, or 1 when there is no display, the pool could
+// not be saved, or a session file could not be read or written.
+int Zel_main(Zel_main_options options);

@@ -47,6 +47,20 @@ uint32_t one_millisecond_per_read() {
     return ++fake_milliseconds;
 }
 
+// A replay forces one frame's steps whatever the speed; the count of every frame is reported.
+TEST(Speed, AForcedFrameComputesExactlyItsStepsThenTheSpeedDecidesAgain) {
+    start_headless(fixed_clock_reading);
+    speed_up_to(4);
+    const int cases[][2] = {{7, 7}, {-1, 4}, {0, 0}, {-1, 4}, {1, 1}};  // forced (-1: none), steps
+    for (const auto& c : cases) {
+        const uint32_t before = get_time();
+        if (c[0] >= 0) set_simulation_steps_of_next_frame(c[0]);
+        compute();
+        EXPECT_EQ(get_time() - before, static_cast<uint32_t>(c[1])) << c[0];
+        EXPECT_EQ(simulation_steps_of_last_frame(), c[1]) << c[0];
+    }
+}
+
 TEST(Speed, EachSpeedComputesThatManySimulationFramesPerDrawnFrame) {
     start_headless(fixed_clock_reading);
     EXPECT_EQ(simulation_speed(), 1);

@@ -616,3 +616,11 @@ bool process_swimmer_file_choices() {
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
     return true;
 }
+
+const char* pool_slot_file_name(int n) {
+    return POOL_FILE_NAMES[n - 1];
+}
+
+const char* paddlet_slot_file_name(int n) {
+    return PADDLET_FILE_NAMES[n - 1];
+}

@@ -1,0 +1,107 @@
+// brinemere-cli replay: the session's frames and events through the same deliveries as the
+// window, in a temporary working folder, so that the session's saves never reach the user's
+// files. The output paths are made absolute before the working folder changes.
+#include "app/cli_replay.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "driver/control.h"
+#include "graphics/Zel_png.h"
+#include "graphics/Zel_window.h"
+#include "pool/save_load.h"
+#include "session/session_file.h"
+#include "session/session_record.h"
+#include "session/session_replay.h"
+#include "ui/run_state.h"
+
+namespace {
+
+constexpr int EXIT_FILE_ERROR = 1;
+
+int file_error(const std::string& name, const std::string& reason) {
+    std::fprintf(stderr, "brinemere-cli: %s: %s\n", name.c_str(), reason.c_str());
+    return EXIT_FILE_ERROR;
+}
+
+std::string absolute(const std::string& name) {
+    return name.empty() ? name : std::filesystem::absolute(name).string();
+}
+
+int write_picture(const std::string& name) {
+    errno = 0;
+    if (Zel_write_back_buffer_png(name.c_str())) return 0;
+    return file_error(name,
+                      std::string("cannot be written: ") + (errno != 0 ? std::strerror(errno) : "PNG error"));
+}
+
+// The pictures due after `frame` drawn frames: --frames-dir every --every frames, and the
+// snapshot at its frame.
+int write_pictures_after(const replay_options_type& options, long frame) {
+    if (!options.frames_dir.empty() && frame % static_cast<long>(options.every) == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06ld.png", frame / static_cast<long>(options.every));
+        const int written = write_picture(options.frames_dir + name);
+        if (written != 0) return written;
+    }
+    if (!options.snapshot.empty() && options.snapshot_at_frame == frame)
+        return write_picture(options.snapshot);
+    return 0;
+}
+
+// Every frame of the session with its pictures; 0 or the exit code.
+int replay_frames(const replay_options_type& options, const session_type& session) {
+    std::string problem;
+    if (!start_session_replay(&session, headless_window(), false, &problem))
+        return file_error(options.session, problem);
+    int written = write_pictures_after(options, 0);
+    while (written == 0 && replay_next_frame(headless_window(), &problem))
+        written = write_pictures_after(options, replayed_frames());
+    if (written != 0) return written;
+    if (!problem.empty()) return file_error(options.session, problem);
+    if (options.snapshot_at_frame > replayed_frames())
+        return file_error(options.session, "has " + std::to_string(replayed_frames()) + " frames, not " +
+                                               std::to_string(options.snapshot_at_frame));
+    return 0;
+}
+
+// After the replay: the pool, then a snapshot of the last frame, or one drawn afresh at --size.
+int finish_replay(const replay_options_type& options) {
+    if (!options.save.empty() && !save_pool_file(get_time(), options.save.c_str()))
+        return file_error(options.save, "cannot be written");
+    if (options.snapshot.empty() || options.snapshot_at_frame >= 0) return 0;
+    if (options.width > 0) {
+        deliver_resize(headless_window(), options.width, options.height);
+        deliver_redraw(headless_window());
+    }
+    return write_picture(options.snapshot);
+}
+
+}  // namespace
+
+int replay_command(const replay_options_type& given) {
+    replay_options_type options = given;
+    options.frames_dir = absolute(options.frames_dir);
+    options.snapshot = absolute(options.snapshot);
+    options.save = absolute(options.save);
+    static session_type session;
+    std::string problem;
+    if (!read_session_file(options.session.c_str(), &session, &problem))
+        return file_error(options.session, problem);
+    if (!options.frames_dir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.frames_dir, error);
+        if (error) return file_error(options.frames_dir, "cannot be created: " + error.message());
+    }
+    if (!enter_replay_folder(&problem)) return file_error(options.session, problem);
+    int status = replay_frames(options, session);
+    if (status == 0) status = finish_replay(options);
+    leave_replay_folder();
+    if (status != 0) return status;
+    std::printf("{\"frames\":%ld,\"time\":%" PRIu32 ",\"ended\":%s}\n", replayed_frames(), get_time(),
+                session.ended ? "true" : "false");
+    return std::fflush(stdout) == 0 ? 0 : EXIT_FILE_ERROR;
+}

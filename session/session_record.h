@@ -1,0 +1,34 @@
+// The calls the window shell makes into the driver and the input handlers. The shell makes them
+// through here, so that a session being recorded sees every one, and a replay makes the very
+// same calls from the recorded events.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Zel_window;
+
+void deliver_mouse_move(int x, int y);
+// Button 0 is the left one, 1 the right one; positions in buffer pixels, y downwards.
+void deliver_mouse_press(int button, int x, int y);
+void deliver_mouse_release(int button, int x, int y);
+// press_key, then for the four arrow keys their own handler.
+void deliver_key(unsigned short k);
+// The client area has a new size: a new back buffer, view shape and panel layout.
+void deliver_resize(Zel_window* window, int width, int height);
+// A drawing of the pool without a frame (after a resize).
+void deliver_redraw(Zel_window* window);
+// One drawn frame: compute (the simulation steps of the speed, or of the replay), then draw.
+void deliver_frame(Zel_window* window);
+
+// Start-up reads this clock reading instead of the clock; unpaced frames run as fast as they
+// can (headless).
+void use_startup_clock_reading(uint32_t reading, bool paced);
+
+// Starts recording, before the driver's initialize: reads the clock once (start-up will use the
+// same reading), copies the autosave and its families file as they are now, and writes the
+// session's head for a window of width x height. False with the reason.
+bool start_session_recording(const char* path, int width, int height, std::string* problem);
+// After a session closed in order: the end line. False when the session file could not be
+// written completely (it then replays up to its last whole frame at best).
+bool finish_session_recording();

@@ -1,0 +1,152 @@
+// Session replay: the recorded events go through the same deliveries the window shell uses.
+#include "session/session_replay.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "core/Zel_randomizer.h"
+#include "driver/control.h"
+#include "graphics/Zel_window.h"
+#include "session/session_file.h"
+#include "session/session_record.h"
+#include "ui/run_state.h"
+
+static_assert(MAX_SPEED_FRAME_LIMIT <= SESSION_MAX_FRAME_STEPS,
+              "a recorded frame's steps must fit the format");
+
+namespace {
+
+// The generator's state when a program starts: the recorded start-up began from it.
+constexpr uint32_t FIRST_RANDOM_STATE = 1;
+
+struct replay_type {
+    const session_type* session;
+    size_t next_event;
+    long frames;
+};
+
+struct replay_folder_type {
+    std::string folder;
+    std::string previous;
+};
+
+replay_type replay = {nullptr, 0, 0};
+replay_folder_type replay_folder;
+
+// The file as the session found it, in the working folder; false with the reason.
+bool restore_file_copy(const session_file_copy_type& copy, std::string* problem) {
+    if (!copy.present) {
+        if (std::remove(copy.name.c_str()) == 0 || errno == ENOENT) return true;
+        *problem = copy.name + ": cannot be removed from the replay folder: " + std::strerror(errno);
+        return false;
+    }
+    std::FILE* file = std::fopen(copy.name.c_str(), "wb");
+    bool written =
+        file != nullptr && std::fwrite(copy.bytes.data(), 1, copy.bytes.size(), file) == copy.bytes.size();
+    written = file != nullptr && std::fclose(file) == 0 && written;
+    if (!written) *problem = copy.name + ": cannot be written into the replay folder";
+    return written;
+}
+
+bool deliver_event(const session_event_type& event, Zel_window* window, std::string* problem) {
+    switch (event.kind) {
+        case SessionMouseMove:
+            deliver_mouse_move(event.a, event.b);
+            break;
+        case SessionMousePress:
+            deliver_mouse_press(event.a, event.b, event.c);
+            break;
+        case SessionMouseRelease:
+            deliver_mouse_release(event.a, event.b, event.c);
+            break;
+        case SessionKey:
+            deliver_key(static_cast<unsigned short>(event.a));
+            break;
+        case SessionResize:
+            deliver_resize(window, event.a, event.b);
+            break;
+        case SessionRedraw:
+            deliver_redraw(window);
+            break;
+        case SessionFrame:
+            set_simulation_steps_of_next_frame(event.a);
+            deliver_frame(window);
+            break;
+        case SessionFileCopy:
+            return restore_file_copy(replay.session->files[static_cast<size_t>(event.a)], problem);
+    }
+    return true;
+}
+
+// The events up to the next frame (or the end).
+bool deliver_events_before_next_frame(Zel_window* window, std::string* problem) {
+    const std::vector<session_event_type>& events = replay.session->events;
+    while (replay.next_event < events.size() && events[replay.next_event].kind != SessionFrame)
+        if (!deliver_event(events[replay.next_event++], window, problem)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool enter_replay_folder(std::string* problem) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/brinemere-replay-XXXXXX";
+    std::error_code error;
+    const std::filesystem::path previous = std::filesystem::current_path(error);
+    if (error || ::mkdtemp(pattern.data()) == nullptr) {
+        *problem = std::string("no temporary folder for the replay: ") + std::strerror(errno);
+        return false;
+    }
+    if (::chdir(pattern.c_str()) != 0) {
+        *problem = pattern + ": cannot be entered: " + std::strerror(errno);
+        std::filesystem::remove_all(pattern, error);
+        return false;
+    }
+    replay_folder = {pattern, previous.string()};
+    return true;
+}
+
+void leave_replay_folder() {
+    if (replay_folder.folder.empty()) return;
+    if (::chdir(replay_folder.previous.c_str()) != 0)
+        std::fprintf(stderr, "brinemere: %s: cannot go back to this folder\n",
+                     replay_folder.previous.c_str());
+    std::error_code error;
+    std::filesystem::remove_all(replay_folder.folder, error);
+    replay_folder = {};
+}
+
+bool start_session_replay(const session_type* session, Zel_window* window, bool paced, std::string* problem) {
+    replay = {session, 0, 0};
+    for (; replay.next_event < session->head_events; ++replay.next_event)
+        if (!deliver_event(session->events[replay.next_event], window, problem)) return false;
+    use_startup_clock_reading(session->clock_reading, paced);
+    Zel_set_random_state(FIRST_RANDOM_STATE);
+    set_startup_random_draws(-1);
+    set_autosave_file_name(AUTOSAVE_FILE_NAME);
+    set_startup_pool_file_name(nullptr);
+    window->client_width = session->width;
+    window->client_height = session->height;
+    initialize(window);
+    resize_screen(window);
+    return deliver_events_before_next_frame(window, problem);
+}
+
+bool replay_next_frame(Zel_window* window, std::string* problem) {
+    problem->clear();
+    const std::vector<session_event_type>& events = replay.session->events;
+    if (replay.next_event >= events.size()) return false;
+    if (!deliver_event(events[replay.next_event++], window, problem)) return false;
+    ++replay.frames;
+    return deliver_events_before_next_frame(window, problem);
+}
+
+long replayed_frames() {
+    return replay.frames;
+}
