@@ -283,6 +283,12 @@ void a_loaded_swimmer_is_born(int slot, const dna_type& dna, vector_2D_type posi
     add_to_pond_energy_level(-NEWBORN_ENERGY);
 }
 
+void make_living_swimmers_founders() {
+    clear_lineage_table();
+    for (int s = 0; s < MAX_SWIMMERS; ++s)
+        if (swimmer[s].alive) note_founder_birth_quietly(s);
+}
+
 const swimmer_type* get_swimmer_record(int s) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
     return &swimmer[s];

@@ -44,12 +44,9 @@ void set_next_birth_serial(uint64_t serial) {
     next_serial = serial;
 }
 
-void make_living_swimmers_founders() {
+void clear_lineage_table() {
     next_serial = 1;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        lineage[s] = lineage_type{};
-        if (get_swimmer_alive(s)) note_founder_birth_quietly(s);
-    }
+    for (lineage_type& l : lineage) l = lineage_type{};
 }
 
 void set_population_observers(birth_observer_type on_birth, death_observer_type on_death) {

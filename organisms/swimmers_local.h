@@ -36,6 +36,8 @@ void restart_birth_serials();
 void note_founder_birth(int s);
 // A founder's lineage without telling the birth observer (a loaded pool: nobody was born).
 void note_founder_birth_quietly(int s);
+// Serials from 1 again and every slot's lineage empty.
+void clear_lineage_table();
 void note_offspring_birth(int s, int first_parent, int second_parent);
 void note_clone_birth(int s, int original);
 void note_death(int s, DeathCause cause);
