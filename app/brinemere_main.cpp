@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Zel_main.h"
+#include "platform/window_shell.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr const char* USAGE = "usage: brinemere [--record SESSION | --replay SES
 }  // namespace
 
 int main(int argc, char** argv) {
-    Zel_main_options options = {nullptr, nullptr};
+    window_shell_options options = {nullptr, nullptr};
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(USAGE, stdout);
         return 0;
@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stderr);
         return 2;
     }
-    return Zel_main(options);
+    return run_window_shell(options);
 }

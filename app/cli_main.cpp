@@ -36,6 +36,7 @@
 #include "ui/control_input.h"
 #include "ui/interface.h"
 #include "ui/run_state.h"
+#include "ui/window_size.h"
 #include "world/food.h"
 #include "world/pond.h"
 
@@ -47,8 +48,8 @@ constexpr int EXIT_FILE_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr const char* PROGRAM = "brinemere-cli";
 // Pictures default to the app's first client size.
-constexpr int DEFAULT_PICTURE_WIDTH = 484;
-constexpr int DEFAULT_PICTURE_HEIGHT = 461;
+constexpr int DEFAULT_PICTURE_WIDTH = FIRST_CLIENT_WIDTH;
+constexpr int DEFAULT_PICTURE_HEIGHT = FIRST_CLIENT_HEIGHT;
 constexpr int MAX_PICTURE_SIDE = 8192;
 constexpr int GRAPH_OPENING_FRAMES = 7;
 

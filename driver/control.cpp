@@ -12,6 +12,7 @@
 #include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_mouse.h"
+#include "graphics/Zel_palette.h"
 #include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
 #include "pool/microscope.h"
@@ -31,11 +32,10 @@ namespace {
 
 constexpr uint32_t MIN_FRAME_MILLISECONDS = 33;
 constexpr double START_UP_AIM_SIZE = MICROSCOPE_TRACKED_SIZE;
-constexpr int WATER_COLOR = 27;
 constexpr int ANNOTATION_COLOR = 30;
-constexpr int TRAIL_COLOR = 20;
+constexpr int TRAIL_COLOR = LIGHTER_GREY;
 constexpr double ANNOTATION_RADIUS = 20.0;
-constexpr int READOUT_COLOR = 1;
+constexpr int READOUT_COLOR = WHITE;
 constexpr double READOUT_LEFT = 0.015;
 constexpr double READOUT_BASELINE = 0.02;
 

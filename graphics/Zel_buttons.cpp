@@ -1,6 +1,7 @@
 // Button table and its drawing: bodies with bevelled edges and shadows, frames, arrows.
 #define ZEL_MODULE "Zel_buttons"
 #include "graphics/Zel_buttons.h"
+#include "graphics/Zel_palette.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -12,12 +13,12 @@
 namespace {
 
 // Palette indices of the button look: black and white, and four steps of the first grey ramp.
-constexpr int SHADOW_COLOR = 0;
-constexpr int HIGHLIGHT_COLOR = 1;
-constexpr int DARK_EDGE_COLOR = 17;
-constexpr int BUTTON_GREY = 18;
-constexpr int LIT_BUTTON_GREY = 19;  // a grey button under the cursor, a pressed button's edges
-constexpr int LIGHT_EDGE_COLOR = 20;
+constexpr int SHADOW_COLOR = BLACK;
+constexpr int HIGHLIGHT_COLOR = WHITE;
+constexpr int DARK_EDGE_COLOR = GREY;
+constexpr int BUTTON_GREY = MID_GREY;
+constexpr int LIT_BUTTON_GREY = LIGHT_GREY;  // a grey button under the cursor, a pressed button's edges
+constexpr int LIGHT_EDGE_COLOR = LIGHTER_GREY;
 
 Zel_button_type button[MAX_BUTTONS];
 uint16_t number_of_buttons = 0;

@@ -10,7 +10,9 @@
 #include "core/Zel_types.h"
 #include "genetics/genetics.h"
 #include "organisms/families.h"
+#include "organisms/swimmers.h"
 #include "pool/file_result.h"
+#include "world/food.h"
 
 constexpr int32_t CURRENT_VERSION_NUMBER = 4;
 
@@ -30,7 +32,7 @@ constexpr size_t SWIMMER_FILE_BYTES = NUM_GENES;
 constexpr size_t pool_file_length(size_t n, size_t m) {
     return POOL_FILE_FIXED_BYTES + SWIMMER_RECORD_BYTES * n + FOOD_BIT_RECORD_BYTES * m;
 }
-constexpr size_t MAX_POOL_FILE_BYTES = pool_file_length(2000, 2000);
+constexpr size_t MAX_POOL_FILE_BYTES = pool_file_length(MAX_SWIMMERS, MAX_FOOD_BITS);
 
 // Saves the running pool to `name` (temporary file in the same folder, flushed, renamed over the
 // target) with its families file. False when the pool could not be saved; the previous files and
@@ -91,7 +93,7 @@ constexpr size_t LINEAGE_RECORD_BYTES = 4 * 8 + 4;
 constexpr size_t families_file_length(size_t n) {
     return FAMILIES_FILE_HEADER_BYTES + LINEAGE_RECORD_BYTES * n + 8;
 }
-constexpr size_t MAX_FAMILIES_FILE_BYTES = families_file_length(2000);
+constexpr size_t MAX_FAMILIES_FILE_BYTES = families_file_length(MAX_SWIMMERS);
 
 enum FamiliesFileResult : int8_t {
     FamiliesFileMatches = 0,
@@ -104,7 +106,7 @@ struct families_image_type {
     uint64_t pool_hash;
     uint64_t next_serial;
     int count;
-    lineage_type lineage[2000];
+    lineage_type lineage[MAX_SWIMMERS];
 };
 
 // What the last pool load found beside the pool file (FamiliesFileMissing before any load).

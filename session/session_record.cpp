@@ -13,6 +13,7 @@
 #include "pool/save_load.h"
 #include "session/session_file.h"
 #include "ui/control_input.h"
+#include "ui/file_status.h"
 #include "ui/interface.h"
 #include "ui/interface_buttons.h"
 

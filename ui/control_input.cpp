@@ -18,11 +18,6 @@ namespace {
 
 constexpr double WHOLE_POOL_VIEW_SIZE = 80000.0;
 
-constexpr const char* POOL_FILE_NAMES[NUM_FILE_SLOTS] = {"pool_1.brm", "pool_2.brm", "pool_3.brm",
-                                                         "pool_4.brm"};
-constexpr const char* PADDLET_FILE_NAMES[NUM_FILE_SLOTS] = {"paddlet_1.dna", "paddlet_2.dna", "paddlet_3.dna",
-                                                            "paddlet_4.dna"};
-
 int mouse_x = 0;
 int mouse_y = 0;
 bool grabbing_food = false;
@@ -556,7 +551,7 @@ bool process_pool_file_choices() {
         set_interface_pool_file_status(FileStatusNothingChosen);
         return false;
     }
-    const char* name = POOL_FILE_NAMES[n - 1];
+    const char* name = pool_slot_file_name(n);
     if (action == FileActionSave) {
         if (!save_pool_file(get_time(), name)) {
             set_interface_pool_file_status(FileStatusNotSaved);
@@ -587,7 +582,7 @@ bool process_swimmer_file_choices() {
         set_interface_swimmer_file_status(FileStatusNothingChosen);
         return false;
     }
-    const char* name = PADDLET_FILE_NAMES[n - 1];
+    const char* name = paddlet_slot_file_name(n);
     if (action == FileActionSave) {
         const int s = live_selection();
         if (s == -1) {
@@ -615,12 +610,4 @@ bool process_swimmer_file_choices() {
     switch_microscope_screen(1);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
     return true;
-}
-
-const char* pool_slot_file_name(int n) {
-    return POOL_FILE_NAMES[n - 1];
-}
-
-const char* paddlet_slot_file_name(int n) {
-    return PADDLET_FILE_NAMES[n - 1];
 }

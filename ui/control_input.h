@@ -54,6 +54,3 @@ void turn_off_all_interface_screens();
 // succeeded (the panel has closed). Otherwise the panel stays open with a status.
 bool process_pool_file_choices();
 bool process_swimmer_file_choices();
-// The files of the Pool panel's and the paddlet-file panel's slots n = 1..4, in the working folder.
-const char* pool_slot_file_name(int n);
-const char* paddlet_slot_file_name(int n);

@@ -22,5 +22,9 @@ enum FileAction : int8_t {
     FileActionLoad = 1,
 };
 
+// The files of the numbered slots n = 1..4 that the Pool and paddlet-file panels save and load.
+const char* pool_slot_file_name(int n);
+const char* paddlet_slot_file_name(int n);
+
 // The panel status that tells the user about a failed load.
 FileStatus file_status_for_result(FileResult result);

@@ -7,6 +7,7 @@
 
 #include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_palette.h"
 #include "ui/interface_types.h"
 
 namespace {
@@ -14,9 +15,9 @@ namespace {
 constexpr int MAX_BODY_LINES = 13;
 constexpr double LINE_STEP = 0.04;
 constexpr double TEXT_SIZE = 0.015;
-constexpr int HEADER_COLOR = 0;
-constexpr int HEADING_COLOR = 1;
-constexpr int BODY_COLOR = 0;
+constexpr int HEADER_COLOR = BLACK;
+constexpr int HEADING_COLOR = WHITE;
+constexpr int BODY_COLOR = BLACK;
 constexpr double KEY_DESCRIPTION_INDENT = 0.2;
 
 enum help_page_kind { HelpPageText, HelpPageKeys, HelpPageFootCredit };

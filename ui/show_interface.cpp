@@ -8,6 +8,7 @@
 #include "graphics/Zel_buttons.h"
 #include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_palette.h"
 #include "organisms/families.h"
 #include "ui/interface_buttons.h"
 #include "ui/interface_types.h"
@@ -17,18 +18,8 @@
 namespace {
 
 // Colour indices of the palette.
-constexpr int BLACK = 0;
-constexpr int WHITE = 1;
 constexpr int YELLOW = 7;
-constexpr int FIRST_PART_COLOR = 8;
 constexpr int NUM_PART_COLORS = 6;
-constexpr int DARK_GREY = 16;
-constexpr int GREY = 17;
-constexpr int MID_GREY = 18;
-constexpr int LIGHT_GREY = 19;
-constexpr int LIGHTER_GREY = 20;
-constexpr int NEAR_WHITE = 21;
-constexpr int RAMP_WHITE = 22;
 constexpr int BRIGHT_GREEN = 35;
 
 constexpr int PANEL_COLOR = LIGHT_GREY;
@@ -129,12 +120,11 @@ void display_file_screen() {
     text(WHITE, 0.212, 0.804, "Start Fresh.....");
     text(WHITE, 0.212, 0.532, "Save pool as...");
     text(WHITE, 0.5, 0.532, "Load pool file...");
-    static const char* const NAMES[NUM_FILE_SLOTS] = {"pool_1.brm", "pool_2.brm", "pool_3.brm", "pool_4.brm"};
     static const double NAME_Y[NUM_FILE_SLOTS] = {0.468, 0.424, 0.38, 0.336};
     char_size(SMALL_TEXT);
     for (int i = 0; i < NUM_FILE_SLOTS; ++i) {
-        text(BLACK, 0.22, NAME_Y[i], NAMES[i]);
-        text(BLACK, 0.5, NAME_Y[i], NAMES[i]);
+        text(BLACK, 0.22, NAME_Y[i], pool_slot_file_name(i + 1));
+        text(BLACK, 0.5, NAME_Y[i], pool_slot_file_name(i + 1));
     }
     draw_primordial_pool_caption();
     text(BLACK, 0.2384, 0.685, "Neighborhoods");
@@ -191,12 +181,10 @@ void display_swimmer_file_screen() {
     if (!panel.opening_animation_complete) return;
     text(WHITE, 0.232, 0.844,
          panel.mode == 0 ? "Save selected paddlet to file..." : "Load new paddlet from file...");
-    static const char* const NAMES[NUM_FILE_SLOTS] = {"paddlet_1.dna", "paddlet_2.dna", "paddlet_3.dna",
-                                                      "paddlet_4.dna"};
     for (int i = 0; i < NUM_FILE_SLOTS; ++i) {
         const int b = FIRST_PADDLET_SLOT_BUTTON + i;
         frame_button(b);
-        text(BLACK, Zel_button_right(b) + 0.02, Zel_button_bottom(b), NAMES[i]);
+        text(BLACK, Zel_button_right(b) + 0.02, Zel_button_bottom(b), paddlet_slot_file_name(i + 1));
     }
     const int n = panel.file_number;
     if (n >= 1 && n <= NUM_FILE_SLOTS)

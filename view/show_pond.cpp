@@ -5,16 +5,15 @@
 
 #include "core/Zel_randomizer.h"
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_palette.h"
 #include "pool/microscope.h"
 
 namespace {
 
-constexpr int BLACK = 0;
-constexpr int WHITE = 1;
-constexpr int WALL_GREY = 18;
-constexpr int EDGE_GREY = 20;
-constexpr int WALL_CAP_GREY = 20;
-constexpr int WALL_OUTLINE_GREY = 21;
+constexpr int WALL_GREY = MID_GREY;
+constexpr int EDGE_GREY = LIGHTER_GREY;
+constexpr int WALL_CAP_GREY = LIGHTER_GREY;
+constexpr int WALL_OUTLINE_GREY = NEAR_WHITE;
 constexpr int SPARKLE_BLUE_GREY = 29;
 constexpr int DAB_PALE_BLUE = 31;
 constexpr int DAB_BLUE_GREY = 29;

@@ -6,17 +6,16 @@
 
 #include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_palette.h"
 
 namespace {
 
-constexpr int BLACK = 0;
-constexpr int WHITE = 1;
 constexpr int FOOD_CURVE_GREEN = 3;
-constexpr int TIME_READOUT_COLOR = 15;
-constexpr int REFERENCE_CAPTION_GREY = 16;
-constexpr int REFERENCE_LINE_GREY = 17;
-constexpr int CAPTION_GREY = 19;
-constexpr int REFERENCE_SHADOW_GREY = 20;
+constexpr int TIME_READOUT_COLOR = DARKER_GREY;
+constexpr int REFERENCE_CAPTION_GREY = DARK_GREY;
+constexpr int REFERENCE_LINE_GREY = GREY;
+constexpr int CAPTION_GREY = LIGHT_GREY;
+constexpr int REFERENCE_SHADOW_GREY = LIGHTER_GREY;
 constexpr int FOOD_READOUT_COLOR = 35;
 
 constexpr double COUNT_SCALE = 0.0007;    // of the frame height per counted paddlet or bit

@@ -2,15 +2,13 @@
 #include "view/show_swimmers.h"
 
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_palette.h"
 #include "organisms/families.h"
 #include "pool/microscope.h"
 
 namespace {
 
-constexpr int BLACK = 0;
-constexpr int WHITE = 1;
-constexpr int STARVED_GREY = 18;
-constexpr int FIRST_PART_COLOR = 8;
+constexpr int STARVED_GREY = MID_GREY;
 constexpr int FOOD_GREEN = 11;
 constexpr int GENITAL_PINK = 37;
 constexpr float STARVED_ENERGY = 1.0f;           // at or below this a paddlet's parts are grey

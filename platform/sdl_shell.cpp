@@ -2,7 +2,7 @@
 // computed (as many simulation frames as the speed asks for) and drawn once, and the back
 // buffer is copied 1:1 to the window through an RGB555 texture. The driver paces the frames,
 // so the renderer does not wait for vertical sync.
-#include "platform/Zel_main.h"
+#include "platform/window_shell.h"
 
 #include <SDL2/SDL.h>
 
@@ -33,7 +33,6 @@ namespace {
 constexpr const char* WINDOW_TITLE = "Brinemere version 4.1";
 constexpr int WINDOW_LEFT = 100;
 constexpr int WINDOW_TOP = 100;
-constexpr const char* AUTOSAVE = "recent_pool_version_4.brm";
 constexpr const char* SCREENSHOT = "brinemere_screenshot.png";
 
 volatile std::sig_atomic_t stop_requested = 0;
@@ -292,7 +291,7 @@ void run_frames() {
 }
 
 // Start-up: the recorded session's, or initialize and the first size change (recorded if asked).
-bool start(const Zel_main_options& options) {
+bool start(const window_shell_options& options) {
     std::string problem;
     if (options.replay_session != nullptr) {
         if (!enter_replay_folder(&problem) ||
@@ -318,7 +317,7 @@ bool start(const Zel_main_options& options) {
 
 }  // namespace
 
-int Zel_main(Zel_main_options options) {
+int run_window_shell(window_shell_options options) {
     std::string problem;
     if (options.replay_session != nullptr &&
         !read_session_file(options.replay_session, &replayed_session, &problem)) {
@@ -355,7 +354,7 @@ int Zel_main(Zel_main_options options) {
                      options.record_session);
     if (!saved) {
         std::fprintf(stderr, "brinemere: the pool could not be saved in %s; the previous file is kept\n",
-                     AUTOSAVE);
+                     AUTOSAVE_FILE_NAME);
         return 1;
     }
     return recorded ? 0 : 1;

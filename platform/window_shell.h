@@ -1,9 +1,9 @@
-// The application shell on SDL2: the program's one window, its event loop and the frame
-// loop that computes and draws the pool.
+// The application shell: the program's one window, its event loop and the frame loop that
+// computes and draws the pool. Each platform has its own (sdl_shell.cpp on Linux).
 #pragma once
 
 // What the command line asked for (null: not asked).
-struct Zel_main_options {
+struct window_shell_options {
     const char* record_session;  // record the session into this file
     const char* replay_session;  // show this recorded session, then hand its pool to the user
 };
@@ -11,4 +11,4 @@ struct Zel_main_options {
 // Opens the window, runs until it is closed (or SIGINT or SIGTERM arrives) and saves the
 // pool on the way out. Returns the exit status: 0, or 1 when there is no display, the pool could
 // not be saved, or a session file could not be read or written.
-int Zel_main(Zel_main_options options);
+int run_window_shell(window_shell_options options);
