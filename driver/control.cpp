@@ -39,17 +39,23 @@ constexpr int READOUT_COLOR = WHITE;
 constexpr double READOUT_LEFT = 0.015;
 constexpr double READOUT_BASELINE = 0.02;
 
-uint32_t tick_count = 0;
-control_clock_sources clock_sources = default_clock_sources();
-int steps_of_last_frame = 0;
-int steps_of_next_frame = -1;  // -1: the speed decides
-int64_t startup_random_draws = -1;
-const char* autosave_file_name = AUTOSAVE_FILE_NAME;
-const char* startup_pool_file_name = nullptr;
-FileResult startup_pool_load_result = FileResultMissing;
-char startup_set_aside_name[1024] = "";
-// An unusable autosave that could not be renamed stays in place; the save at exit must spare it.
-bool unusable_autosave_in_place = false;
+// What the driver keeps between frames and between start-up and shut-down.
+struct driver_type {
+    uint32_t tick_count;  // the last frame's pacing mark
+    control_clock_sources clock_sources;
+    int steps_of_last_frame;
+    int steps_of_next_frame;  // -1: the speed decides
+    int64_t startup_random_draws;
+    const char* autosave_file_name;
+    const char* startup_pool_file_name;
+    FileResult startup_pool_load_result;
+    char startup_set_aside_name[1024];
+    // An unusable autosave that could not be renamed stays in place; the save at exit must spare it.
+    bool unusable_autosave_in_place;
+};
+
+driver_type driver = {0,       default_clock_sources(), 0,  -1,   -1, AUTOSAVE_FILE_NAME,
+                      nullptr, FileResultMissing,       "", false};
 
 // Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
 unsigned long local_clock_reading() {
@@ -79,15 +85,15 @@ uint32_t monotonic_tick() {
 // every other frame through at once, about 60 frames a second when frames are quick. The rest
 // of the frame is slept away so that an idle app does not hold a core.
 void keepFrameDurationBelowLimit() {
-    if (clock_sources.millisecond_tick == nullptr) return;
-    uint32_t now = clock_sources.millisecond_tick();
-    while (static_cast<uint32_t>(now - tick_count) < MIN_FRAME_MILLISECONDS) {
-        if (clock_sources.sleep_milliseconds != nullptr)
-            clock_sources.sleep_milliseconds(MIN_FRAME_MILLISECONDS -
-                                             static_cast<uint32_t>(now - tick_count));
-        now = clock_sources.millisecond_tick();
+    if (driver.clock_sources.millisecond_tick == nullptr) return;
+    uint32_t now = driver.clock_sources.millisecond_tick();
+    while (static_cast<uint32_t>(now - driver.tick_count) < MIN_FRAME_MILLISECONDS) {
+        if (driver.clock_sources.sleep_milliseconds != nullptr)
+            driver.clock_sources.sleep_milliseconds(MIN_FRAME_MILLISECONDS -
+                                                    static_cast<uint32_t>(now - driver.tick_count));
+        now = driver.clock_sources.millisecond_tick();
     }
-    tick_count = now;
+    driver.tick_count = now;
 }
 
 // The Pool panel with a start-up notice, alone as the P key shows it: the title and the
@@ -104,30 +110,31 @@ void open_startup_notice(FileStatus status) {
 // one lets the fresh pool run while the panel says so. Either kind of autosave is first renamed
 // so that the save at exit cannot overwrite the user's older pool.
 void load_autosave_or_make_fresh_pool() {
-    const char* name = startup_pool_file_name != nullptr ? startup_pool_file_name : autosave_file_name;
-    startup_pool_load_result = FileResultMissing;
-    startup_set_aside_name[0] = '\0';
-    unusable_autosave_in_place = false;
+    const char* name =
+        driver.startup_pool_file_name != nullptr ? driver.startup_pool_file_name : driver.autosave_file_name;
+    driver.startup_pool_load_result = FileResultMissing;
+    driver.startup_set_aside_name[0] = '\0';
+    driver.unusable_autosave_in_place = false;
     // Saves killed in earlier runs leave their temporary files; nothing else would remove them.
-    if (startup_pool_file_name == nullptr && autosave_file_name != nullptr)
-        remove_stale_save_temporaries(autosave_file_name);
+    if (driver.startup_pool_file_name == nullptr && driver.autosave_file_name != nullptr)
+        remove_stale_save_temporaries(driver.autosave_file_name);
     if (name != nullptr) {
         bool compatible = true;
         uint32_t time = get_time();
         const bool loaded = load_pool_file(&time, name, &compatible);
         set_time(time);
-        startup_pool_load_result = last_pool_file_result();
+        driver.startup_pool_load_result = last_pool_file_result();
         if (loaded) return;
-        if (startup_pool_load_result == FileResultDamaged ||
-            startup_pool_load_result == FileResultUnreadable) {
-            if (startup_pool_file_name == nullptr)
-                unusable_autosave_in_place =
-                    !set_aside_damaged_file(name, startup_set_aside_name, sizeof startup_set_aside_name);
+        if (driver.startup_pool_load_result == FileResultDamaged ||
+            driver.startup_pool_load_result == FileResultUnreadable) {
+            if (driver.startup_pool_file_name == nullptr)
+                driver.unusable_autosave_in_place = !set_aside_damaged_file(
+                    name, driver.startup_set_aside_name, sizeof driver.startup_set_aside_name);
             open_startup_notice(FileStatusDamaged);
         } else if (!compatible) {
-            if (startup_pool_file_name == nullptr)
-                unusable_autosave_in_place = !set_aside_other_version_file(name, startup_set_aside_name,
-                                                                           sizeof startup_set_aside_name);
+            if (driver.startup_pool_file_name == nullptr)
+                driver.unusable_autosave_in_place = !set_aside_other_version_file(
+                    name, driver.startup_set_aside_name, sizeof driver.startup_set_aside_name);
             open_startup_notice(FileStatusWrongVersion);
             set_simulation_running(false);
         }
@@ -155,14 +162,14 @@ void hand_selection_to_paddlet_panel() {
 // counted from the last pacing mark, so the drawing and the events since then are paid for
 // too; the longest step so far stands in for the next one.
 void fill_frame_budget() {
-    uint32_t before = clock_sources.millisecond_tick();
+    uint32_t before = driver.clock_sources.millisecond_tick();
     uint32_t longest = 0;
     for (int steps = 1; steps <= MAX_SPEED_FRAME_LIMIT; ++steps) {
         compute_simulation_step();
-        const uint32_t after = clock_sources.millisecond_tick();
+        const uint32_t after = driver.clock_sources.millisecond_tick();
         longest = std::max(longest, static_cast<uint32_t>(after - before));
         before = after;
-        if (static_cast<uint32_t>(after - tick_count) + longest >= MIN_FRAME_MILLISECONDS) return;
+        if (static_cast<uint32_t>(after - driver.tick_count) + longest >= MIN_FRAME_MILLISECONDS) return;
     }
 }
 
@@ -170,9 +177,9 @@ void fill_frame_budget() {
 // one step as at 1x: its statistics and the selection's hand-off still run once.
 void compute_simulation_steps() {
     const int speed = simulation_speed();
-    if (steps_of_next_frame >= 0) {
-        const int steps = steps_of_next_frame;
-        steps_of_next_frame = -1;
+    if (driver.steps_of_next_frame >= 0) {
+        const int steps = driver.steps_of_next_frame;
+        driver.steps_of_next_frame = -1;
         for (int i = 0; i < steps; ++i) compute_simulation_step();
         return;
     }
@@ -180,7 +187,7 @@ void compute_simulation_steps() {
         compute_simulation_step();
         return;
     }
-    if (speed == SPEED_MAX && clock_sources.millisecond_tick != nullptr) {
+    if (speed == SPEED_MAX && driver.clock_sources.millisecond_tick != nullptr) {
         fill_frame_budget();
         return;
     }
@@ -218,27 +225,27 @@ control_clock_sources default_clock_sources() {
 }
 
 void set_control_clock_sources(control_clock_sources sources) {
-    clock_sources = sources;
+    driver.clock_sources = sources;
 }
 
 void set_startup_random_draws(int64_t draws) {
-    startup_random_draws = draws;
+    driver.startup_random_draws = draws;
 }
 
 void set_autosave_file_name(const char* name) {
-    autosave_file_name = name;
+    driver.autosave_file_name = name;
 }
 
 void set_startup_pool_file_name(const char* name) {
-    startup_pool_file_name = name;
+    driver.startup_pool_file_name = name;
 }
 
 FileResult startup_pool_file_result() {
-    return startup_pool_load_result;
+    return driver.startup_pool_load_result;
 }
 
 const char* startup_set_aside_file_name() {
-    return startup_set_aside_name;
+    return driver.startup_set_aside_name;
 }
 
 void connect_layers() {
@@ -249,10 +256,10 @@ void connect_layers() {
 
 void initialize(Zel_window* window) {
     reset_run_state();
-    if (startup_random_draws >= 0)
-        Zel_skip_random_draws(static_cast<uint64_t>(startup_random_draws));
+    if (driver.startup_random_draws >= 0)
+        Zel_skip_random_draws(static_cast<uint64_t>(driver.startup_random_draws));
     else
-        Zel_initialize_randomizer(clock_sources.startup_clock_reading());
+        Zel_initialize_randomizer(driver.clock_sources.startup_clock_reading());
     connect_layers();
     ginit(window);
     initialize_interface();
@@ -276,13 +283,13 @@ void compute() {
     Zel_compute_mouse();
     compute_mouse_triggered_events();
     compute_interface();
-    steps_of_last_frame = 0;
+    driver.steps_of_last_frame = 0;
     compute_simulation_steps();
     keepFrameDurationBelowLimit();
 }
 
 void compute_simulation_step() {
-    ++steps_of_last_frame;
+    ++driver.steps_of_last_frame;
     if (get_simulation_running()) {
         set_time(get_time() + 1);
         compute_microscope();
@@ -295,11 +302,11 @@ void compute_simulation_step() {
 }
 
 int simulation_steps_of_last_frame() {
-    return steps_of_last_frame;
+    return driver.steps_of_last_frame;
 }
 
 void set_simulation_steps_of_next_frame(int steps) {
-    steps_of_next_frame = steps;
+    driver.steps_of_next_frame = steps;
 }
 
 // Drawn in the panels' projection, where the unit square fills the window.
@@ -388,8 +395,8 @@ void resize_screen(Zel_window* window) {
 // and an unusable autosave that could not be set aside is not overwritten.
 bool terminate() {
     bool saved = true;
-    if (autosave_file_name != nullptr)
-        saved = !unusable_autosave_in_place && save_pool_file(get_time(), autosave_file_name);
+    if (driver.autosave_file_name != nullptr)
+        saved = !driver.unusable_autosave_in_place && save_pool_file(get_time(), driver.autosave_file_name);
     gexit();
     return saved;
 }

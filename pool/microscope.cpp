@@ -32,31 +32,41 @@ constexpr unsigned int MOST_EFFICIENT_REREAD_STEPS = 30;
 constexpr double KEY_STEP = 0.01;
 constexpr double DRAG_STEP = 0.0005;
 
-microscope_type microscope = {.timer = 0,
-                              .size = POND_SIZE,
-                              .aspect_ratio = 1.0f,
-                              .zoom_velocity = 0.0f,
-                              .center = {0.0f, 0.0f},
-                              .autotracking_focus = {0.0f, 0.0f},
-                              .velocity = {0.0f, 0.0f},
-                              .left = static_cast<float>(POND_LEFT),
-                              .bottom = static_cast<float>(POND_BOTTOM),
-                              .right = static_cast<float>(POND_RIGHT),
-                              .top = static_cast<float>(POND_TOP),
-                              .autotracking_style = MicroscopeAutotrackingStyleNull};
-int global_view = 0;
-microscope_hooks hooks = {nullptr, nullptr};
-float one_minus_aspect = 0.0f;
-float one_minus_aspect_recip = 0.0f;
-unsigned int most_fit_clock = 0;
-int last_mouse_x = 0;
-int last_mouse_y = 0;
-rectangle_type projection = {POND_SIZE,
-                             POND_SIZE,
-                             static_cast<float>(POND_LEFT),
-                             static_cast<float>(POND_BOTTOM),
-                             static_cast<float>(POND_RIGHT),
-                             static_cast<float>(POND_TOP)};
+// The view (the record a pool file keeps) and what the module keeps beside it.
+struct microscope_module_type {
+    microscope_type view;
+    int global_view;  // the whole pool instead of the view
+    microscope_hooks hooks;
+    float one_minus_aspect;
+    float one_minus_aspect_recip;
+    unsigned int most_fit_clock;  // steps since a tracked champion was last re-read
+    int last_mouse_x;             // where the last drag step of the water was
+    int last_mouse_y;
+    rectangle_type projection;  // the world rectangle last projected
+};
+
+microscope_module_type scope = {
+    .view = {.timer = 0,
+             .size = POND_SIZE,
+             .aspect_ratio = 1.0f,
+             .zoom_velocity = 0.0f,
+             .center = {0.0f, 0.0f},
+             .autotracking_focus = {0.0f, 0.0f},
+             .velocity = {0.0f, 0.0f},
+             .left = static_cast<float>(POND_LEFT),
+             .bottom = static_cast<float>(POND_BOTTOM),
+             .right = static_cast<float>(POND_RIGHT),
+             .top = static_cast<float>(POND_TOP),
+             .autotracking_style = MicroscopeAutotrackingStyleNull},
+    .global_view = 0,
+    .hooks = {nullptr, nullptr},
+    .one_minus_aspect = 0.0f,
+    .one_minus_aspect_recip = 0.0f,
+    .most_fit_clock = 0,
+    .last_mouse_x = 0,
+    .last_mouse_y = 0,
+    .projection = {POND_SIZE, POND_SIZE, static_cast<float>(POND_LEFT), static_cast<float>(POND_BOTTOM),
+                   static_cast<float>(POND_RIGHT), static_cast<float>(POND_TOP)}};
 
 float held_to_size_limits(double size) {
     return static_cast<float>(
@@ -64,37 +74,37 @@ float held_to_size_limits(double size) {
 }
 
 void compute_edges() {
-    const double half = microscope.size * 0.5;
-    microscope.left = static_cast<float>(microscope.center.x - half);
-    microscope.right = static_cast<float>(microscope.center.x + half);
-    microscope.bottom = static_cast<float>(microscope.center.y - half);
-    microscope.top = static_cast<float>(microscope.center.y + half);
+    const double half = scope.view.size * 0.5;
+    scope.view.left = static_cast<float>(scope.view.center.x - half);
+    scope.view.right = static_cast<float>(scope.view.center.x + half);
+    scope.view.bottom = static_cast<float>(scope.view.center.y - half);
+    scope.view.top = static_cast<float>(scope.view.center.y + half);
 }
 
 // Keeps the view within a margin of a tenth of its size round the pond. The largest view is
 // smaller than the pond plus both margins, so at most one test per axis fires.
 void constrain_to_pond_boundaries() {
-    if (microscope.size > MAX_MICROSCOPE_SIZE) {
-        microscope.size = MAX_MICROSCOPE_SIZE;
-    } else if (microscope.size < MIN_MICROSCOPE_SIZE) {
-        microscope.size = MIN_MICROSCOPE_SIZE;
+    if (scope.view.size > MAX_MICROSCOPE_SIZE) {
+        scope.view.size = MAX_MICROSCOPE_SIZE;
+    } else if (scope.view.size < MIN_MICROSCOPE_SIZE) {
+        scope.view.size = MIN_MICROSCOPE_SIZE;
     }
-    const double margin = static_cast<double>(microscope.size) * SIZE_MARGIN_RATIO;
-    const double half = microscope.size * 0.5;
-    if (microscope.left < POND_LEFT - margin) {
-        microscope.center.x = static_cast<float>(POND_LEFT - margin + half);
+    const double margin = static_cast<double>(scope.view.size) * SIZE_MARGIN_RATIO;
+    const double half = scope.view.size * 0.5;
+    if (scope.view.left < POND_LEFT - margin) {
+        scope.view.center.x = static_cast<float>(POND_LEFT - margin + half);
         compute_edges();
     }
-    if (microscope.right > POND_RIGHT + margin) {
-        microscope.center.x = static_cast<float>(POND_RIGHT + margin - half);
+    if (scope.view.right > POND_RIGHT + margin) {
+        scope.view.center.x = static_cast<float>(POND_RIGHT + margin - half);
         compute_edges();
     }
-    if (microscope.bottom < POND_BOTTOM - margin) {
-        microscope.center.y = static_cast<float>(POND_BOTTOM - margin + half);
+    if (scope.view.bottom < POND_BOTTOM - margin) {
+        scope.view.center.y = static_cast<float>(POND_BOTTOM - margin + half);
         compute_edges();
     }
-    if (microscope.top > POND_TOP + margin) {
-        microscope.center.y = static_cast<float>(POND_TOP + margin - half);
+    if (scope.view.top > POND_TOP + margin) {
+        scope.view.center.y = static_cast<float>(POND_TOP + margin - half);
         compute_edges();
     }
 }
@@ -105,62 +115,62 @@ void constrain_to_pond_boundaries() {
 void project_microscope_view(const microscope_type* m) {
     rectangle_type r;
     const double half = m->size * 0.5;
-    if (global_view) {
+    if (scope.global_view) {
         r.left = static_cast<float>(POND_LEFT);
         r.right = static_cast<float>(POND_RIGHT);
         r.bottom = static_cast<float>(POND_BOTTOM);
         r.top = static_cast<float>(POND_TOP);
     } else if (m->aspect_ratio > 1.0f) {
         r.left = m->left;
-        r.right = static_cast<float>(m->right - static_cast<double>(m->size) * one_minus_aspect_recip);
-        r.bottom = static_cast<float>(m->bottom + half * one_minus_aspect_recip);
-        r.top = static_cast<float>(m->top - half * one_minus_aspect_recip);
+        r.right = static_cast<float>(m->right - static_cast<double>(m->size) * scope.one_minus_aspect_recip);
+        r.bottom = static_cast<float>(m->bottom + half * scope.one_minus_aspect_recip);
+        r.top = static_cast<float>(m->top - half * scope.one_minus_aspect_recip);
     } else {
-        r.left = static_cast<float>(m->left + half * one_minus_aspect);
-        r.right = static_cast<float>(m->right + half * one_minus_aspect);
+        r.left = static_cast<float>(m->left + half * scope.one_minus_aspect);
+        r.right = static_cast<float>(m->right + half * scope.one_minus_aspect);
         r.bottom = m->bottom;
         r.top = m->top;
     }
     r.width = r.right - r.left;
     r.height = r.top - r.bottom;
-    projection = r;
-    if (hooks.projection_changed != nullptr) hooks.projection_changed(projection);
+    scope.projection = r;
+    if (scope.hooks.projection_changed != nullptr) scope.hooks.projection_changed(scope.projection);
 }
 
 // Steers the view towards the focus at 6 % of the distance per step (jumping there when it is
 // more than two view sizes away) and brings the size towards target_size by rate per step.
 void compute_tracking_physics(double target_size, double rate) {
-    const vector_2D_type d = Zel_subtract_2D(microscope.autotracking_focus, microscope.center);
-    if (Zel_magnitude_2D(d) > 2.0 * microscope.size) microscope.center = microscope.autotracking_focus;
-    microscope.timer = 0;
-    microscope.velocity = Zel_scale_2D(d, TRACKING_PULL);
-    microscope.size = static_cast<float>(microscope.size - (microscope.size - target_size) * rate);
+    const vector_2D_type d = Zel_subtract_2D(scope.view.autotracking_focus, scope.view.center);
+    if (Zel_magnitude_2D(d) > 2.0 * scope.view.size) scope.view.center = scope.view.autotracking_focus;
+    scope.view.timer = 0;
+    scope.view.velocity = Zel_scale_2D(d, TRACKING_PULL);
+    scope.view.size = static_cast<float>(scope.view.size - (scope.view.size - target_size) * rate);
 }
 
 // Drifts towards the centroid of the paddlets in view; with none in view, jumps to the densest clump.
 void track_activity() {
-    microscope.timer = 0;
+    scope.view.timer = 0;
     bool found = false;
-    const vector_2D_type centroid = centroid_of_swimmers_in_area(microscope.center, microscope.size, &found);
+    const vector_2D_type centroid = centroid_of_swimmers_in_area(scope.view.center, scope.view.size, &found);
     if (found) {
-        microscope.autotracking_focus = centroid;
-        microscope.velocity = Zel_scale_2D(Zel_subtract_2D(centroid, microscope.center), ACTIVITY_PULL);
-        microscope.size =
-            static_cast<float>(microscope.size - (microscope.size - TRACKED_SIZE) * ACTIVITY_ZOOM_RATE);
+        scope.view.autotracking_focus = centroid;
+        scope.view.velocity = Zel_scale_2D(Zel_subtract_2D(centroid, scope.view.center), ACTIVITY_PULL);
+        scope.view.size =
+            static_cast<float>(scope.view.size - (scope.view.size - TRACKED_SIZE) * ACTIVITY_ZOOM_RATE);
     } else {
-        microscope.size = static_cast<float>(TRACKED_SIZE);
-        microscope.center = get_centroid_of_dense_clump_of_swimmers(TRACKED_SIZE);
+        scope.view.size = static_cast<float>(TRACKED_SIZE);
+        scope.view.center = get_centroid_of_dense_clump_of_swimmers(TRACKED_SIZE);
     }
 }
 
 // Follows one paddlet, re-reading which one (and where it is) only every reread_steps + 1 steps;
 // when choose finds none the focus stays where it was.
 void track_one_swimmer(int (*choose)(), unsigned int reread_steps) {
-    most_fit_clock += 1;
-    if (most_fit_clock > reread_steps) {
-        most_fit_clock = 0;
+    scope.most_fit_clock += 1;
+    if (scope.most_fit_clock > reread_steps) {
+        scope.most_fit_clock = 0;
         const int s = choose();
-        if (s >= 0) microscope.autotracking_focus = position_of_swimmer(s);
+        if (s >= 0) scope.view.autotracking_focus = position_of_swimmer(s);
     }
     compute_tracking_physics(TRACKED_SIZE, ONE_SWIMMER_ZOOM_RATE);
 }
@@ -182,13 +192,13 @@ void track_group() {
         low = {std::min(low.x, p.x), std::min(low.y, p.y)};
         high = {std::max(high.x, p.x), std::max(high.y, p.y)};
     }
-    Zel_set_2D(&microscope.autotracking_focus, sum_x / group.num_swimmers, sum_y / group.num_swimmers);
+    Zel_set_2D(&scope.view.autotracking_focus, sum_x / group.num_swimmers, sum_y / group.num_swimmers);
     const double extent = std::max(static_cast<double>(high.x) - low.x, static_cast<double>(high.y) - low.y);
     compute_tracking_physics(GROUP_SIZE_FACTOR * extent, GROUP_ZOOM_RATE);
 }
 
 void compute_autotracking() {
-    switch (microscope.autotracking_style) {
+    switch (scope.view.autotracking_style) {
         case MicroscopeAutotrackingStyleActivity:
             track_activity();
             break;
@@ -199,8 +209,8 @@ void compute_autotracking() {
             track_one_swimmer(biggest_eater, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleSelected:
-            if (hooks.selected_swimmer != nullptr && hooks.selected_swimmer() != -1)
-                track_one_swimmer(hooks.selected_swimmer, CHAMPION_REREAD_STEPS);
+            if (scope.hooks.selected_swimmer != nullptr && scope.hooks.selected_swimmer() != -1)
+                track_one_swimmer(scope.hooks.selected_swimmer, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleMostEfficient:
             track_one_swimmer(most_efficient, MOST_EFFICIENT_REREAD_STEPS);
@@ -218,78 +228,78 @@ void compute_autotracking() {
 }  // namespace
 
 void set_microscope_hooks(microscope_hooks new_hooks) {
-    hooks = new_hooks;
+    scope.hooks = new_hooks;
 }
 
 void initialize_microscope() {
     compute_edges();
-    microscope.timer = 0;
-    microscope.center = {0.0f, 0.0f};
-    microscope.autotracking_focus = {0.0f, 0.0f};
-    microscope.velocity = {0.0f, 0.0f};
-    microscope.zoom_velocity = 0.0f;
-    most_fit_clock = 0;
-    global_view = 0;
+    scope.view.timer = 0;
+    scope.view.center = {0.0f, 0.0f};
+    scope.view.autotracking_focus = {0.0f, 0.0f};
+    scope.view.velocity = {0.0f, 0.0f};
+    scope.view.zoom_velocity = 0.0f;
+    scope.most_fit_clock = 0;
+    scope.global_view = 0;
     set_microscope_size(POND_SIZE);
 }
 
 void initialize_microscope_timer() {
-    microscope.timer = 0;
+    scope.view.timer = 0;
 }
 
 // A minimised window has no shape; the last one is kept until the window has area again.
 void adjust_microscope_to_resize(int width, int height) {
     if (width > 0 && height > 0) {
-        microscope.aspect_ratio = static_cast<float>(static_cast<double>(width) / height);
-        one_minus_aspect = 1.0f - microscope.aspect_ratio;
-        one_minus_aspect_recip = static_cast<float>(1.0 - 1.0 / microscope.aspect_ratio);
+        scope.view.aspect_ratio = static_cast<float>(static_cast<double>(width) / height);
+        scope.one_minus_aspect = 1.0f - scope.view.aspect_ratio;
+        scope.one_minus_aspect_recip = static_cast<float>(1.0 - 1.0 / scope.view.aspect_ratio);
     }
-    microscope.timer = 0;
+    scope.view.timer = 0;
 }
 
 void translate_microscope(float x, float y) {
-    microscope.timer = 0;
-    microscope.velocity.x =
-        static_cast<float>(microscope.velocity.x + x * static_cast<double>(microscope.size) * KEY_STEP);
-    microscope.velocity.y =
-        static_cast<float>(microscope.velocity.y + y * static_cast<double>(microscope.size) * KEY_STEP);
-    microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
+    scope.view.timer = 0;
+    scope.view.velocity.x =
+        static_cast<float>(scope.view.velocity.x + x * static_cast<double>(scope.view.size) * KEY_STEP);
+    scope.view.velocity.y =
+        static_cast<float>(scope.view.velocity.y + y * static_cast<double>(scope.view.size) * KEY_STEP);
+    scope.view.autotracking_style = MicroscopeAutotrackingStyleNull;
 }
 
 void zoom_microscope(float amount) {
-    microscope.timer = 0;
-    microscope.zoom_velocity = static_cast<float>(microscope.zoom_velocity +
-                                                  amount * static_cast<double>(microscope.size) * KEY_STEP);
-    microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
+    scope.view.timer = 0;
+    scope.view.zoom_velocity = static_cast<float>(scope.view.zoom_velocity +
+                                                  amount * static_cast<double>(scope.view.size) * KEY_STEP);
+    scope.view.autotracking_style = MicroscopeAutotrackingStyleNull;
 }
 
 // Window rows count downwards while pond y counts upwards, hence the opposite signs.
 void push_microscope_view(int x, int y) {
-    if (microscope.timer < 2 && microscope.autotracking_style == MicroscopeAutotrackingStyleNull) {
-        const double step = static_cast<double>(microscope.size) * DRAG_STEP;
-        microscope.velocity.x = static_cast<float>(microscope.velocity.x - (x - last_mouse_x) * step);
-        microscope.velocity.y = static_cast<float>(microscope.velocity.y + (y - last_mouse_y) * step);
+    if (scope.view.timer < 2 && scope.view.autotracking_style == MicroscopeAutotrackingStyleNull) {
+        const double step = static_cast<double>(scope.view.size) * DRAG_STEP;
+        scope.view.velocity.x = static_cast<float>(scope.view.velocity.x - (x - scope.last_mouse_x) * step);
+        scope.view.velocity.y = static_cast<float>(scope.view.velocity.y + (y - scope.last_mouse_y) * step);
     }
-    last_mouse_x = x;
-    last_mouse_y = y;
-    microscope.timer = 0;
-    microscope.autotracking_style = MicroscopeAutotrackingStyleNull;
+    scope.last_mouse_x = x;
+    scope.last_mouse_y = y;
+    scope.view.timer = 0;
+    scope.view.autotracking_style = MicroscopeAutotrackingStyleNull;
 }
 
 void set_microscope_size(double size) {
-    microscope.size = held_to_size_limits(size);
-    microscope.center = {0.0f, 0.0f};
-    microscope.timer = 0;
+    scope.view.size = held_to_size_limits(size);
+    scope.view.center = {0.0f, 0.0f};
+    scope.view.timer = 0;
 }
 
 void set_global_view_of_microscope(int on) {
-    microscope.timer = 0;
-    global_view = on;
+    scope.view.timer = 0;
+    scope.global_view = on;
 }
 
 int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {
-    microscope.autotracking_style = style;
-    microscope.timer = 0;
+    scope.view.autotracking_style = style;
+    scope.view.timer = 0;
     switch (style) {
         case MicroscopeAutotrackingStyleMutualLove:
             return set_swimmer_group(SwimmerGroupKindMutualLove);
@@ -303,37 +313,37 @@ int set_microscope_autotracking_style(MicroscopeAutotrackingStyle style) {
 }
 
 MicroscopeAutotrackingStyle microscope_autotracking_style() {
-    return microscope.autotracking_style;
+    return scope.view.autotracking_style;
 }
 
 void set_microscope_focus(const vector_2D_type* focus) {
-    microscope.autotracking_focus = *focus;
+    scope.view.autotracking_focus = *focus;
 }
 
 // Jumps to the densest clump; the timer restarts so the new view is projected even when settled.
 void aim_microscope_at_dense_area_of_swimmers(double size) {
-    microscope.size = static_cast<float>(size);
-    microscope.center = get_centroid_of_dense_clump_of_swimmers(size);
-    microscope.timer = 0;
+    scope.view.size = static_cast<float>(size);
+    scope.view.center = get_centroid_of_dense_clump_of_swimmers(size);
+    scope.view.timer = 0;
 }
 
 void aim_microscope_at_best_mate_pursuer(double size) {
     const int s = best_mate_pursuer();
-    if (s >= 0) microscope.center = position_of_swimmer(s);
-    microscope.size = held_to_size_limits(size);
-    microscope.timer = 0;
+    if (s >= 0) scope.view.center = position_of_swimmer(s);
+    scope.view.size = held_to_size_limits(size);
+    scope.view.timer = 0;
     release_grabbed_swimmer();
 }
 
 void get_microscope_view(rectangle_type* r) {
-    r->left = microscope.left;
-    r->right = microscope.right;
-    r->bottom = microscope.bottom;
-    r->top = microscope.top;
+    r->left = scope.view.left;
+    r->right = scope.view.right;
+    r->bottom = scope.view.bottom;
+    r->top = scope.view.top;
 }
 
 vector_2D_type get_microscope_center() {
-    return microscope.center;
+    return scope.view.center;
 }
 
 float get_maximum_microscope_size() {
@@ -341,33 +351,33 @@ float get_maximum_microscope_size() {
 }
 
 void get_microscope_projection(rectangle_type* r) {
-    *r = projection;
+    *r = scope.projection;
 }
 
 void get_microscope_data_for_saving_file(microscope_type* out) {
-    *out = microscope;
+    *out = scope.view;
 }
 
 // The window's shape belongs to the running window, not to the file, and the loaded view is
 // projected at once: a settled view would otherwise keep showing the previous pool's window.
 void set_microscope_data(const microscope_type* in) {
-    const float window_aspect_ratio = microscope.aspect_ratio;
-    microscope = *in;
-    microscope.aspect_ratio = window_aspect_ratio;
-    project_microscope_view(&microscope);
+    const float window_aspect_ratio = scope.view.aspect_ratio;
+    scope.view = *in;
+    scope.view.aspect_ratio = window_aspect_ratio;
+    project_microscope_view(&scope.view);
 }
 
 void compute_microscope() {
     compute_autotracking();
-    // A settled view keeps the projection it was given last.
-    if (microscope.timer < SETTLING_STEPS) {
-        microscope.timer += 1;
-        microscope.velocity = Zel_scale_2D(microscope.velocity, GLIDE_DAMPING);
-        microscope.zoom_velocity = static_cast<float>(microscope.zoom_velocity * GLIDE_DAMPING);
-        microscope.center = Zel_add_2D(microscope.center, microscope.velocity);
-        microscope.size += microscope.zoom_velocity;
+    // A settled view keeps the scope.projection it was given last.
+    if (scope.view.timer < SETTLING_STEPS) {
+        scope.view.timer += 1;
+        scope.view.velocity = Zel_scale_2D(scope.view.velocity, GLIDE_DAMPING);
+        scope.view.zoom_velocity = static_cast<float>(scope.view.zoom_velocity * GLIDE_DAMPING);
+        scope.view.center = Zel_add_2D(scope.view.center, scope.view.velocity);
+        scope.view.size += scope.view.zoom_velocity;
         compute_edges();
         constrain_to_pond_boundaries();
-        project_microscope_view(&microscope);
+        project_microscope_view(&scope.view);
     }
 }

@@ -18,13 +18,18 @@ namespace {
 
 constexpr double WHOLE_POOL_VIEW_SIZE = 80000.0;
 
-int mouse_x = 0;
-int mouse_y = 0;
-bool grabbing_food = false;
-bool grabbing_pond_obstacle = false;
-// The button the current gesture's press landed on (-1: none); a release runs a button
-// only if it is this one.
-int pressed_button = -1;
+// The gesture in progress.
+struct input_type {
+    int mouse_x;  // the last known pointer position, in window pixels
+    int mouse_y;
+    bool grabbing_food;
+    bool grabbing_pond_obstacle;
+    // The button the current gesture's press landed on (-1: none); a release runs a button
+    // only if it is this one.
+    int pressed_button;
+};
+
+input_type input = {0, 0, false, false, -1};
 
 bool cursor_inside_open_panel() {
     float x = 0.0f, y = 0.0f;
@@ -77,21 +82,21 @@ void ripple_at_swimmer(int s) {
 // Grab a paddlet (and select it), else a food bit, else a wall; presses inside a panel grab nothing.
 void grab_chain() {
     if (cursor_inside_open_panel()) return;
-    const vector_2D_type point = pool_point(mouse_x, mouse_y);
+    const vector_2D_type point = pool_point(input.mouse_x, input.mouse_y);
     const int s = grab_swimmer(point);
     if (s != -1) {
         select_swimmer(s);
         restart_paddlet_trail();
     } else {
-        grabbing_food = grab_food(point);
-        if (!grabbing_food) grabbing_pond_obstacle = grab_pond_obstacle(point);
+        input.grabbing_food = grab_food(point);
+        if (!input.grabbing_food) input.grabbing_pond_obstacle = grab_pond_obstacle(point);
     }
     make_pond_ripple(point, true);
 }
 
 void act_on_press(int id) {
     switch_title(0);
-    pressed_button = id;
+    input.pressed_button = id;
     if (id >= FIRST_POOL_SAVE_SLOT_BUTTON && id < FIRST_POOL_SAVE_SLOT_BUTTON + NUM_FILE_SLOTS) {
         set_interface_file_IO_action(FileActionSave, id - FIRST_POOL_SAVE_SLOT_BUTTON + 1);
     } else if (id >= FIRST_POOL_LOAD_SLOT_BUTTON && id < FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS) {
@@ -139,15 +144,15 @@ bool repeat_microscope_button(int id) {
 void act_while_held(int id) {
     if (!get_simulation_running()) return;
     if (repeat_microscope_button(id)) return;
-    if (pressed_button != -1 || cursor_inside_open_panel()) return;
-    const vector_2D_type point = pool_point(mouse_x, mouse_y);
+    if (input.pressed_button != -1 || cursor_inside_open_panel()) return;
+    const vector_2D_type point = pool_point(input.mouse_x, input.mouse_y);
     if (move_grabbed_swimmer(point)) return;
-    if (grabbing_food) {
+    if (input.grabbing_food) {
         move_grabbed_food(point);
-    } else if (grabbing_pond_obstacle) {
+    } else if (input.grabbing_pond_obstacle) {
         move_grabbed_pond_obstacle(point);
     } else {
-        push_microscope_view(mouse_x, mouse_y);
+        push_microscope_view(input.mouse_x, input.mouse_y);
     }
 }
 
@@ -393,14 +398,14 @@ void command_on_release(int id) {
 void act_on_release(int id) {
     release_grabbed_swimmer();
     release_grabbed_food();
-    if (grabbing_pond_obstacle) {
+    if (input.grabbing_pond_obstacle) {
         release_grabbed_pond_obstacle();
-        grabbing_pond_obstacle = false;
+        input.grabbing_pond_obstacle = false;
     }
-    make_pond_ripple(pool_point(mouse_x, mouse_y), false);
+    make_pond_ripple(pool_point(input.mouse_x, input.mouse_y), false);
     move_all_overalapping_food_bits_from_obstacles(0.0f);
-    const bool same_button = id != -1 && id == pressed_button;
-    pressed_button = -1;
+    const bool same_button = id != -1 && id == input.pressed_button;
+    input.pressed_button = -1;
     if (same_button) command_on_release(id);
 }
 
@@ -417,31 +422,31 @@ void pan_with_key(float x, float y) {
 }  // namespace
 
 void initialize_input() {
-    mouse_x = 0;
-    mouse_y = 0;
-    grabbing_food = false;
-    grabbing_pond_obstacle = false;
-    pressed_button = -1;
+    input.mouse_x = 0;
+    input.mouse_y = 0;
+    input.grabbing_food = false;
+    input.grabbing_pond_obstacle = false;
+    input.pressed_button = -1;
 }
 
 void move_mouse(int x, int y) {
-    mouse_x = x;
-    mouse_y = y;
+    input.mouse_x = x;
+    input.mouse_y = y;
     Zel_set_mouse_position(x, y);
     set_mouse_position_in_pond(pool_point(x, y));
 }
 
 void press_mouse_button(int, int x, int y) {
-    mouse_x = x;
-    mouse_y = y;
+    input.mouse_x = x;
+    input.mouse_y = y;
     Zel_set_mouse_position(x, y);
     Zel_set_mouse_down();
     compute_mouse_triggered_events();
 }
 
 void release_mouse_button(int, int x, int y) {
-    mouse_x = x;
-    mouse_y = y;
+    input.mouse_x = x;
+    input.mouse_y = y;
     Zel_set_mouse_position(x, y);
     Zel_set_mouse_up();
     compute_mouse_triggered_events();
@@ -449,7 +454,7 @@ void release_mouse_button(int, int x, int y) {
 
 void compute_mouse_triggered_events() {
     const int status = Zel_get_mouse_button_status();
-    const int id = compute_button_states(mouse_x, mouse_y, status);
+    const int id = compute_button_states(input.mouse_x, input.mouse_y, status);
     if (status == MOUSE_JUST_PRESSED) {
         act_on_press(id);
     } else if (status == MOUSE_HELD) {
