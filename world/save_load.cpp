@@ -26,6 +26,9 @@
 #include "world/food.h"
 #include "world/pond.h"
 #include "world/stats.h"
+#ifdef _WIN32
+#include "world/save_load_win32.h"
+#endif
 
 namespace {
 
@@ -589,6 +592,7 @@ FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, si
     return failed ? FileResultUnreadable : FileResultOK;
 }
 
+#ifndef _WIN32
 bool write_all(int fd, const uint8_t* bytes, size_t length) {
     while (length > 0) {
         const ssize_t written = ::write(fd, bytes, length);
@@ -635,6 +639,8 @@ bool write_file_atomically(const char* name, const uint8_t* bytes, size_t length
     sync_folder_of(name);
     return true;
 }
+
+#endif
 
 constexpr char FAMILIES_TAG[8] = {'B', 'R', 'M', 'F', 'A', 'M', '0', '1'};
 constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
@@ -806,7 +812,11 @@ bool set_aside_file(const char* name, const char* suffix, char* set_aside_name, 
     for (int k = 1; k < 1000; ++k) {
         const std::string candidate = std::string(name) + suffix + std::to_string(k);
         struct stat existing;
+#ifdef _WIN32
+        if (::stat(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
+#else
         if (::lstat(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
+#endif
         if (std::rename(name, candidate.c_str()) != 0) return false;
         if (set_aside_name != nullptr && capacity > 0)
             std::snprintf(set_aside_name, capacity, "%s", candidate.c_str());
