@@ -1,6 +1,6 @@
 # Cross build for 64-bit Windows with Debian's mingw-w64 (the posix thread model, which
 # std::thread needs). Everything is linked statically, so the programs need only the DLLs
-# every Windows has. Binaries run here under Wine (tests use it as the emulator).
+# every Windows has.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(MINGW_TRIPLET x86_64-w64-mingw32)
@@ -13,8 +13,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-find_program(BRINEMERE_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(BRINEMERE_WINE NAMES wine wine64)
-if(BRINEMERE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRINEMERE_WINE})
-endif()
