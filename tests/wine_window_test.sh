@@ -3,8 +3,9 @@
 # in a temporary folder and in a fresh working folder, start brinemere.exe, click the Pool menu
 # and "Froggies", use the keys, save to a pool slot through the Pool panel, close the window
 # (Alt+F4, which reaches WM_DESTROY) and check the autosave and the slot with the Linux
-# brinemere-cli. The window's own pixels on the X server are compared with the back buffer, and
-# both pictures are left in the output folder.
+# brinemere-cli. The window's own pixels on the X server are compared with the back buffer; the
+# running pool and the window as the X server shows it (the Pool panel) are left in the output
+# folder.
 #   wine_window_test.sh BRINEMERE_EXE LINUX_BRINEMERE_CLI OUTPUT_FOLDER
 set -euo pipefail
 
@@ -141,7 +142,7 @@ press_keys() {
 
 pool_field() {  # pool_field FILE FIELD: a number from the Linux brinemere-cli's summary
     "$cli" inspect "$1" >"$work/inspect.json" || fail "the Linux brinemere-cli cannot load $1"
-    grep -o "\"$2\":[0-9.]*" "$work/inspect.json" | tail -1 | cut -d: -f2
+    grep -o "\"$2\":[0-9.]*" "$work/inspect.json" | head -1 | cut -d: -f2
 }
 
 "$wine" "$app" 2>>"$work/app.log" &
@@ -178,17 +179,19 @@ slot_time=$(pool_field pool_1.brm time)
 slot_size=$(pool_field pool_1.brm size)
 awk -v s="$slot_size" 'BEGIN { exit !(s > 600) }' || fail "zooming out with '-' left the view at $slot_size"
 
-# P pauses with the Pool panel; Esc closes it and the pool stays paused: the clock stands.
-press_keys p Escape
+# P pauses with the Pool panel. What the X server shows of it is the back buffer, copied 1:1
+# (the panel stands still; only a sparkle or the pointer may differ).
+press_keys p
+wait_frames "$OPENING"
+screenshot pool_panel.png
+python3 "$here/x_window_capture.py" "$window" on_screen.png pool_panel.png 0.01 >"$work/share" ||
+    fail "the window does not show the back buffer: $(cat "$work/share")"
+# Esc closes the panel and the pool stays paused: the clock stands.
+press_keys Escape
 screenshot
 paused_time=$shot_time
 wait_frames 10
 [ "$shot_time" -eq "$paused_time" ] || fail "the pool ran on while paused ($paused_time to $shot_time)"
-
-# What the X server shows is the back buffer, copied 1:1 (only the water's sparkles move).
-screenshot paused.png
-python3 "$here/x_window_capture.py" "$window" on_screen.png paused.png 0.05 >"$work/share" ||
-    fail "the window does not show the back buffer: $(cat "$work/share")"
 
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key alt+F4
@@ -206,5 +209,6 @@ ls ./*.saving-* >/dev/null 2>&1 && fail "temporary save files were left: $(ls ./
 
 cp running.png "$out/wine_window_screenshot.png"
 cp on_screen.png "$out/wine_window_on_screen.png"
+cp pool_panel.png "$out/wine_window_pool_panel.png"
 echo "PASS: under Wine the slot was saved at time $slot_time and the autosave at $saved_time;" \
     "client ${width}x${height}; $(cat "$work/share"); pictures in $out/wine_window_*.png"
