@@ -48,7 +48,7 @@ set(BRINEMERE_LINUX_CLI "" CACHE FILEPATH "The Linux brinemere-cli, for the test
 if(BRINEMERE_LINUX_CLI)
   add_test(NAME wine.SamePoolAsLinux
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_same_pool_test.sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh
-                   ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${BRINEMERE_LINUX_CLI} 5000)
+                   ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${BRINEMERE_LINUX_CLI} 30000 10000)
   set_tests_properties(wine.SamePoolAsLinux PROPERTIES TIMEOUT 900)
   if(BRINEMERE_APP)
     add_test(NAME wine.WindowEndToEnd

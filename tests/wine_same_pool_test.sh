@@ -3,14 +3,15 @@
 # files for the same run: a few seeds from the start-up pool, and every fresh start. The last
 # run's pictures (--snapshot after the save, so the pool is the same) have the same pixels,
 # though the Windows build writes its PNG files with a writer of its own.
-#   wine_same_pool_test.sh WINE_RUN WINE_PREFIX BRINEMERE_CLI_EXE LINUX_BRINEMERE_CLI FRAMES
+#   wine_same_pool_test.sh WINE_RUN WINE_PREFIX BRINEMERE_CLI_EXE LINUX_BRINEMERE_CLI SEED_FRAMES SCHEME_FRAMES
 set -euo pipefail
 
 wine_run=$1
 prefix=$2
 windows_cli=$3
 linux_cli=$4
-frames=$5
+seed_frames=$5
+scheme_frames=$6
 here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d)
@@ -22,9 +23,9 @@ first_difference() {  # the offset of the first differing byte of two files
 }
 
 runs=0
-compare_run() {  # compare_run NAME OPTIONS...
-    local name=$1
-    shift
+compare_run() {  # compare_run NAME FRAMES OPTIONS...
+    local name=$1 frames=$2
+    shift 2
     "$linux_cli" run "$@" --frames "$frames" --save "linux-$name.brm" 2>/dev/null ||
         { echo "FAIL: the Linux run $name failed"; exit 1; }
     "$wine_run" "$prefix" "$windows_cli" run "$@" --frames "$frames" --save "windows-$name.brm" 2>/dev/null ||
@@ -39,10 +40,10 @@ compare_run() {  # compare_run NAME OPTIONS...
 }
 
 for seed in 1 7 12; do
-    compare_run "seed-$seed" --seed "$seed"
+    compare_run "seed-$seed" "$seed_frames" --seed "$seed"
 done
 for scheme in primordial neighborhoods froggies; do
-    compare_run "$scheme" --seed 5 --scheme "$scheme"
+    compare_run "$scheme" "$scheme_frames" --seed 5 --scheme "$scheme"
 done
 same_pixels() {  # same_pixels A.png B.png: the same size and pixels, whatever the encoding
     python3 - "$1" "$2" "$here" <<'PYTHON'
@@ -57,5 +58,5 @@ PYTHON
     --graph windows-graph.png 2>/dev/null
 same_pixels linux.png windows.png || { echo "FAIL: the --snapshot pictures differ"; exit 1; }
 same_pixels linux-graph.png windows-graph.png || { echo "FAIL: the --graph pictures differ"; exit 1; }
-echo "PASS: $runs runs of $frames frames gave byte-identical pools and families files on Linux and under Wine;" \
+echo "PASS: $runs runs ($seed_frames frames from seeds 1, 7, 12; $scheme_frames from each fresh start) gave byte-identical pools and families files on Linux and under Wine;" \
     "the snapshot and graph pictures have the same pixels"
