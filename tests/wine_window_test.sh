@@ -5,7 +5,8 @@
 # (Alt+F4, which reaches WM_DESTROY) and check the autosave and the slot with the Linux
 # brinemere-cli. The window's own pixels on the X server are compared with the back buffer; the
 # running pool and the window as the X server shows it (the Pool panel) are left in the output
-# folder.
+# folder. A second start goes on from the autosave, and a failed save at its close is shown in a
+# message box and the exit status.
 #   wine_window_test.sh BRINEMERE_EXE LINUX_BRINEMERE_CLI OUTPUT_FOLDER
 set -euo pipefail
 
@@ -206,6 +207,33 @@ saved_time=$(pool_field recent_pool_version_4.brm time)
 [ "$slot_time" -ge 60 ] || fail "too few frames after the fresh start ($slot_time)"
 grep -q '"families":{"count"' "$work/inspect.json" || fail "the autosave's families file was not read"
 ls ./*.saving-* >/dev/null 2>&1 && fail "temporary save files were left: $(ls ./*.saving-*)"
+
+# A second start goes on from the autosave; a save that fails when the window is closed is
+# shown in a message box and gives exit status 1.
+"$wine" "$app" 2>>"$work/app.log" &
+app_pid=$!
+wait_until 60 "the window to be mapped again" find_window || fail "brinemere.exe exited at its second start"
+main_window=$window
+screenshot
+[ "$shot_time" -ge "$saved_time" ] || fail "the second start did not load the autosave ($saved_time, then $shot_time)"
+mv recent_pool_version_4.brm kept.brm
+mkdir -p recent_pool_version_4.brm/in-the-way
+xdotool windowfocus --sync "$main_window" 2>/dev/null || xdotool windowfocus "$main_window"
+xdotool key alt+F4
+message_box() {  # the window of that title that is not the main one
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -v -x "$main_window" | head -1) || true
+    [ -n "$window" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || return 2
+    return 1
+}
+wait_until 30 "the message box of the failed save" message_box || fail "brinemere.exe ended without a message box"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool key Return
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 1 ] || fail "brinemere.exe exited with $status after a failed save, not 1"
+grep -q "could not be saved" "$work/app.log" || fail "the failed save was not reported on stderr"
 
 cp running.png "$out/wine_window_screenshot.png"
 cp on_screen.png "$out/wine_window_on_screen.png"
