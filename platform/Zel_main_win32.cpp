@@ -276,6 +276,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
     ShowWindow(window, show_command);
     UpdateWindow(window);
     const int status = run_message_loop(window);
-    if (!shell.saved) report_failed_save();
+    if (shell.terminated && !shell.saved) report_failed_save();
     return status;
 }
