@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Brinemere: install what is missing, build, then start the program or run every test.
 #   ./build.sh run    install, build, start the program
-#   ./build.sh test   install, build, run all tests (plain and under ASan/UBSan) and a short fuzz run
+#   ./build.sh test   install, build, run all tests (plain and under ASan/UBSan), a short fuzz run
+#                     and the Windows build's tests under Wine
+#   ./build.sh windows  install, cross-build brinemere.exe and brinemere-cli.exe for Windows and
+#                       zip them with a readme (build-windows/brinemere-windows.zip)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +18,9 @@ RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-d
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev "clang-$CLANG_VERSION"
                "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3
                gnuplot-nox)
+# The Windows cross build (mingw-w64 with POSIX threads; GoogleTest's sources; Wine runs the tests).
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix libcli11-dev nlohmann-json3-dev zip)
+WINDOWS_TEST_PACKAGES=(googletest wine64 xvfb xauth xdotool python3)
 
 install_missing_packages() {  # install_missing_packages PACKAGE...
     local missing=()
@@ -34,6 +40,22 @@ build() {  # build <dir> [cmake options...]
     shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
+}
+
+# The Windows programs in build-windows (tests as asked: ON or OFF), then stripped copies zipped
+# with the Windows readme.
+build_windows() {  # build_windows TESTS [cmake options...]
+    local tests=$1
+    shift
+    build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBRINEMERE_TESTS="$tests" "$@"
+    local package=build-windows/package
+    rm -rf "$package" build-windows/brinemere-windows.zip
+    mkdir -p "$package/brinemere"
+    for program in brinemere brinemere-cli; do
+        x86_64-w64-mingw32-strip -o "$package/brinemere/$program.exe" "build-windows/app/$program.exe"
+    done
+    sed 's/$/\r/' platform/windows_readme.txt >"$package/brinemere/README.txt"
+    (cd "$package" && zip -q -r ../brinemere-windows.zip brinemere)
 }
 
 case "${1:-run}" in
@@ -57,10 +79,19 @@ case "${1:-run}" in
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" --label-exclude slow
         CLANG_VERSION=$CLANG_VERSION fuzz/run_fuzz.sh 30
+        install_missing_packages "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+        build_windows ON -DBRINEMERE_LINUX_CLI="$PWD/build/app/brinemere-cli"
+        ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
         echo "All tests passed."
         ;;
+    windows)
+        install_missing_packages "${WINDOWS_PACKAGES[@]}"
+        build_windows OFF
+        echo "Built build-windows/app/brinemere.exe, build-windows/app/brinemere-cli.exe and" \
+            "build-windows/brinemere-windows.zip"
+        ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|windows" >&2
         exit 2
         ;;
 esac

@@ -40,6 +40,12 @@
 #include "world/food.h"
 #include "world/pond.h"
 
+#ifdef _WIN32
+// mingw's C library has no lstat (nor links for it to tell apart), and its mkdir takes no mode.
+#define lstat stat
+#define mkdir(path, mode) mkdir(path)
+#endif
+
 namespace {
 
 using json = nlohmann::ordered_json;

@@ -62,8 +62,13 @@ unsigned long local_clock_reading() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+    const long long days = static_cast<long long>(_mkgmtime(&local)) / 86400;  // no tm_gmtoff there
+#else
     localtime_r(&seconds, &local);
     const long long days = static_cast<long long>(seconds + local.tm_gmtoff) / 86400;
+#endif
     const long long milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     const long long reading =

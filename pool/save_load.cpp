@@ -31,6 +31,9 @@
 #include "pool/stats.h"
 #include "world/food.h"
 #include "world/pond.h"
+#ifdef _WIN32
+#include "pool/save_load_win32.h"
+#endif
 
 namespace {
 
@@ -611,6 +614,7 @@ FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, si
     return FileResultOK;
 }
 
+#ifndef _WIN32
 bool write_all(int fd, const uint8_t* bytes, size_t length) {
     while (length > 0) {
         const ssize_t written = ::write(fd, bytes, length);
@@ -715,6 +719,8 @@ int write_file_atomically(const char* name, const uint8_t* bytes, size_t length)
     sync_folder_of(name);
     return 0;
 }
+
+#endif
 
 constexpr char FAMILIES_TAG[8] = {'B', 'R', 'M', 'F', 'A', 'M', '0', '1'};
 constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
@@ -965,7 +971,11 @@ bool set_aside_file(const char* name, const char* suffix, char* set_aside_name, 
     for (int k = 1; k < 1000; ++k) {
         const std::string candidate = std::string(name) + suffix + std::to_string(k);
         struct stat existing;
+#ifdef _WIN32
+        if (::stat(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
+#else
         if (::lstat(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
+#endif
         if (std::rename(name, candidate.c_str()) != 0) return false;
         if (set_aside_name != nullptr && capacity > 0)
             std::snprintf(set_aside_name, capacity, "%s", candidate.c_str());

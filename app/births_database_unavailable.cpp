@@ -1,0 +1,29 @@
+// The births database where brinemere-cli is built without SQLite (the Windows build: there is
+// no SQLite for the cross compiler). --births-db is refused with a reason instead of running
+// without the record that was asked for.
+#include "app/births_database.h"
+
+namespace {
+
+constexpr const char* NO_SQLITE =
+    "this build of brinemere-cli has no SQLite; record births with the Linux build";
+
+}  // namespace
+
+bool open_births_database(const std::string&, bool, const births_run_type&, std::string* problem) {
+    *problem = NO_SQLITE;
+    return false;
+}
+
+bool commit_births_sample() {
+    return false;
+}
+
+bool close_births_database() {
+    return false;
+}
+
+bool read_recorded_genome(const std::string&, int64_t, uint64_t, uint8_t*, std::string* problem) {
+    *problem = NO_SQLITE;
+    return false;
+}

@@ -1,0 +1,281 @@
+// The window on Win32 (USER32 and GDI): a window class and one window, WndProc turning window
+// messages into calls of the driver and the input handlers, and the PeekMessageA loop that
+// handles every pending message, then computes one frame and paints it at once. The RGB555
+// back buffer is copied 1:1 to the window as a 16-bit top-down DIB.
+//
+// The driver sees exactly the calls of the SDL2 shell: initialize and one resize_screen at
+// start-up, one show_graphics after each compute, and resize_screen plus show_graphics after a
+// real size change. A paint the system asks for on its own (uncovering, moving) shows the last
+// frame again without drawing: drawing takes random numbers, and a repeated run must not depend
+// on what covered the window.
+//
+// Screenshots for tests: a file named brinemere_screenshot.request in the working folder is
+// answered, before the next frame, with brinemere_screenshot.png (written under another name
+// and renamed) and a line on stderr giving the pool's clock and the drawn frames; the request
+// file is removed. Wine has no way to pass a Unix signal to the program, and a file works the
+// same on Windows.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "driver/control.h"
+#include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_png.h"
+#include "graphics/Zel_window.h"
+#include "ui/control_input.h"
+
+namespace {
+
+constexpr const char* WINDOW_TITLE = "Brinemere version 4.1";
+constexpr int WINDOW_LEFT = 100;
+constexpr int WINDOW_TOP = 100;
+constexpr int WINDOW_WIDTH = 500;
+constexpr int WINDOW_HEIGHT = 520;
+// Below the first client size the panels and help pages collide (the font has a fixed size).
+constexpr int MIN_CLIENT_WIDTH = 484;
+constexpr int MIN_CLIENT_HEIGHT = 461;
+constexpr const char* AUTOSAVE = "recent_pool_version_4.brm";
+constexpr const char* SCREENSHOT = "brinemere_screenshot.png";
+constexpr const char* SCREENSHOT_PARTIAL = "brinemere_screenshot.png.partial";
+constexpr const char* SCREENSHOT_REQUEST = "brinemere_screenshot.request";
+
+struct shell_type {
+    HWND window;
+    HDC paint_dc;     // the surface of the WM_PAINT being handled, else null
+    bool frame_due;   // a frame was computed and is not drawn yet
+    bool terminated;  // the pool was saved (or not) and graphics are shut down
+    bool saved;
+    Zel_window client;
+    unsigned long drawn_frames;  // frames computed and drawn since start-up
+};
+
+shell_type shell;
+
+void copy_to_window(HDC dc, const uint16_t* pixels, int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows top to bottom, as the back buffer holds them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;  // BI_RGB at 16 bits is 5-5-5
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                      static_cast<UINT>(height), pixels, &info, DIB_RGB_COLORS);
+}
+
+// The graphics layer's way out: onto the surface being painted, or the window's own.
+void present_frame(const uint16_t* pixels, int width, int height, void*) {
+    if (shell.paint_dc != nullptr) {
+        copy_to_window(shell.paint_dc, pixels, width, height);
+        return;
+    }
+    HDC dc = GetDC(shell.window);
+    if (dc == nullptr) return;
+    copy_to_window(dc, pixels, width, height);
+    ReleaseDC(shell.window, dc);
+}
+
+void read_client_size(HWND window, int* width, int* height) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    *width = client.right - client.left;
+    *height = client.bottom - client.top;
+}
+
+void write_screenshot() {
+    if (!Zel_write_back_buffer_png(SCREENSHOT_PARTIAL) ||
+        !MoveFileExA(SCREENSHOT_PARTIAL, SCREENSHOT, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(SCREENSHOT_PARTIAL);
+        std::fprintf(stderr, "brinemere: no screenshot written\n");
+        return;
+    }
+    std::fprintf(stderr, "brinemere: screenshot at time %lu after %lu drawn frames\n",
+                 static_cast<unsigned long>(get_time()), shell.drawn_frames);
+    std::fflush(stderr);
+}
+
+void answer_screenshot_request() {
+    if (GetFileAttributesA(SCREENSHOT_REQUEST) == INVALID_FILE_ATTRIBUTES) return;
+    DeleteFileA(SCREENSHOT_REQUEST);
+    write_screenshot();
+}
+
+// A size change that is real gets a new back buffer, drawn once; repeats are ignored.
+void handle_size(HWND window) {
+    int width = 0, height = 0;
+    read_client_size(window, &width, &height);
+    if (width == shell.client.client_width && height == shell.client.client_height) return;
+    shell.client.client_width = width;
+    shell.client.client_height = height;
+    resize_screen(&shell.client);
+    show_graphics(&shell.client);
+}
+
+// The computed frame is drawn; any other paint shows the last frame again.
+void handle_paint(HWND window) {
+    PAINTSTRUCT paint;
+    shell.paint_dc = BeginPaint(window, &paint);
+    if (shell.frame_due) {
+        shell.frame_due = false;
+        show_graphics(&shell.client);
+        ++shell.drawn_frames;
+    } else if (Zel_back_buffer_pixels() != nullptr && !shell.terminated) {
+        present_frame(Zel_back_buffer_pixels(), Zel_back_buffer_width(), Zel_back_buffer_height(), nullptr);
+    }
+    shell.paint_dc = nullptr;
+    EndPaint(window, &paint);
+}
+
+void handle_key(WPARAM w_param) {
+    const unsigned short k = static_cast<unsigned short>(w_param & 0xFFFF);
+    press_key(k);  // key repeats arrive as further key-down messages
+    switch (k) {
+        case KEY_LEFT:
+            press_left_arrow_key();
+            break;
+        case KEY_UP:
+            press_up_arrow_key();
+            break;
+        case KEY_RIGHT:
+            press_right_arrow_key();
+            break;
+        case KEY_DOWN:
+            press_down_arrow_key();
+            break;
+        default:
+            break;
+    }
+}
+
+// The smallest outer size whose client area is the minimum client size.
+void limit_window_size(MINMAXINFO* limits) {
+    RECT outer = {0, 0, MIN_CLIENT_WIDTH, MIN_CLIENT_HEIGHT};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    limits->ptMinTrackSize.x = outer.right - outer.left;
+    limits->ptMinTrackSize.y = outer.bottom - outer.top;
+}
+
+void handle_create(HWND window) {
+    shell.window = window;
+    shell.client = Zel_window{0, 0, present_frame, nullptr};
+    read_client_size(window, &shell.client.client_width, &shell.client.client_height);
+    initialize(&shell.client);
+    resize_screen(&shell.client);  // the first size, as the SDL2 shell does before showing
+}
+
+// Client coordinates: the low and high 16 bits of lParam, taken unsigned.
+int pointer_x(LPARAM l_param) {
+    return static_cast<int>(LOWORD(l_param));
+}
+
+int pointer_y(LPARAM l_param) {
+    return static_cast<int>(HIWORD(l_param));
+}
+
+LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
+    switch (message) {
+        case WM_CREATE:
+            handle_create(window);
+            return 0;
+        case WM_SIZE:
+            handle_size(window);
+            return 0;
+        case WM_GETMINMAXINFO:
+            limit_window_size(reinterpret_cast<MINMAXINFO*>(l_param));
+            return 0;
+        case WM_MOUSEMOVE:
+            move_mouse(pointer_x(l_param), pointer_y(l_param));
+            return 0;
+        case WM_LBUTTONDOWN:
+            press_mouse_button(0, pointer_x(l_param), pointer_y(l_param));
+            return 0;
+        case WM_RBUTTONDOWN:
+            press_mouse_button(1, pointer_x(l_param), pointer_y(l_param));
+            return 0;
+        case WM_LBUTTONUP:
+            release_mouse_button(0, pointer_x(l_param), pointer_y(l_param));
+            return 0;
+        case WM_RBUTTONUP:
+            release_mouse_button(1, pointer_x(l_param), pointer_y(l_param));
+            return 0;
+        case WM_KEYDOWN:
+            handle_key(w_param);
+            return 0;
+        case WM_PAINT:
+            handle_paint(window);
+            return 0;
+        case WM_DESTROY:
+            shell.saved = terminate();
+            shell.terminated = true;
+            PostQuitMessage(shell.saved ? 0 : 1);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, w_param, l_param);
+    }
+}
+
+bool register_window_class(HINSTANCE instance) {
+    WNDCLASSEXA window_class = {};
+    window_class.cbSize = sizeof window_class;
+    window_class.style = CS_HREDRAW | CS_VREDRAW;
+    window_class.lpfnWndProc = WndProc;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    window_class.hIconSm = LoadIcon(nullptr, IDI_APPLICATION);
+    window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    window_class.lpszClassName = WINDOW_TITLE;
+    return RegisterClassExA(&window_class) != 0;
+}
+
+// One frame: computed, then painted at once. A window with nothing to paint (minimised) still
+// draws the frame, so the driver sees one drawing per computed frame whatever the window shows.
+void compute_and_paint_frame(HWND window) {
+    answer_screenshot_request();
+    compute();
+    shell.frame_due = true;
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    if (shell.frame_due) {
+        shell.frame_due = false;
+        show_graphics(&shell.client);
+        ++shell.drawn_frames;
+    }
+}
+
+int run_message_loop(HWND window) {
+    for (;;) {
+        MSG message;
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+        if (!shell.terminated) compute_and_paint_frame(window);
+    }
+}
+
+void report_failed_save() {
+    char text[256];
+    std::snprintf(text, sizeof text, "The pool could not be saved in %s; the previous file is kept.",
+                  AUTOSAVE);
+    std::fprintf(stderr, "brinemere: %s\n", text);
+    MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
+    if (!register_window_class(instance)) return 1;
+    HWND window = CreateWindowExA(0, WINDOW_TITLE, WINDOW_TITLE, WS_OVERLAPPEDWINDOW, WINDOW_LEFT, WINDOW_TOP,
+                                  WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) return 1;
+    ShowWindow(window, show_command);
+    UpdateWindow(window);
+    const int status = run_message_loop(window);
+    if (shell.terminated && !shell.saved) report_failed_save();
+    return status;
+}

@@ -1,0 +1,10 @@
+// The Windows side of the pool and paddlet files' saves.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Writes bytes to a new temporary file beside `name`, flushes it to disk and moves it over
+// `name` (replacing it, written through to disk). On any failure the temporary file is
+// removed and `name` is left as it was.
+bool write_file_atomically(const char* name, const uint8_t* bytes, size_t length);

@@ -1,0 +1,62 @@
+# The Windows build's tests: the unit tests that need no window and no SQLite and build with
+# mingw (not the speed, families, shared save/load and CLI suites: see below), cross-compiled
+# and run under Wine (the toolchain's emulator), and the checks of the Windows programs under
+# Wine: the same pools as the Linux brinemere-cli, and the window end to end.
+include(GoogleTest)
+# Tests here are found and run through Wine; its first start in a new prefix takes a while.
+function(brinemere_add_wine_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FILTER" "")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE brinemere_lib GTest::gtest GTest::gtest_main)
+  target_compile_options(${name} PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/windows_test_compat.h)
+  # M_PI and friends, which strict C++20 hides in mingw's math.h.
+  target_compile_definitions(${name} PRIVATE _USE_MATH_DEFINES)
+  if(NOT arg_FILTER)
+    set(arg_FILTER "*")
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 180
+                       TEST_FILTER "${arg_FILTER}" TEST_PREFIX "wine.")
+endfunction()
+
+# GoogleTest on Windows matches death-test messages with its "simple" regular expressions, which
+# have no [0-9]: the assertion test's pattern cannot be read there (its message is right).
+brinemere_add_wine_test(core_tests core_tests.cpp FILTER "-Assertions.NameTheConditionModuleAndLineThenStop")
+brinemere_add_wine_test(graphics_tests graphics_tests.cpp primitives_tests.cpp text_tests.cpp button_tests.cpp)
+brinemere_add_wine_test(genetics_tests genetics_tests.cpp)
+brinemere_add_wine_test(embryology_tests embryology_tests.cpp)
+brinemere_add_wine_test(pond_tests pond_tests.cpp)
+brinemere_add_wine_test(food_tests food_tests.cpp)
+brinemere_add_wine_test(locomotion_tests locomotion_tests.cpp)
+brinemere_add_wine_test(population_tests population_tests.cpp)
+brinemere_add_wine_test(stats_tests stats_tests.cpp)
+brinemere_add_wine_test(queries_tests queries_tests.cpp)
+brinemere_add_wine_test(microscope_tests microscope_tests.cpp)
+brinemere_add_wine_test(allocation_tests allocation_tests.cpp)
+brinemere_add_wine_test(traits_tests traits_tests.cpp)
+brinemere_add_wine_test(driver_tests driver_tests.cpp)
+brinemere_add_wine_test(interface_tests interface_tests.cpp)
+brinemere_add_wine_test(input_tests input_tests.cpp)
+brinemere_add_wine_test(behavior_tests behavior_tests.cpp)
+brinemere_add_wine_test(attraction_tests attraction_tests.cpp)
+# The saves' Windows side (MoveFileExA); the shared file tests use POSIX calls (resource
+# limits, narrow paths from std::filesystem) that have no mingw equivalent.
+brinemere_add_wine_test(save_windows_tests save_windows_tests.cpp)
+
+# The Linux brinemere-cli checks what the Windows programs write; without it these tests are
+# left out (./build.sh windows-test passes the one of the Linux build).
+set(BRINEMERE_LINUX_CLI "" CACHE FILEPATH "The Linux brinemere-cli, for the tests that compare with it")
+if(BRINEMERE_LINUX_CLI)
+  add_test(NAME wine.SamePoolAsLinux
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_same_pool_test.sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh
+                   ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${BRINEMERE_LINUX_CLI} 30000 10000)
+  set_tests_properties(wine.SamePoolAsLinux PROPERTIES TIMEOUT 900)
+  if(BRINEMERE_APP)
+    add_test(NAME wine.WindowEndToEnd
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_window_test.sh $<TARGET_FILE:brinemere>
+                     ${BRINEMERE_LINUX_CLI} ${CMAKE_BINARY_DIR})
+    # A prefix of the test's own is made first: a minute or more.
+    set_tests_properties(wine.WindowEndToEnd PROPERTIES TIMEOUT 600)
+  endif()
+else()
+  message(STATUS "BRINEMERE_LINUX_CLI is not set: the Wine tests that compare with Linux are left out")
+endif()

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# The Windows program under Wine in a real X server: under Xvfb, with a Wine prefix of its own
+# in a temporary folder and in a fresh working folder, start brinemere.exe, click the Pool menu
+# and "Froggies", use the keys, save to a pool slot through the Pool panel, close the window
+# (Alt+F4, which reaches WM_DESTROY) and check the autosave and the slot with the Linux
+# brinemere-cli. The window's own pixels on the X server are compared with the back buffer; the
+# running pool and the window as the X server shows it (the Pool panel) are left in the output
+# folder. A second start goes on from the autosave, and a failed save at its close is shown in a
+# message box and the exit status.
+#   wine_window_test.sh BRINEMERE_EXE LINUX_BRINEMERE_CLI OUTPUT_FOLDER
+set -euo pipefail
+
+app=$1
+cli=$2
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+title="Brinemere version 4.1"
+wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+for tool in Xvfb xdotool python3 "$wine"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see the README)"; exit 1; }
+done
+
+work=$(mktemp -d)
+export WINEPREFIX="$work/wineprefix"
+export WINEDEBUG=-all
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"
+    exit 1
+}
+
+# wait_until SECONDS WHAT COMMAND...: polls COMMAND every tenth of a second (a status of 2 stops
+# the wait at once).
+wait_until() {
+    local seconds=$1 what=$2 status
+    shift 2
+    for _ in $(seq $((seconds * 10))); do
+        status=0
+        "$@" || status=$?
+        [ "$status" -eq 0 ] && return 0
+        [ "$status" -eq 2 ] && return 2
+        sleep 0.1
+    done
+    fail "timed out after $seconds s waiting for $what"
+}
+
+test_or_gone() {  # test_or_gone FILE PID: 0 once FILE has content, 2 if PID has ended
+    [ -s "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || return 2
+    return 1
+}
+
+# An X server of its own (see app_window_test.sh for the display number and -noreset).
+for _ in $(seq 20); do
+    number=$((200 + RANDOM % 700))
+    rm -f "$work/display"
+    Xvfb ":$number" -displayfd 3 -noreset -screen 0 800x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_until 10 "Xvfb to listen" test_or_gone "$work/display" "$xvfb_pid" || true
+    [ -s "$work/display" ] && break
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+
+# The prefix is made before the program starts, so that the wait for the window is the
+# program's own; making it takes long once.
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot could not make the prefix"
+mkdir "$work/pool"
+cd "$work/pool"
+
+window=""
+width=0
+height=0
+find_window() {
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
+    [ -n "$window" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || return 2
+    return 1
+}
+
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
+}
+
+# screenshot [NAME]: asks the program for its back buffer through the request file, waits for
+# the picture and its line on stderr, and sets shot_time and shot_drawn from that line.
+shot_time=0
+shot_drawn=0
+more_lines_than() {
+    [ "$(grep -c "screenshot at time" "$work/app.log" || true)" -gt "$1" ]
+}
+screenshot() {
+    rm -f brinemere_screenshot.png
+    local lines
+    lines=$(grep -c "screenshot at time" "$work/app.log" || true)
+    : >brinemere_screenshot.request
+    wait_until 30 "a screenshot" test_or_gone brinemere_screenshot.png "$app_pid" ||
+        fail "brinemere.exe exited instead of writing a screenshot"
+    wait_until 5 "the screenshot's line" more_lines_than "$lines"
+    read -r shot_time shot_drawn < <(grep "screenshot at time" "$work/app.log" | tail -1 |
+        sed 's/.*at time \([0-9]*\) after \([0-9]*\) drawn.*/\1 \2/')
+    if [ -n "${1:-}" ]; then mv brinemere_screenshot.png "$1"; else rm -f brinemere_screenshot.png; fi
+}
+
+wait_frames() {  # wait_frames N: until N more frames are computed and drawn
+    screenshot
+    local target=$((shot_drawn + $1))
+    for _ in $(seq 600); do
+        screenshot
+        [ "$shot_drawn" -ge "$target" ] && return 0
+        sleep 0.05
+    done
+    fail "the window drew $((shot_drawn - target + $1)) of $1 frames"
+}
+
+click_at() {  # click_at X Y in panel coordinates (the window as the unit square, y upwards)
+    local x y
+    x=$(awk -v f="$1" -v w="$width" 'BEGIN { printf "%d", f * w }')
+    y=$(awk -v f="$2" -v h="$height" 'BEGIN { printf "%d", (1 - f) * h }')
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    wait_frames 2
+}
+
+press_keys() {
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    xdotool key --delay 60 "$@"
+    wait_frames 2
+}
+
+pool_field() {  # pool_field FILE FIELD: a number from the Linux brinemere-cli's summary
+    "$cli" inspect "$1" >"$work/inspect.json" || fail "the Linux brinemere-cli cannot load $1"
+    grep -o "\"$2\":[0-9.]*" "$work/inspect.json" | head -1 | cut -d: -f2
+}
+
+"$wine" "$app" 2>>"$work/app.log" &
+app_pid=$!
+wait_until 60 "the window to be mapped" find_window || fail "brinemere.exe exited at start"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+width=$WIDTH
+height=$HEIGHT
+screenshot first.png
+# Wine draws no window frame of its own here, so the client size is Wine's reading of 500 x 520.
+[ "$(png_size first.png)" = "${width}x${height}" ] ||
+    fail "back buffer $(png_size first.png), client area ${width}x${height}"
+
+OPENING=7  # a panel answers clicks from its seventh frame on
+POOL_MENU=(0.085 0.964)
+FROGGIES=(0.304 0.633)
+SAVE_SLOT_1=(0.421 0.480)
+POOL_OK=(0.290 0.265)
+
+click_at "${POOL_MENU[@]}"
+wait_frames "$OPENING"
+click_at "${FROGGIES[@]}"
+wait_frames 60
+screenshot running.png
+press_keys minus minus minus minus minus minus minus minus
+wait_frames 30
+
+click_at "${POOL_MENU[@]}"
+wait_frames "$OPENING"
+click_at "${SAVE_SLOT_1[@]}"
+click_at "${POOL_OK[@]}"
+[ -f pool_1.brm ] || fail "the Pool panel did not save pool_1.brm"
+slot_time=$(pool_field pool_1.brm time)
+slot_size=$(pool_field pool_1.brm size)
+awk -v s="$slot_size" 'BEGIN { exit !(s > 600) }' || fail "zooming out with '-' left the view at $slot_size"
+
+# P pauses with the Pool panel. What the X server shows of it is the back buffer, copied 1:1
+# (the panel stands still; only a sparkle or the pointer may differ).
+press_keys p
+wait_frames "$OPENING"
+screenshot pool_panel.png
+python3 "$here/x_window_capture.py" "$window" on_screen.png pool_panel.png 0.01 >"$work/share" ||
+    fail "the window does not show the back buffer: $(cat "$work/share")"
+# Esc closes the panel and the pool stays paused: the clock stands.
+press_keys Escape
+screenshot
+paused_time=$shot_time
+wait_frames 10
+[ "$shot_time" -eq "$paused_time" ] || fail "the pool ran on while paused ($paused_time to $shot_time)"
+
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool key alt+F4
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "brinemere.exe exited with $status after its window was closed"
+[ -f recent_pool_version_4.brm ] || fail "no recent_pool_version_4.brm after the window was closed"
+saved_time=$(pool_field recent_pool_version_4.brm time)
+[ "$saved_time" -eq "$paused_time" ] || fail "autosave at time $saved_time, the paused pool's clock was $paused_time"
+[ "$saved_time" -ge "$slot_time" ] || fail "autosave time $saved_time before the slot's $slot_time"
+[ "$slot_time" -ge 60 ] || fail "too few frames after the fresh start ($slot_time)"
+grep -q '"families":{"count"' "$work/inspect.json" || fail "the autosave's families file was not read"
+ls ./*.saving-* >/dev/null 2>&1 && fail "temporary save files were left: $(ls ./*.saving-*)"
+
+# A second start goes on from the autosave; a save that fails when the window is closed is
+# shown in a message box and gives exit status 1.
+"$wine" "$app" 2>>"$work/app.log" &
+app_pid=$!
+wait_until 60 "the window to be mapped again" find_window || fail "brinemere.exe exited at its second start"
+main_window=$window
+screenshot
+[ "$shot_time" -ge "$saved_time" ] || fail "the second start did not load the autosave ($saved_time, then $shot_time)"
+mv recent_pool_version_4.brm kept.brm
+mkdir -p recent_pool_version_4.brm/in-the-way
+xdotool windowfocus --sync "$main_window" 2>/dev/null || xdotool windowfocus "$main_window"
+xdotool key alt+F4
+message_box() {  # the window of that title that is not the main one
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -v -x "$main_window" | head -1) || true
+    [ -n "$window" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || return 2
+    return 1
+}
+wait_until 30 "the message box of the failed save" message_box || fail "brinemere.exe ended without a message box"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool key Return
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 1 ] || fail "brinemere.exe exited with $status after a failed save, not 1"
+grep -q "could not be saved" "$work/app.log" || fail "the failed save was not reported on stderr"
+
+cp running.png "$out/wine_window_screenshot.png"
+cp on_screen.png "$out/wine_window_on_screen.png"
+cp pool_panel.png "$out/wine_window_pool_panel.png"
+echo "PASS: under Wine the slot was saved at time $slot_time and the autosave at $saved_time;" \
+    "client ${width}x${height}; $(cat "$work/share"); pictures in $out/wine_window_*.png"
