@@ -27,3 +27,11 @@ bool read_recorded_genome(const std::string&, int64_t, uint64_t, uint8_t*, std::
     *problem = NO_SQLITE;
     return false;
 }
+
+std::string births_database_input_problem(const std::string&) {
+    return NO_SQLITE;
+}
+
+std::string births_database_problem() {
+    return NO_SQLITE;
+}

@@ -311,7 +311,11 @@ void add_to_row(const char* format, ...) {
 
 int open_row_file(row_file_type* file, const std::string& name) {
     file->name = name;
+#ifdef _WIN32
+    file->fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
+#else
     file->fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+#endif
     if (file->fd < 0) return file_error(name, std::string("cannot be written: ") + std::strerror(errno));
     return 0;
 }

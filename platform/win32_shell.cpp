@@ -25,6 +25,7 @@
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
 #include "ui/control_input.h"
+#include "ui/run_state.h"
 
 namespace {
 

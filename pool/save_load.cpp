@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/Zel_assert.h"
@@ -588,11 +589,33 @@ void apply_pool(const uint8_t* bytes, const pool_header_type& header, uint32_t* 
     make_living_swimmers_founders();
 }
 
+// Renames `from` over `to`, replacing it (Windows' rename refuses to replace a file).
+bool move_over(const char* from, const char* to) {
+#ifdef _WIN32
+    return windows_move_over(from, to);
+#else
+    return std::rename(from, to) == 0;
+#endif
+}
+
+// The entry itself, not what a link points to (Windows has no links to follow here).
+int stat_entry(const char* path, struct stat* found) {
+#ifdef _WIN32
+    return ::stat(path, found);
+#else
+    return ::lstat(path, found);
+#endif
+}
+
 // Reads up to capacity bytes of a file; a missing file and an unreadable one are told apart.
 // Only a regular file is read: the non-blocking open keeps a named pipe or a device from
 // holding the program until someone writes to it.
 FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, size_t* length) {
+#ifdef _WIN32
+    const int fd = ::open(name, O_RDONLY | O_BINARY);
+#else
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
     if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? FileResultMissing : FileResultUnreadable;
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -612,31 +635,6 @@ FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, si
     }
     ::close(fd);
     return FileResultOK;
-}
-
-#ifndef _WIN32
-bool write_all(int fd, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Makes a completed rename durable; a failure here does not undo the save.
-void sync_folder_of(const char* name) {
-    const std::string path(name);
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Temporary files of a save are "<name>.saving-<process id>-<attempt>".
@@ -670,6 +668,31 @@ long saving_process_of(const std::string& entry, const std::string& base) {
     if (!all_digits(id.c_str()) || !all_digits(rest.c_str() + dash + 1)) return 0;
     const long pid = std::strtol(id.c_str(), nullptr, 10);
     return pid > 0 && pid <= INT_MAX ? pid : 0;
+}
+
+#ifndef _WIN32
+bool write_all(int fd, const uint8_t* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Makes a completed rename durable; a failure here does not undo the save.
+void sync_folder_of(const char* name) {
+    const std::string path(name);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 // A process of another user answers EPERM: it runs too.
@@ -718,6 +741,22 @@ int write_file_atomically(const char* name, const uint8_t* bytes, size_t length)
     }
     sync_folder_of(name);
     return 0;
+}
+
+#else
+
+// MoveFileExA writes the move through before it returns.
+void sync_folder_of(const char*) {}
+
+void remove_dead_temporaries_of(const std::string& name) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder_of(name), error);
+    if (error) return;
+    const std::string base = base_name_of(name);
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const long pid = saving_process_of(entry.path().filename().string(), base);
+        if (pid != 0 && !windows_process_runs(pid)) std::filesystem::remove(entry.path(), error);
+    }
 }
 
 #endif
@@ -786,13 +825,13 @@ void report_families_not_kept(const char* pool_name, int error) {
 void finish_interrupted_save(const char* name) {
     const std::string pending = pending_families_name_of(name);
     struct stat existing;
-    if (::lstat(pending.c_str(), &existing) != 0) return;
+    if (stat_entry(pending.c_str(), &existing) != 0) return;
     size_t length = 0;
     const bool pool_read = read_whole_file(name, file_image, sizeof file_image, &length) == FileResultOK;
     if (pool_read &&
         read_families_named(pending, pool_bytes_hash(file_image, length), &families_read) ==
             FamiliesFileMatches &&
-        std::rename(pending.c_str(), families_name_of(name).c_str()) == 0) {
+        move_over(pending.c_str(), families_name_of(name).c_str())) {
         sync_folder_of(name);
         return;
     }
@@ -815,7 +854,7 @@ bool save_pool_and_families(const char* name, size_t length) {
     last_families_kept = families_error == 0;
     if (!last_families_kept) {
         report_families_not_kept(name, families_error);
-    } else if (std::rename(pending.c_str(), families_name_of(name).c_str()) == 0) {
+    } else if (move_over(pending.c_str(), families_name_of(name).c_str())) {
         sync_folder_of(name);
     }
     // A failed last rename leaves the new families under the second name, where loads find them.
@@ -971,11 +1010,7 @@ bool set_aside_file(const char* name, const char* suffix, char* set_aside_name, 
     for (int k = 1; k < 1000; ++k) {
         const std::string candidate = std::string(name) + suffix + std::to_string(k);
         struct stat existing;
-#ifdef _WIN32
-        if (::stat(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
-#else
-        if (::lstat(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
-#endif
+        if (stat_entry(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
         if (std::rename(name, candidate.c_str()) != 0) return false;
         if (set_aside_name != nullptr && capacity > 0)
             std::snprintf(set_aside_name, capacity, "%s", candidate.c_str());

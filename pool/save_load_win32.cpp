@@ -6,6 +6,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -21,9 +22,38 @@ bool write_all(HANDLE file, const uint8_t* bytes, size_t length) {
     return true;
 }
 
+// The error number of the last failed Windows call.
+int last_error_number() {
+    switch (GetLastError()) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+            return ENOENT;
+        default:
+            return EIO;
+    }
+}
+
 }  // namespace
 
-bool write_file_atomically(const char* name, const uint8_t* bytes, size_t length) {
+bool windows_move_over(const char* from, const char* to) {
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool windows_process_runs(long pid) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;  // no such process
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+int write_file_atomically(const char* name, const uint8_t* bytes, size_t length) {
     std::string temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
@@ -31,12 +61,19 @@ bool write_file_atomically(const char* name, const uint8_t* bytes, size_t length
                     std::to_string(attempt);
         file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return last_error_number();
     }
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return EEXIST;
     bool saved = write_all(file, bytes, length) && FlushFileBuffers(file);
-    saved = CloseHandle(file) && saved;
-    saved = saved && MoveFileExA(temporary.c_str(), name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    int error = saved ? 0 : last_error_number();
+    if (!CloseHandle(file) && saved) {
+        saved = false;
+        error = last_error_number();
+    }
+    if (saved && !MoveFileExA(temporary.c_str(), name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        saved = false;
+        error = last_error_number();
+    }
     if (!saved) DeleteFileA(temporary.c_str());
-    return saved;
+    return saved ? 0 : error;
 }

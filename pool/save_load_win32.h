@@ -7,4 +7,11 @@
 // Writes bytes to a new temporary file beside `name`, flushes it to disk and moves it over
 // `name` (replacing it, written through to disk). On any failure the temporary file is
 // removed and `name` is left as it was.
-bool write_file_atomically(const char* name, const uint8_t* bytes, size_t length);
+// Returns 0, or the error number (errno's kind) that best says why it failed.
+int write_file_atomically(const char* name, const uint8_t* bytes, size_t length);
+
+// Moves `from` over `to`, replacing it, written through to disk.
+bool windows_move_over(const char* from, const char* to);
+
+// Whether the process with this id still runs.
+bool windows_process_runs(long pid);

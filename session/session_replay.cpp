@@ -2,6 +2,10 @@
 #include "session/session_replay.h"
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <process.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -93,13 +97,32 @@ bool deliver_events_before_next_frame(Zel_window* window, std::string* problem) 
 
 }  // namespace
 
+namespace {
+
+// Replaces the XXXXXX at the end of *pattern by a new folder's unique name and makes the folder.
+bool make_temporary_folder(std::string* pattern) {
+#ifdef _WIN32
+    const std::string stem = pattern->substr(0, pattern->size() - 6);
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        *pattern = stem + std::to_string(::_getpid()) + "-" + std::to_string(attempt);
+        if (::_mkdir(pattern->c_str()) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+#else
+    return ::mkdtemp(pattern->data()) != nullptr;
+#endif
+}
+
+}  // namespace
+
 bool enter_replay_folder(std::string* problem) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern =
         std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/brinemere-replay-XXXXXX";
     std::error_code error;
     const std::filesystem::path previous = std::filesystem::current_path(error);
-    if (error || ::mkdtemp(pattern.data()) == nullptr) {
+    if (error || !make_temporary_folder(&pattern)) {
         *problem = std::string("no temporary folder for the replay: ") + std::strerror(errno);
         return false;
     }
