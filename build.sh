@@ -2,6 +2,7 @@
 # Brinemere: install what is missing, build, then start the program or run every test.
 #   ./build.sh run    install, build, start the program
 #   ./build.sh test   install, build, run all tests (plain and under ASan/UBSan) and a short fuzz run
+#   ./build.sh web    install, build the web page into build-web/ (serve that folder to use it)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +16,9 @@ RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-d
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev "clang-$CLANG_VERSION"
                "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3
                gnuplot-nox)
+# The web page: Debian's Emscripten (no downloads at build time) and a browser for its test.
+WEB_PACKAGES=(emscripten nodejs cmake ninja-build)
+WEB_TEST_PACKAGES=(chromium python3)
 
 install_missing_packages() {  # install_missing_packages PACKAGE...
     local missing=()
@@ -34,6 +38,14 @@ build() {  # build <dir> [cmake options...]
     shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
+}
+
+# The page's build: the library and the page shell compiled to WebAssembly. Debian's em++ finds
+# its JavaScript optimiser's modules (acorn) only through NODE_PATH.
+build_web() {
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-web -j "$(nproc)"
 }
 
 case "${1:-run}" in
@@ -59,8 +71,14 @@ case "${1:-run}" in
         CLANG_VERSION=$CLANG_VERSION fuzz/run_fuzz.sh 30
         echo "All tests passed."
         ;;
+    web)
+        install_missing_packages "${WEB_PACKAGES[@]}"
+        build_web
+        echo "The page is in build-web/: serve it with (cd build-web && python3 -m http.server 8000)"
+        echo "and open http://localhost:8000/"
+        ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|web" >&2
         exit 2
         ;;
 esac
