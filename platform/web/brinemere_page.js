@@ -79,9 +79,12 @@ var Module = {
     const names = Module.FS.readdir(POOL_FOLDER).filter(function (name) {
       return name !== '.' && name !== '..' && Module.FS.isFile(Module.FS.stat(POOL_FOLDER + '/' + name).mode);
     });
-    const store = database.transaction(STORE, 'readwrite').objectStore(STORE);
+    const transaction = database.transaction(STORE, 'readwrite');
+    const store = transaction.objectStore(STORE);
     store.clear();
     for (const name of names) store.put(Module.FS.readFile(POOL_FOLDER + '/' + name), name);
+    // Committed now rather than when this task ends: the page may be going away.
+    if (transaction.commit) transaction.commit();
   }
 
   // The autosave as the desktop writes it on closing, then the folder into storage.
@@ -129,11 +132,19 @@ var Module = {
       }
       if (Module.ccall('web_key', 'number', ['string', 'string'], [event.key, event.code])) event.preventDefault();
     });
-    window.addEventListener('resize', fitCanvas);
+    new ResizeObserver(fitCanvas).observe(holder);
+  }
+
+  // The holder's whole box, scroll bars included: bars that a canvas at its minimum size brings
+  // must not shrink the canvas again.
+  function holderSize() {
+    const box = holder.getBoundingClientRect();
+    return [Math.floor(box.width), Math.floor(box.height)];
   }
 
   function fitCanvas() {
-    Module._web_resize(holder.clientWidth, holder.clientHeight);
+    const [width, height] = holderSize();
+    Module._web_resize(width, height);
   }
 
   // --- frames -------------------------------------------------------------------------------
@@ -207,7 +218,8 @@ var Module = {
     listenToInput();
     listenToControls();
     const startMs = performance.now();
-    Module._web_start(holder.clientWidth, holder.clientHeight);
+    const [width, height] = holderSize();
+    Module._web_start(width, height);
     started = true;
     if (database) say('Running; the pool is kept in this browser.');
     document.addEventListener('visibilitychange', function () {
@@ -222,6 +234,7 @@ var Module = {
       drawnFrames: function () { return drawnFrames; },
       startMs: startMs,
       firstFrameMs: function () { return firstFrameMs; },
+      speed: function () { return Module._web_speed(); },
       keepPool: keepPool,
     };
   }

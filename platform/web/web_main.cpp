@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/busy_pool.h"
+#include "bench/drawn_frame.h"
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_window.h"
@@ -231,21 +231,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* session_path, const char
     return problem.c_str();
 }
 
-// The benchmark's busy pool of `count` paddlets, drawn at width x height; then
-// web_bench_frames times its frames.
+// The benchmark's busy pool of `count` paddlets, drawn at width x height.
 EMSCRIPTEN_KEEPALIVE void web_bench_setup(int count, int width, int height) {
-    busy_pool::make(count);
-    deliver_resize(headless_window(), width, height);
+    drawn_frame::set_up(count, width, height);
 }
 
 // Milliseconds per frame (compute and draw) over `frames` frames.
 EMSCRIPTEN_KEEPALIVE double web_bench_frames(int frames) {
-    const double start = emscripten_get_now();
-    for (int i = 0; i < frames; ++i) {
-        compute();
-        show_graphics(headless_window());
-    }
-    return (emscripten_get_now() - start) / frames;
+    return drawn_frame::milliseconds_per_frame(frames, emscripten_get_now);
+}
+
+// The speed as the lower left corner shows it (1, 2, 4, ...; max is the run state's own value).
+EMSCRIPTEN_KEEPALIVE int web_speed() {
+    return simulation_speed();
 }
 
 }  // extern "C"
