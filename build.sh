@@ -55,7 +55,8 @@ case "${1:-run}" in
         exec ./build/app/brinemere "${@:2}"
         ;;
     test)
-        install_missing_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+        install_missing_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" \
+            "${WEB_TEST_PACKAGES[@]}"
         if [ ! -x fuzz/run_fuzz.sh ]; then
             echo "fuzz/run_fuzz.sh is missing or not executable: the test command needs it." >&2
             exit 1
@@ -69,6 +70,9 @@ case "${1:-run}" in
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" --label-exclude slow
         CLANG_VERSION=$CLANG_VERSION fuzz/run_fuzz.sh 30
+        # The page in headless Chromium, against the programs of the plain build.
+        build_web
+        python3 tests/web/web_page_test.py build-web build/app/brinemere build/app/brinemere-cli build-web
         echo "All tests passed."
         ;;
     web)

@@ -14,7 +14,8 @@ constexpr int HEIGHT = 600;
 constexpr int WARM_UP_FRAMES = 5;
 
 double now_milliseconds() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace

@@ -206,8 +206,8 @@ EMSCRIPTEN_KEEPALIVE int web_run_seed(uint32_t seed, int scheme, uint32_t frames
     set_autosave_file_name(nullptr);
     set_startup_pool_file_name(nullptr);
     start_without_window();
-    static const SwimmerInitialization SCHEMES[] = {SWIMMER_INITIALIZATION_RANDOM, SWIMMER_INITIALIZATION_SNAKE,
-                                                    SWIMMER_INITIALIZATION_FROGGY};
+    static const SwimmerInitialization SCHEMES[] = {
+        SWIMMER_INITIALIZATION_RANDOM, SWIMMER_INITIALIZATION_SNAKE, SWIMMER_INITIALIZATION_FROGGY};
     if (scheme >= 1 && scheme <= 3) fresh_start(SCHEMES[scheme - 1]);
     for (uint32_t frame = 0; frame < frames; ++frame) compute();
     return save_pool_file(get_time(), out) ? 1 : 0;

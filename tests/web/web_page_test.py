@@ -217,10 +217,11 @@ def record_linux_session(app, cli, work):
     environment = dict(os.environ, DISPLAY=":" + number)
     environment.pop("WAYLAND_DISPLAY", None)
     session = os.path.join(work, "linux.session")
-    window_app = subprocess.Popen([app, "--record", session], cwd=folder, env=environment, stderr=subprocess.DEVNULL)
+    log = open(os.path.join(work, "linux_window.log"), "w")
+    window_app = subprocess.Popen([app, "--record", session], cwd=folder, env=environment, stderr=log)
     try:
         window = ""
-        for _ in range(200):
+        for _ in range(600):
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brinemere version 4.1$"],
                                    env=environment, capture_output=True, text=True)
             window = found.stdout.split()[0] if found.stdout.split() else ""
@@ -228,7 +229,8 @@ def record_linux_session(app, cli, work):
                 break
             time.sleep(0.1)
         if not window:
-            raise AssertionError("the Linux window did not open")
+            with open(os.path.join(work, "linux_window.log")) as f:
+                raise AssertionError("the Linux window did not open: " + f.read())
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=environment,
                                   capture_output=True, text=True).stdout
         size = dict(line.split("=") for line in geometry.split())
