@@ -103,6 +103,8 @@ var Module = {
 
   function buttonOf(event) { return event.button === 0 ? 0 : event.button === 2 ? 1 : -1; }
 
+  const held = [false, false];  // left and right, pressed on the canvas and not yet released
+
   function listenToInput() {
     canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
     canvas.addEventListener('mousedown', function (event) {
@@ -110,18 +112,21 @@ var Module = {
       if (button < 0) return;
       event.preventDefault();
       canvas.focus();
+      held[button] = true;
       const [x, y] = canvasPoint(event);
       Module._web_mouse_press(button, x, y);
     });
-    // Releases and moves outside the canvas still reach the pool, as a desktop window's
-    // captured mouse does during a drag.
+    // A button pressed on the canvas is released to the pool wherever the pointer is then, as a
+    // desktop window keeps the mouse during a drag; clicks elsewhere on the page are not the pool's.
     window.addEventListener('mouseup', function (event) {
       const button = buttonOf(event);
-      if (button < 0) return;
+      if (button < 0 || !held[button]) return;
+      held[button] = false;
       const [x, y] = canvasPoint(event);
       Module._web_mouse_release(button, x, y);
     });
     window.addEventListener('mousemove', function (event) {
+      if (event.target !== canvas && !held[0] && !held[1]) return;
       const [x, y] = canvasPoint(event);
       Module._web_mouse_move(x, y);
     });

@@ -158,8 +158,37 @@ class Browser:
             time.sleep(0.1)
         raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
 
+    def wait_event(self, method, seconds):
+        """Waits for the protocol event `method` that came after the last call of this."""
+        deadline = time.monotonic() + seconds
+        while True:
+            for i, event in enumerate(self.events):
+                if event.get("method") == method:
+                    del self.events[i]
+                    return event
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out after %d s waiting for %s" % (seconds, method))
+            self.socket.sock.settimeout(max(0.1, deadline - time.monotonic()))
+            try:
+                self.events.append(json.loads(self.socket.receive()))
+            except socket.timeout:
+                pass
+            finally:
+                self.socket.sock.settimeout(None)
+
+    def forget_events(self, method):
+        self.events = [e for e in self.events if e.get("method") != method]
+
     def open(self, url):
+        """Navigates and waits for the new page's load event."""
+        self.forget_events("Page.loadEventFired")
         self.call("Page.navigate", url=url)
+        self.wait_event("Page.loadEventFired", 60)
+
+    def reload(self):
+        self.forget_events("Page.loadEventFired")
+        self.call("Page.reload")
+        self.wait_event("Page.loadEventFired", 60)
 
     def console_messages(self):
         lines = []

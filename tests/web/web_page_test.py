@@ -8,6 +8,7 @@ recorded in the Linux window replayed in the page to the CLI replay's pool.
 
 import base64
 import os
+import random
 import shutil
 import signal
 import subprocess
@@ -82,7 +83,6 @@ def rgb555_on_canvas(r, g, b):
 
 def open_page(browser, base, query=""):
     browser.open(base + query)
-    browser.wait_for("document.readyState === 'complete'", 30, "the page to load")
 
 
 def hook_bytes(browser, what, seconds=300):
@@ -151,8 +151,7 @@ def test_running_page(browser, base, cli, out, work):
     # Reload: the page's autosave on leaving brings the pool back.
     wait_frames(browser, 30)
     left_at = browser.evaluate("brinemere.time()")
-    browser.call("Page.reload")
-    time.sleep(0.5)
+    browser.reload()
     browser.wait_for("window.brinemere && brinemere.drawnFrames() >= 3", 60, "frames after the reload")
     back_at = browser.evaluate("brinemere.time()")
     check(back_at >= left_at, "after a reload the clock goes on (%d before, %d after)" % (left_at, back_at))
@@ -202,18 +201,33 @@ def test_seeded_runs(browser, base, cli, work):
               (seed, scheme or "", frames, len(expected), "" if at < 0 else ", first difference at byte %d" % at))
 
 
+def start_xvfb():
+    """Xvfb on a display of its own; returns (process, number). X's abstract sockets are shared by
+    every server on the machine, even across chroots, so a number free by the lock files can still
+    be taken: a random one far from 0, tried again when Xvfb gives up on it. Xvfb writes the number
+    to the pipe once it listens; -noreset keeps it from resetting between clients."""
+    for _ in range(20):
+        number = str(random.randint(200, 899))
+        display_read, display_write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", ":" + number, "-displayfd", str(display_write), "-noreset", "-screen", "0",
+                                 "800x640x24", "-nolisten", "tcp"], pass_fds=(display_write,),
+                                stderr=subprocess.DEVNULL)
+        os.close(display_write)
+        written = os.read(display_read, 16).decode().strip()  # "" when Xvfb ended without listening
+        os.close(display_read)
+        if written:
+            return xvfb, written
+        xvfb.wait()
+    raise AssertionError("Xvfb did not start")
+
+
 def record_linux_session(app, cli, work):
     """A session recorded in the Linux window under Xvfb: Pool, Froggies, a few keys."""
     folder = os.path.join(work, "linux")
     os.makedirs(folder)
     subprocess.run([cli, "run", "--seed", "3", "--frames", "40", "--save",
                     os.path.join(folder, "recent_pool_version_4.brm")], check=True, stderr=subprocess.DEVNULL)
-    display_read, display_write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(display_write), "-noreset", "-screen", "0", "800x640x24",
-                             "-nolisten", "tcp"], pass_fds=(display_write,), stderr=subprocess.DEVNULL)
-    os.close(display_write)
-    number = os.read(display_read, 16).decode().strip()
-    os.close(display_read)
+    xvfb, number = start_xvfb()
     environment = dict(os.environ, DISPLAY=":" + number)
     environment.pop("WAYLAND_DISPLAY", None)
     session = os.path.join(work, "linux.session")
@@ -260,6 +274,12 @@ def record_linux_session(app, cli, work):
 
 def test_replay(browser, base, app, cli, page, work):
     session = record_linux_session(app, cli, work)
+    with open(session, "rb") as f:
+        lines = f.read().split(b"\n")
+    kinds = [line.split(b" ")[0] for line in lines if len(line) < 80]
+    check(kinds.count(b"p") >= 2 and kinds.count(b"k") >= 5 and kinds.count(b"f") >= 30,
+          "the Linux window recorded the clicks, keys and frames (%d presses, %d keys, %d frames)" %
+          (kinds.count(b"p"), kinds.count(b"k"), kinds.count(b"f")))
     replayed = os.path.join(work, "replayed.brm")
     subprocess.run([cli, "replay", session, "--save", replayed], check=True, stdout=subprocess.DEVNULL)
     with open(replayed, "rb") as f:
