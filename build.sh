@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Brinemere: install what is missing, build, then start the program or run every test.
 #   ./build.sh run    install, build, start the program
-#   ./build.sh test   install, build, run all tests (plain and under ASan/UBSan), a short fuzz run
-#                     and the Windows build's tests under Wine
+#   ./build.sh test   install, build, run all tests (plain and under ASan/UBSan), a short fuzz run,
+#                     the Windows build's tests under Wine and the web page's test in Chromium
 #   ./build.sh windows  install, cross-build brinemere.exe and brinemere-cli.exe for Windows and
 #                       zip them with a readme (build-windows/brinemere-windows.zip)
+#   ./build.sh web    install, build the web page into build-web/ (serve that folder to use it)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,6 +22,9 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev "clang-$CLA
 # The Windows cross build (mingw-w64 with POSIX threads; GoogleTest's sources; Wine runs the tests).
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix libcli11-dev nlohmann-json3-dev zip)
 WINDOWS_TEST_PACKAGES=(googletest wine64 xvfb xauth xdotool python3)
+# The web page: Debian's Emscripten (no downloads at build time) and a browser for its test.
+WEB_PACKAGES=(emscripten nodejs cmake ninja-build)
+WEB_TEST_PACKAGES=(chromium python3)
 
 install_missing_packages() {  # install_missing_packages PACKAGE...
     local missing=()
@@ -58,6 +62,14 @@ build_windows() {  # build_windows TESTS [cmake options...]
     (cd "$package" && zip -q -r ../brinemere-windows.zip brinemere)
 }
 
+# The page's build: the library and the page shell compiled to WebAssembly. Debian's em++ finds
+# its JavaScript optimiser's modules (acorn) only through NODE_PATH.
+build_web() {
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-web -j "$(nproc)"
+}
+
 case "${1:-run}" in
     run)
         install_missing_packages "${RUN_PACKAGES[@]}"
@@ -65,12 +77,13 @@ case "${1:-run}" in
         exec ./build/app/brinemere "${@:2}"
         ;;
     test)
-        install_missing_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+        install_missing_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" \
+            "${WEB_TEST_PACKAGES[@]}"
         if [ ! -x fuzz/run_fuzz.sh ]; then
             echo "fuzz/run_fuzz.sh is missing or not executable: the test command needs it." >&2
             exit 1
         fi
-        find core organisms genetics world view ui graphics session platform app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        find core organisms genetics world pool view ui driver graphics session platform app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
             xargs -0 "clang-format-$CLANG_VERSION" --dry-run --Werror
         build build -DBRINEMERE_TESTS=ON -DBRINEMERE_BENCH=ON
         ctest --test-dir build --output-on-failure -j "$(nproc)"
@@ -82,6 +95,10 @@ case "${1:-run}" in
         install_missing_packages "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
         build_windows ON -DBRINEMERE_LINUX_CLI="$PWD/build/app/brinemere-cli"
         ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
+        # The page in headless Chromium, against the programs of the plain build.
+        install_missing_packages "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
+        build_web
+        python3 tests/web/web_page_test.py build-web build/app/brinemere build/app/brinemere-cli build-web
         echo "All tests passed."
         ;;
     windows)
@@ -90,8 +107,14 @@ case "${1:-run}" in
         echo "Built build-windows/app/brinemere.exe, build-windows/app/brinemere-cli.exe and" \
             "build-windows/brinemere-windows.zip"
         ;;
+    web)
+        install_missing_packages "${WEB_PACKAGES[@]}"
+        build_web
+        echo "The page is in build-web/: serve it with (cd build-web && python3 -m http.server 8000)"
+        echo "and open http://localhost:8000/"
+        ;;
     *)
-        echo "usage: $0 run|test|windows" >&2
+        echo "usage: $0 run|test|windows|web" >&2
         exit 2
         ;;
 esac

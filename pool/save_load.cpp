@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -100,6 +99,15 @@ uint8_t file_image[MAX_POOL_FILE_BYTES + 1];
 FileResult last_pool_result = FileResultOK;
 FileResult last_swimmer_result = FileResultOK;
 
+// std::bit_cast, which the page build's standard library does not have yet.
+template <typename To, typename From>
+To same_bits(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 // Writes little-endian fields; padding and fields that carry nothing are zeros.
 struct byte_writer {
     uint8_t* at;
@@ -118,9 +126,9 @@ struct byte_writer {
         for (int i = 0; i < 4; ++i) *at++ = static_cast<uint8_t>(v >> (8 * i));
     }
     void i32(const int32_t& v) { u32(static_cast<uint32_t>(v)); }
-    void f32(const float& v) { u32(std::bit_cast<uint32_t>(v)); }
+    void f32(const float& v) { u32(same_bits<uint32_t>(v)); }
     void f64(const double& v) {
-        const uint64_t bits = std::bit_cast<uint64_t>(v);
+        const uint64_t bits = same_bits<uint64_t>(v);
         for (int i = 0; i < 8; ++i) *at++ = static_cast<uint8_t>(bits >> (8 * i));
     }
     void vec(const vector_2D_type& v) {
@@ -165,13 +173,13 @@ struct byte_reader {
     void f32(float& v) {
         uint32_t bits;
         u32(bits);
-        v = std::bit_cast<float>(bits);
+        v = same_bits<float>(bits);
         if (!std::isfinite(v)) sound = false;
     }
     void f64(double& v) {
         uint64_t bits = 0;
         for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(*at++) << (8 * i);
-        v = std::bit_cast<double>(bits);
+        v = same_bits<double>(bits);
         if (!std::isfinite(v)) sound = false;
     }
     void vec(vector_2D_type& v) {

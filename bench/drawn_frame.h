@@ -1,0 +1,29 @@
+// One drawn frame of a busy pool, computed and drawn at a window size, timed the same way by the
+// native benchmark program and by the web page, so that the two figures compare.
+#pragma once
+
+#include "busy_pool.h"
+#include "driver/control.h"
+#include "graphics/Zel_window.h"
+#include "session/session_record.h"
+
+namespace drawn_frame {
+
+// The busy pool of `count` paddlets in a headless window of width x height.
+inline void set_up(int count, int width, int height) {
+    busy_pool::make(count);
+    deliver_resize(headless_window(), width, height);
+}
+
+// Milliseconds per frame over `frames` frames of compute and show_graphics; `now` reads a
+// millisecond clock.
+inline double milliseconds_per_frame(int frames, double (*now)()) {
+    const double start = now();
+    for (int i = 0; i < frames; ++i) {
+        compute();
+        show_graphics(headless_window());
+    }
+    return (now() - start) / frames;
+}
+
+}  // namespace drawn_frame

@@ -1,0 +1,249 @@
+// The page shell: the pool on a canvas in a web browser. The page's script owns the browser's
+// events and calls in here; every input, resize and frame goes through the session deliveries,
+// as in the SDL2 shell. requestAnimationFrame asks for a frame about 60 times a second and one is
+// made only when the driver's 33 ms are up, so the driver's own pacing never has to wait (a wait
+// in a browser would block the page). Files live in the working folder, which the script fills
+// from browser storage before start-up and writes back to it.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/drawn_frame.h"
+#include "driver/control.h"
+#include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_window.h"
+#include "platform/web/web_keys.h"
+#include "pool/file_result.h"
+#include "pool/microscope.h"
+#include "pool/save_load.h"
+#include "session/session_file.h"
+#include "session/session_record.h"
+#include "session/session_replay.h"
+#include "ui/commands.h"
+#include "ui/control_input.h"
+#include "ui/file_status.h"
+#include "ui/interface.h"
+#include "ui/run_state.h"
+#include "ui/window_size.h"
+
+namespace {
+
+constexpr uint32_t FRAME_MILLISECONDS = 33;  // the driver's pace
+
+struct page_type {
+    Zel_window client;
+    std::vector<uint8_t> rgba;  // the back buffer as the canvas takes it
+    uint32_t last_tick_read;    // the driver's frame mark is the last tick it read
+    bool started;
+};
+
+page_type page = {{0, 0, nullptr, nullptr}, {}, 0, false};
+
+uint32_t page_tick() {
+    page.last_tick_read = static_cast<uint32_t>(emscripten_get_now());
+    return page.last_tick_read;
+}
+
+// Five bits become eight as the desktop's copy to the window does it: the top bits repeat below.
+uint8_t eight_bits(uint16_t five) {
+    return static_cast<uint8_t>(five << 3 | five >> 2);
+}
+
+void present_frame(const uint16_t* pixels, int width, int height, void*) {
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    page.rgba.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t p = pixels[i];
+        uint8_t* out = &page.rgba[i * 4];
+        out[0] = eight_bits(p >> 10 & 31);
+        out[1] = eight_bits(p >> 5 & 31);
+        out[2] = eight_bits(p & 31);
+        out[3] = 255;
+    }
+    // clang-format off
+    EM_ASM({ Module.showFrame($0, $1, $2); }, page.rgba.data(), width, height);
+    // clang-format on
+}
+
+// The canvas never gets smaller than the desktop window's minimum; the page scrolls instead.
+void fit_to_minimum(int* width, int* height) {
+    if (*width < MIN_CLIENT_WIDTH) *width = MIN_CLIENT_WIDTH;
+    if (*height < MIN_CLIENT_HEIGHT) *height = MIN_CLIENT_HEIGHT;
+}
+
+// The pool panel's outcome after a load of the user's pool file, as after a slot's load.
+bool open_pool_file(const char* path) {
+    uint32_t loaded_time = 0;
+    bool compatible = false;
+    if (!load_pool_file(&loaded_time, path, &compatible)) {
+        turn_off_all_interface_screens();
+        switch_title(0);
+        switch_file_screen(1);
+        set_interface_pool_file_status(file_status_for_result(last_pool_file_result()));
+        return false;
+    }
+    set_time(loaded_time);
+    turn_off_all_interface_screens();
+    switch_title(0);
+    set_simulation_running(true);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+    return true;
+}
+
+// A paddlet file's genome is born at the view's centre, as the paddlet panel's load does it.
+bool open_paddlet_file(const char* path) {
+    int new_swimmer = -1;
+    if (!load_swimmer(&new_swimmer, path, get_microscope_center())) {
+        turn_off_all_interface_screens();
+        switch_title(0);
+        switch_swimmer_file_screen(1);
+        set_interface_swimmer_file_status(
+            new_swimmer == -1 ? FileStatusNull : file_status_for_result(last_swimmer_file_result()));
+        return false;
+    }
+    select_swimmer(new_swimmer);
+    turn_off_all_interface_screens();
+    switch_title(0);
+    switch_microscope_screen(1);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
+    return true;
+}
+
+bool ends_with(const std::string& text, const char* end) {
+    const size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Start-up as the desktop window's: initialize, then the first size change.
+EMSCRIPTEN_KEEPALIVE void web_start(int width, int height) {
+    fit_to_minimum(&width, &height);
+    control_clock_sources sources = default_clock_sources();
+    sources.millisecond_tick = page_tick;
+    sources.sleep_milliseconds = nullptr;
+    set_control_clock_sources(sources);
+    set_file_messages_program("brinemere");
+    page.client = Zel_window{width, height, present_frame, nullptr};
+    initialize(&page.client);
+    resize_screen(&page.client);
+    page.started = true;
+}
+
+// One drawn frame when the driver's 33 ms since the last one are up; 1 when one was made.
+EMSCRIPTEN_KEEPALIVE int web_frame() {
+    if (!page.started) return 0;
+    const uint32_t now = static_cast<uint32_t>(emscripten_get_now());
+    if (static_cast<uint32_t>(now - page.last_tick_read) < FRAME_MILLISECONDS) return 0;
+    deliver_frame(&page.client);
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_resize(int width, int height) {
+    if (!page.started) return;
+    fit_to_minimum(&width, &height);
+    if (width == page.client.client_width && height == page.client.client_height) return;
+    deliver_resize(&page.client, width, height);
+    deliver_redraw(&page.client);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_mouse_move(int x, int y) {
+    if (page.started) deliver_mouse_move(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_mouse_press(int button, int x, int y) {
+    if (page.started && (button == 0 || button == 1)) deliver_mouse_press(button, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_mouse_release(int button, int x, int y) {
+    if (page.started && (button == 0 || button == 1)) deliver_mouse_release(button, x, y);
+}
+
+// 1 when the key is one of the program's (the page then keeps it from the browser).
+EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code) {
+    const unsigned short k = web_virtual_key_code(key, code);
+    if (k == 0) return 0;
+    if (page.started) deliver_key(k);
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t web_time() {
+    return get_time();
+}
+
+// The autosave, as the desktop writes it on closing; 1 when it was written.
+EMSCRIPTEN_KEEPALIVE int web_save_autosave() {
+    return page.started && save_pool_file(get_time(), AUTOSAVE_FILE_NAME) ? 1 : 0;
+}
+
+// The running pool into `path` (for a download); 1 when it was written.
+EMSCRIPTEN_KEEPALIVE int web_save_pool(const char* path) {
+    return page.started && save_pool_file(get_time(), path) ? 1 : 0;
+}
+
+// A pool (.brm) or paddlet (.dna) file of the user's; a refused one leaves the running pool as it
+// was and the panel gives the reason. 1 when it was loaded.
+EMSCRIPTEN_KEEPALIVE int web_open_file(const char* path) {
+    if (!page.started) return 0;
+    const std::string name = path;
+    if (ends_with(name, ".dna")) return open_paddlet_file(path) ? 1 : 0;
+    return open_pool_file(path) ? 1 : 0;
+}
+
+// As `brinemere-cli run --seed S [--scheme X] --frames N --save OUT`: unpaced, no autosave,
+// nothing drawn. The scheme is 0 none, 1 primordial, 2 neighborhoods, 3 froggies. 1 when saved.
+EMSCRIPTEN_KEEPALIVE int web_run_seed(uint32_t seed, int scheme, uint32_t frames, const char* out) {
+    control_clock_sources sources = default_clock_sources();
+    sources.millisecond_tick = nullptr;
+    set_control_clock_sources(sources);
+    set_startup_random_draws(static_cast<int64_t>(seed));
+    set_autosave_file_name(nullptr);
+    set_startup_pool_file_name(nullptr);
+    start_without_window();
+    static const SwimmerInitialization SCHEMES[] = {
+        SWIMMER_INITIALIZATION_RANDOM, SWIMMER_INITIALIZATION_SNAKE, SWIMMER_INITIALIZATION_FROGGY};
+    if (scheme >= 1 && scheme <= 3) fresh_start(SCHEMES[scheme - 1]);
+    for (uint32_t frame = 0; frame < frames; ++frame) compute();
+    return save_pool_file(get_time(), out) ? 1 : 0;
+}
+
+// As `brinemere-cli replay SESSION --save OUT`: every recorded frame headless, in a temporary
+// working folder. "" when the pool was saved, else the reason.
+EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* session_path, const char* out) {
+    static session_type session;
+    static std::string problem;
+    problem.clear();
+    const std::string target = out;
+    if (!read_session_file(session_path, &session, &problem)) return problem.c_str();
+    if (!enter_replay_folder(&problem)) return problem.c_str();
+    if (start_session_replay(&session, headless_window(), false, &problem)) {
+        while (replay_next_frame(headless_window(), &problem)) {
+        }
+        if (problem.empty() && !save_pool_file(get_time(), target.c_str())) problem = "cannot save the pool";
+    }
+    leave_replay_folder();
+    return problem.c_str();
+}
+
+// The benchmark's busy pool of `count` paddlets, drawn at width x height.
+EMSCRIPTEN_KEEPALIVE void web_bench_setup(int count, int width, int height) {
+    drawn_frame::set_up(count, width, height);
+}
+
+// Milliseconds per frame (compute and draw) over `frames` frames.
+EMSCRIPTEN_KEEPALIVE double web_bench_frames(int frames) {
+    return drawn_frame::milliseconds_per_frame(frames, emscripten_get_now);
+}
+
+// The speed as the lower left corner shows it (1, 2, 4, ...; max is the run state's own value).
+EMSCRIPTEN_KEEPALIVE int web_speed() {
+    return simulation_speed();
+}
+
+}  // extern "C"
