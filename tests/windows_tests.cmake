@@ -50,6 +50,13 @@ if(BRINEMERE_LINUX_CLI)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_same_pool_test.sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh
                    ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${BRINEMERE_LINUX_CLI} 30000 10000)
   set_tests_properties(wine.SamePoolAsLinux PROPERTIES TIMEOUT 900)
+  # The Linux window beside the Linux brinemere-cli records the session.
+  get_filename_component(linux_programs ${BRINEMERE_LINUX_CLI} DIRECTORY)
+  add_test(NAME wine.LinuxSessionReplays
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_session_test.sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh
+                   ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${linux_programs}/brinemere
+                   ${BRINEMERE_LINUX_CLI})
+  set_tests_properties(wine.LinuxSessionReplays PROPERTIES TIMEOUT 600)
   if(BRINEMERE_APP)
     add_test(NAME wine.WindowEndToEnd
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_window_test.sh $<TARGET_FILE:brinemere>
