@@ -19,11 +19,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
+#include "session/session_record.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
 
@@ -37,7 +39,6 @@ constexpr int WINDOW_HEIGHT = 520;
 // Below the first client size the panels and help pages collide (the font has a fixed size).
 constexpr int MIN_CLIENT_WIDTH = 484;
 constexpr int MIN_CLIENT_HEIGHT = 461;
-constexpr const char* AUTOSAVE = "recent_pool_version_4.brm";
 constexpr const char* SCREENSHOT = "brinemere_screenshot.png";
 constexpr const char* SCREENSHOT_PARTIAL = "brinemere_screenshot.png.partial";
 constexpr const char* SCREENSHOT_REQUEST = "brinemere_screenshot.request";
@@ -50,9 +51,12 @@ struct shell_type {
     bool saved;
     Zel_window client;
     unsigned long drawn_frames;  // frames computed and drawn since start-up
+    std::string record_session;  // the session file being recorded, or ""
+    bool session_written;        // the recording (if any) was closed whole
+    std::string problem;         // why the window could not be made
 };
 
-shell_type shell;
+shell_type shell = {nullptr, nullptr, false, false, false, {}, 0, "", true, ""};
 
 void copy_to_window(HDC dc, const uint16_t* pixels, int width, int height) {
     BITMAPINFO info = {};
@@ -110,8 +114,8 @@ void handle_size(HWND window) {
     if (width == shell.client.client_width && height == shell.client.client_height) return;
     shell.client.client_width = width;
     shell.client.client_height = height;
-    resize_screen(&shell.client);
-    show_graphics(&shell.client);
+    deliver_resize(&shell.client, width, height);
+    deliver_redraw(&shell.client);
 }
 
 // The computed frame is drawn; any other paint shows the last frame again.
@@ -120,7 +124,7 @@ void handle_paint(HWND window) {
     shell.paint_dc = BeginPaint(window, &paint);
     if (shell.frame_due) {
         shell.frame_due = false;
-        show_graphics(&shell.client);
+        deliver_frame_drawing(&shell.client);
         ++shell.drawn_frames;
     } else if (Zel_back_buffer_pixels() != nullptr && !shell.terminated) {
         present_frame(Zel_back_buffer_pixels(), Zel_back_buffer_width(), Zel_back_buffer_height(), nullptr);
@@ -130,24 +134,7 @@ void handle_paint(HWND window) {
 }
 
 void handle_key(WPARAM w_param) {
-    const unsigned short k = static_cast<unsigned short>(w_param & 0xFFFF);
-    press_key(k);  // key repeats arrive as further key-down messages
-    switch (k) {
-        case KEY_LEFT:
-            press_left_arrow_key();
-            break;
-        case KEY_UP:
-            press_up_arrow_key();
-            break;
-        case KEY_RIGHT:
-            press_right_arrow_key();
-            break;
-        case KEY_DOWN:
-            press_down_arrow_key();
-            break;
-        default:
-            break;
-    }
+    deliver_key(static_cast<unsigned short>(w_param & 0xFFFF));  // repeats arrive as further presses
 }
 
 // The smallest outer size whose client area is the minimum client size.
@@ -158,12 +145,20 @@ void limit_window_size(MINMAXINFO* limits) {
     limits->ptMinTrackSize.y = outer.bottom - outer.top;
 }
 
-void handle_create(HWND window) {
+// Start-up, recorded into the session file when one was asked for; false when it cannot be.
+bool handle_create(HWND window) {
     shell.window = window;
     shell.client = Zel_window{0, 0, present_frame, nullptr};
     read_client_size(window, &shell.client.client_width, &shell.client.client_height);
+    if (!shell.record_session.empty() &&
+        !start_session_recording(shell.record_session.c_str(), shell.client.client_width,
+                                 shell.client.client_height, &shell.problem)) {
+        shell.problem = shell.record_session + ": " + shell.problem;
+        return false;
+    }
     initialize(&shell.client);
     resize_screen(&shell.client);  // the first size, as the SDL2 shell does before showing
+    return true;
 }
 
 // Client coordinates: the low and high 16 bits of lParam, taken unsigned.
@@ -178,8 +173,7 @@ int pointer_y(LPARAM l_param) {
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
     switch (message) {
         case WM_CREATE:
-            handle_create(window);
-            return 0;
+            return handle_create(window) ? 0 : -1;
         case WM_SIZE:
             handle_size(window);
             return 0;
@@ -187,19 +181,19 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM w_param, LPARAM l_par
             limit_window_size(reinterpret_cast<MINMAXINFO*>(l_param));
             return 0;
         case WM_MOUSEMOVE:
-            move_mouse(pointer_x(l_param), pointer_y(l_param));
+            deliver_mouse_move(pointer_x(l_param), pointer_y(l_param));
             return 0;
         case WM_LBUTTONDOWN:
-            press_mouse_button(0, pointer_x(l_param), pointer_y(l_param));
+            deliver_mouse_press(0, pointer_x(l_param), pointer_y(l_param));
             return 0;
         case WM_RBUTTONDOWN:
-            press_mouse_button(1, pointer_x(l_param), pointer_y(l_param));
+            deliver_mouse_press(1, pointer_x(l_param), pointer_y(l_param));
             return 0;
         case WM_LBUTTONUP:
-            release_mouse_button(0, pointer_x(l_param), pointer_y(l_param));
+            deliver_mouse_release(0, pointer_x(l_param), pointer_y(l_param));
             return 0;
         case WM_RBUTTONUP:
-            release_mouse_button(1, pointer_x(l_param), pointer_y(l_param));
+            deliver_mouse_release(1, pointer_x(l_param), pointer_y(l_param));
             return 0;
         case WM_KEYDOWN:
             handle_key(w_param);
@@ -209,6 +203,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM w_param, LPARAM l_par
             return 0;
         case WM_DESTROY:
             shell.saved = terminate();
+            shell.session_written = finish_session_recording();
             shell.terminated = true;
             PostQuitMessage(shell.saved ? 0 : 1);
             return 0;
@@ -235,13 +230,13 @@ bool register_window_class(HINSTANCE instance) {
 // draws the frame, so the driver sees one drawing per computed frame whatever the window shows.
 void compute_and_paint_frame(HWND window) {
     answer_screenshot_request();
-    compute();
+    deliver_frame_computation();
     shell.frame_due = true;
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
     if (shell.frame_due) {
         shell.frame_due = false;
-        show_graphics(&shell.client);
+        deliver_frame_drawing(&shell.client);
         ++shell.drawn_frames;
     }
 }
@@ -262,21 +257,52 @@ int run_message_loop(HWND window) {
 void report_failed_save() {
     char text[256];
     std::snprintf(text, sizeof text, "The pool could not be saved in %s; the previous file is kept.",
-                  AUTOSAVE);
+                  AUTOSAVE_FILE_NAME);
+    std::fprintf(stderr, "brinemere: %s\n", text);
+    MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
+}
+
+// "--record SESSION" (the session file's name may be quoted) is the only option; false for any
+// other command line.
+bool read_command_line(const char* line) {
+    std::string text(line != nullptr ? line : "");
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) return true;
+    const std::string option = "--record ";
+    if (text.compare(0, option.size(), option) != 0) return false;
+    std::string name = text.substr(option.size());
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    shell.record_session = name;
+    return !name.empty();
+}
+
+void report(const char* text) {
     std::fprintf(stderr, "brinemere: %s\n", text);
     MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command) {
+    if (!read_command_line(command_line)) {
+        report("usage: brinemere [--record SESSION]");
+        return 2;
+    }
     if (!register_window_class(instance)) return 1;
     HWND window = CreateWindowExA(0, WINDOW_TITLE, WINDOW_TITLE, WS_OVERLAPPEDWINDOW, WINDOW_LEFT, WINDOW_TOP,
                                   WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
-    if (window == nullptr) return 1;
+    if (window == nullptr) {
+        if (!shell.problem.empty()) report(shell.problem.c_str());
+        return 1;
+    }
     ShowWindow(window, show_command);
     UpdateWindow(window);
     const int status = run_message_loop(window);
     if (shell.terminated && !shell.saved) report_failed_save();
+    if (!shell.session_written) {
+        report((shell.record_session + ": the session could not be written whole").c_str());
+        return 1;
+    }
     return status;
 }

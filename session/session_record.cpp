@@ -157,7 +157,15 @@ void deliver_redraw(Zel_window* window) {
 }
 
 void deliver_frame(Zel_window* window) {
+    deliver_frame_computation();
+    deliver_frame_drawing(window);
+}
+
+void deliver_frame_computation() {
     compute();
+}
+
+void deliver_frame_drawing(Zel_window* window) {
     show_graphics(window);
     record({SessionFrame, simulation_steps_of_last_frame(), 0, 0});
 }

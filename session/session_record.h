@@ -20,6 +20,10 @@ void deliver_resize(Zel_window* window, int width, int height);
 void deliver_redraw(Zel_window* window);
 // One drawn frame: compute (the simulation steps of the speed, or of the replay), then draw.
 void deliver_frame(Zel_window* window);
+// The same frame in its two halves, for a shell whose paint handler draws: the computation now,
+// the drawing when the frame is painted (nothing may come between them).
+void deliver_frame_computation();
+void deliver_frame_drawing(Zel_window* window);
 
 // Start-up reads this clock reading instead of the clock; unpaced frames run as fast as they
 // can (headless).

@@ -146,7 +146,8 @@ pool_field() {  # pool_field FILE FIELD: a number from the Linux brinemere-cli's
     grep -o "\"$2\":[0-9.]*" "$work/inspect.json" | head -1 | cut -d: -f2
 }
 
-"$wine" "$app" 2>>"$work/app.log" &
+# The first start records its session; the Linux brinemere-cli replays it at the end.
+"$wine" "$app" --record session.txt 2>>"$work/app.log" &
 app_pid=$!
 wait_until 60 "the window to be mapped" find_window || fail "brinemere.exe exited at start"
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -207,6 +208,13 @@ saved_time=$(pool_field recent_pool_version_4.brm time)
 [ "$slot_time" -ge 60 ] || fail "too few frames after the fresh start ($slot_time)"
 grep -q '"families":{"count"' "$work/inspect.json" || fail "the autosave's families file was not read"
 ls ./*.saving-* >/dev/null 2>&1 && fail "temporary save files were left: $(ls ./*.saving-*)"
+# The session recorded under Wine replays on Linux to the autosave the window left, byte for byte.
+"$cli" replay session.txt --save "$work/replayed.brm" >/dev/null 2>>"$work/app.log" ||
+    fail "the Linux brinemere-cli cannot replay the session recorded under Wine"
+for suffix in "" .families; do
+    cmp -s "$work/replayed.brm$suffix" "recent_pool_version_4.brm$suffix" ||
+        fail "the Linux replay of the Wine session ends with another .brm$suffix than the autosave"
+done
 
 # A second start goes on from the autosave; a save that fails when the window is closed is
 # shown in a message box and gives exit status 1.
@@ -238,5 +246,5 @@ grep -q "could not be saved" "$work/app.log" || fail "the failed save was not re
 cp running.png "$out/wine_window_screenshot.png"
 cp on_screen.png "$out/wine_window_on_screen.png"
 cp pool_panel.png "$out/wine_window_pool_panel.png"
-echo "PASS: under Wine the slot was saved at time $slot_time and the autosave at $saved_time;" \
+echo "PASS: the session recorded under Wine replays on Linux to the autosave; under Wine the slot was saved at time $slot_time and the autosave at $saved_time;" \
     "client ${width}x${height}; $(cat "$work/share"); pictures in $out/wine_window_*.png"
