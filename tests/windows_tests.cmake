@@ -56,13 +56,13 @@ if(BRINEMERE_LINUX_CLI)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_session_test.sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh
                    ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${linux_programs}/brinemere
                    ${BRINEMERE_LINUX_CLI})
-  set_tests_properties(wine.LinuxSessionReplays PROPERTIES TIMEOUT 600)
+  set_tests_properties(wine.LinuxSessionReplays PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server)
   if(BRINEMERE_APP)
     add_test(NAME wine.WindowEndToEnd
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_window_test.sh $<TARGET_FILE:brinemere>
                      ${BRINEMERE_LINUX_CLI} ${CMAKE_BINARY_DIR})
     # A prefix of the test's own is made first: a minute or more.
-    set_tests_properties(wine.WindowEndToEnd PROPERTIES TIMEOUT 600)
+    set_tests_properties(wine.WindowEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server)
   endif()
 else()
   message(STATUS "BRINEMERE_LINUX_CLI is not set: the Wine tests that compare with Linux are left out")
