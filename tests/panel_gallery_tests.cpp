@@ -544,9 +544,8 @@ TEST(PanelDrawing, PaddletLineageIsClearOfEveryButton) {
         const std::vector<uint16_t> plain = draw(false);
         const std::vector<uint16_t> families = draw(true);
         set_family_colors_shown(false);
-        Zel_write_back_buffer_png(
-            ("panel_paddlet_families_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png")
-                .c_str());
+        write_png(("panel_paddlet_families_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png")
+                      .c_str());
         const auto column_of = [&](double x) { return static_cast<int>(x * size.w); };
         const auto row_of = [&](double y) { return static_cast<int>((1.0 - y) * size.h); };
         int added = 0, under_buttons = 0, outside_box = 0;
