@@ -53,6 +53,10 @@ using json = nlohmann::ordered_json;
 constexpr int EXIT_FILE_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr const char* PROGRAM = "brinemere-cli";
+
+void print_file_notice(const char* notice) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, notice);
+}
 // Pictures default to the app's first client size.
 constexpr int DEFAULT_PICTURE_WIDTH = FIRST_CLIENT_WIDTH;
 constexpr int DEFAULT_PICTURE_HEIGHT = FIRST_CLIENT_HEIGHT;
@@ -914,7 +918,7 @@ const CLI::Validator PICTURE_SIZE(
 }  // namespace
 
 int main(int argc, char** argv) {
-    set_file_messages_program(PROGRAM);
+    set_file_notice_reporter(print_file_notice);
     CLI::App app{"Brinemere on the command line: headless runs, genome growth and pool summaries.", PROGRAM};
     app.require_subcommand(1);
     app.failure_message(CLI::FailureMessage::help);

@@ -315,9 +315,14 @@ bool start(const window_shell_options& options) {
     return true;
 }
 
+void print_file_notice(const char* notice) {
+    std::fprintf(stderr, "brinemere: %s\n", notice);
+}
+
 }  // namespace
 
 int run_window_shell(window_shell_options options) {
+    set_file_notice_reporter(print_file_notice);
     std::string problem;
     if (options.replay_session != nullptr &&
         !read_session_file(options.replay_session, &replayed_session, &problem)) {

@@ -25,6 +25,7 @@
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
+#include "pool/save_load.h"
 #include "session/session_record.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
@@ -285,6 +286,7 @@ void report(const char* text) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command) {
+    set_file_notice_reporter([](const char* notice) { std::fprintf(stderr, "brinemere: %s\n", notice); });
     if (!read_command_line(command_line)) {
         report("usage: brinemere [--record SESSION]");
         return 2;

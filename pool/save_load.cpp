@@ -777,7 +777,11 @@ uint8_t families_bytes[MAX_FAMILIES_FILE_BYTES + 1];
 FamiliesFileResult last_families_result = FamiliesFileMissing;
 families_image_type families_read;
 bool last_families_kept = true;
-const char* messages_program = "brinemere";
+void (*notice_reporter)(const char* notice) = nullptr;
+
+void tell_user(const std::string& notice) {
+    if (notice_reporter != nullptr) notice_reporter(notice.c_str());
+}
 
 std::string families_name_of(const char* pool_name) {
     return std::string(pool_name) + FAMILIES_FILE_SUFFIX;
@@ -822,9 +826,8 @@ void report_families_not_kept(const char* pool_name, int error) {
     const std::string name = families_name_of(pool_name);
     ::unlink(name.c_str());
     ::unlink(pending_families_name_of(pool_name).c_str());
-    std::fprintf(stderr, "%s: %s: cannot be written (%s: %s); the pool was saved without its families\n",
-                 messages_program, name.c_str(), pending_families_name_of(pool_name).c_str(),
-                 std::strerror(error));
+    tell_user(name + ": cannot be written (" + pending_families_name_of(pool_name) + ": " +
+              std::strerror(error) + "); the pool was saved without its families");
 }
 
 // A save stopped between its renames left the families under the second name. When they belong
@@ -876,8 +879,7 @@ void adopt_families_beside(const char* pool_name, const uint8_t* pool_bytes, siz
         result = FamiliesFileOtherPool;
     last_families_result = result;
     if (result == FamiliesFileDamaged)
-        std::fprintf(stderr, "%s: ignoring the damaged families file '%s'\n", messages_program,
-                     families_name_of(pool_name).c_str());
+        tell_user("ignoring the damaged families file '" + families_name_of(pool_name) + "'");
     if (result != FamiliesFileMatches) return;
     for (int s = 0; s < families_read.count; ++s) set_swimmer_lineage(s, families_read.lineage[s]);
     set_next_birth_serial(families_read.next_serial);
@@ -949,8 +951,8 @@ bool last_save_kept_families() {
     return last_families_kept;
 }
 
-void set_file_messages_program(const char* program) {
-    messages_program = program;
+void set_file_notice_reporter(void (*report)(const char* notice)) {
+    notice_reporter = report;
 }
 
 void remove_stale_save_temporaries(const char* name) {

@@ -44,8 +44,9 @@ bool last_save_kept_families();
 // Removes the temporary files ("<file>.saving-<process>-<k>") that saves of `name` and of its
 // families file left behind in processes that no longer run. Every save does this first.
 void remove_stale_save_temporaries(const char* name);
-// The program named at the start of the lines the file layer writes on stderr.
-void set_file_messages_program(const char* program);
+// Told each notice the file layer has for the user (a families file ignored, or not written), as
+// one line without a program name; the programs print it. The file layer itself prints nothing.
+void set_file_notice_reporter(void (*report)(const char* notice));
 // Loads a pool file. On success the pool, paddlets, food, pond, statistics, microscope, criterion
 // and *Time are the file's. On failure nothing changes; *compatible is false only when the file
 // has another version. last_pool_file_result() tells why.

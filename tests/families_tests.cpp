@@ -247,9 +247,7 @@ TEST_F(FamiliesFileTest, DamagedFileIsIgnoredWithOneLine) {
                                              bytes_type(sound.begin(), sound.begin() + 10), bytes_type{}};
     for (const bytes_type& bytes : damaged) {
         write_bytes(side, bytes);
-        testing::internal::CaptureStderr();
-        reload(pool);
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = file_notices_during([&] { reload(pool); });
         EXPECT_NE(said.find("damaged families file"), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
         expect_founders();

@@ -16,6 +16,7 @@
 #include "graphics/Zel_graphics_library.h"
 #include "organisms/swimmers.h"
 #include "pool/microscope.h"
+#include "pool/save_load.h"
 #include "pool/stats.h"
 #include "ui/interface.h"
 #include "world/food.h"
@@ -55,4 +56,15 @@ inline bytes_type read_bytes(const std::filesystem::path& path) {
 inline void write_bytes(const std::filesystem::path& path, const bytes_type& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The notices the file layer gives its reporter while `act` runs, one line each.
+template <typename Action>
+std::string file_notices_during(Action act) {
+    static std::string notices;
+    notices.clear();
+    set_file_notice_reporter([](const char* notice) { notices += std::string(notice) + "\n"; });
+    act();
+    set_file_notice_reporter(nullptr);
+    return notices;
 }

@@ -590,9 +590,8 @@ TEST_F(SaveLoadTest, NamedPipesAreRefusedWithoutWaitingForAWriter) {
     ASSERT_TRUE(save_pool_file(9, path("pool_1.brm").c_str()));
     fs::remove(path("pool_1.brm.families"));
     ASSERT_EQ(mkfifo(path("pool_1.brm.families").c_str(), 0600), 0);
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible));
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = file_notices_during(
+        [&] { EXPECT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible)); });
     EXPECT_EQ(last_families_file_result(), FamiliesFileDamaged);
     EXPECT_NE(said.find("damaged families file"), std::string::npos) << said;
 }

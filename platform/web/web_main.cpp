@@ -129,7 +129,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int width, int height) {
     sources.millisecond_tick = page_tick;
     sources.sleep_milliseconds = nullptr;
     set_control_clock_sources(sources);
-    set_file_messages_program("brinemere");
+    set_file_notice_reporter([](const char* notice) { std::fprintf(stderr, "brinemere: %s\n", notice); });
     page.client = Zel_window{width, height, present_frame, nullptr};
     initialize(&page.client);
     resize_screen(&page.client);
