@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_pool.h"
 #include "organisms/swimmers.h"
+#include "pool/save_load.h"
 
 namespace {
 constexpr int FRAMES_AFTER_LOAD = 10;

@@ -60,6 +60,7 @@ void fail(const char* what) {
 
 void set_up_fuzz_pool() {
     Zel_set_random_state(1);
+    connect_layers();
     // The driver's step runs the frames: running, and unpaced.
     set_control_clock_sources({default_clock_sources().startup_clock_reading, nullptr});
     set_simulation_running(true);
@@ -69,7 +70,7 @@ void set_up_fuzz_pool() {
     initialize_swimmer_pond_world();
     initialize_food_pond_world();
     initialize_microscope();
-    adjust_microscope_to_resize();
+    adjust_microscope_to_resize(500, 520);
     initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
     initialize_food();
     initialize_statistics(0);
