@@ -56,7 +56,9 @@ if(BRINEMERE_LINUX_CLI)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_session_test.sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh
                    ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${linux_programs}/brinemere
                    ${BRINEMERE_LINUX_CLI})
-  set_tests_properties(wine.LinuxSessionReplays PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server)
+  # Run alone: with Wine programs running beside it, the Linux window was seen to find no X
+  # display at start ("x11 not available") though its Xvfb was listening; alone it opened every time.
+  set_tests_properties(wine.LinuxSessionReplays PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server RUN_SERIAL TRUE)
   if(BRINEMERE_APP)
     add_test(NAME wine.WindowEndToEnd
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_window_test.sh $<TARGET_FILE:brinemere>
