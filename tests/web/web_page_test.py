@@ -178,6 +178,7 @@ def test_running_page(browser, base, cli, out, work):
     browser.wait_for("document.getElementById('status').textContent.includes('not loaded')", 30, "the refusal")
     wait_frames(browser, 3)
     check(browser.evaluate("brinemere.time()") >= loaded_time, "a damaged file leaves the running pool")
+    wait_frames(browser, 10)  # the panel shows its message once its opening is over (seventh frame)
     shot = browser.call("Page.captureScreenshot", format="png")
     with open(os.path.join(out, "web_page_refused_file.png"), "wb") as f:
         f.write(base64.b64decode(shot["data"]))
