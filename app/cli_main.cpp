@@ -514,8 +514,8 @@ void draw_picture(const run_options_type& options) {
 
 // The Graph panel opened to completion over the pool, as the app shows it after its menu button.
 void draw_graph_picture(const run_options_type& options) {
-    turn_off_all_interface_screens();
-    switch_stats_screen(1);
+    switch_off_every_panel();
+    switch_panel(GraphPanel, true);
     for (int frame = 0; frame < GRAPH_OPENING_FRAMES; ++frame) compute_interface();
     compute_statistics(get_time());  // the graph shows from the frame the panel is fully open
     draw_picture(options);

@@ -104,9 +104,9 @@ void keepFrameDurationBelowLimit() {
 // The Pool panel with a start-up notice, alone as the P key shows it: the title and the
 // microscope controls would lie across it. The status comes after the switch, which clears it.
 void open_startup_notice(FileStatus status) {
-    turn_off_all_interface_screens();
+    switch_off_every_panel();
     switch_title(0);
-    switch_file_screen(1);
+    switch_panel(PoolPanel, true);
     set_interface_pool_file_status(status);
 }
 
@@ -149,7 +149,7 @@ void load_autosave_or_make_fresh_pool() {
 }
 
 void hand_selection_to_paddlet_panel() {
-    if (!paddlet_screen_on()) return;
+    if (!panel_on(PaddletPanel)) return;
     const int selected = get_selected_swimmer_index();
     swimmer_type record{};
     if (selected >= 0) get_swimmer_data(selected, &record);
@@ -158,7 +158,7 @@ void hand_selection_to_paddlet_panel() {
     sample_paddlet_trail();
     if (!record.alive) {
         forget_selected_swimmer();
-        switch_paddlet_screen(0);
+        switch_panel(PaddletPanel, false);
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
     }
 }
@@ -213,8 +213,8 @@ bool graph_panel_showing() {
 void show_statistics_graph() {
     const statistics_type* statistics = get_statistics_record();
     if (!statistics->graphics) return;
-    stats_screen_type screen;
-    get_interface_stats_screen(&screen);
+    panel_type screen;
+    get_panel(GraphPanel, &screen);
     rectangle_type frame{};
     frame.left = screen.left;
     frame.bottom = screen.bottom;
@@ -378,7 +378,7 @@ void show_swimmer_annotations() {
     if (style == MicroscopeAutotrackingStyleBestLover) select_swimmer(best_mate_pursuer());
     if (style == MicroscopeAutotrackingStyleMostLoved) select_swimmer(most_pursued());
     if (style == MicroscopeAutotrackingStyleMostEfficient) select_swimmer(most_efficient());
-    if (paddlet_screen_on() && get_selected_swimmer_index() != -1) {
+    if (panel_on(PaddletPanel) && get_selected_swimmer_index() != -1) {
         paddlet_trail_type trail;
         get_paddlet_trail(&trail);
         color(TRAIL_COLOR);

@@ -50,11 +50,11 @@ TEST(Allocation, ComputingAndDrawingFramesAllocatesNothing) {
         compute();
         show_graphics(headless_window());
     }
-    switch_stats_screen(1);
+    switch_panel(GraphPanel, true);
     int selected = 0;
     while (!get_swimmer_alive(selected)) ++selected;
     select_swimmer(selected);
-    switch_paddlet_screen(1);
+    switch_panel(PaddletPanel, true);
     const long before = allocations.load();
     for (int frame = 0; frame < 1000; ++frame) {
         compute();

@@ -629,7 +629,7 @@ TEST_F(CliTest, RefusedPoolFilesGiveOneLineAndAreLeftAlone) {
 void expect_fresh_pool(int selected_before) {
     EXPECT_EQ(get_time(), 0u);
     EXPECT_TRUE(get_simulation_running());
-    EXPECT_FALSE(file_screen_on());
+    EXPECT_FALSE(panel_on(PoolPanel));
     EXPECT_EQ(get_selected_swimmer_index(), selected_before);
     // The Love panel shows similar colour while the new population is scored under normal.
     EXPECT_EQ(mate_attraction_setting_from_interface(), SIMILAR_COLOR_ATTRACTION);
@@ -797,7 +797,7 @@ TEST(FreshStart, EachSchemeStartsThePoolOver) {
         start_headless_pool();
         for (int frame = 0; frame < 150; ++frame) compute();
         select_swimmer(3);
-        switch_file_screen(1);
+        switch_panel(PoolPanel, true);
         set_simulation_running(false);
         set_attraction_criterion(BIG_ATTRACTION);
         fresh_start(scheme);

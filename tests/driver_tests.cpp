@@ -77,7 +77,7 @@ TEST(Driver, TrailSamplesEveryTenTicksAndKeepsFifty) {
         ++s;
     }
     select_swimmer(s);
-    switch_paddlet_screen(1);
+    switch_panel(PaddletPanel, true);
     paddlet_trail_type trail;
     for (int i = 0; i < 4; ++i) compute();
     get_paddlet_trail(&trail);
@@ -98,12 +98,12 @@ TEST(Driver, TrailSamplesEveryTenTicksAndKeepsFifty) {
 TEST(Driver, SelectedPaddletDyingClosesItsPanel) {
     start_headless(fixed_clock_reading);
     select_swimmer(3);
-    switch_paddlet_screen(1);
+    switch_panel(PaddletPanel, true);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
     kill_swimmer(3);
     compute();
     EXPECT_EQ(get_selected_swimmer_index(), -1);
-    EXPECT_FALSE(paddlet_screen_on());
+    EXPECT_FALSE(panel_on(PaddletPanel));
     EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleNull);
 }
 

@@ -18,7 +18,8 @@ constexpr int DESCENT = 7;
 
 interface_type info_panel_on_page(int page, int complete) {
     interface_type ui{};
-    ui.help_screen = help_screen_type{complete ? 1.0 : 0.45, complete, 1, page, LEFT, BOTTOM, RIGHT, TOP};
+    ui.panels[InfoPanel] = panel_type{complete ? 1.0 : 0.45, complete, 1, LEFT, BOTTOM, RIGHT, TOP};
+    ui.help_page = page;
     return ui;
 }
 

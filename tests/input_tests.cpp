@@ -116,7 +116,7 @@ TEST_F(InputTest, PressOnAnEnabledButtonNeverGrabs) {
     EXPECT_EQ(get_selected_swimmer_index(), -1);
     EXPECT_FALSE(title_showing());
     release_mouse_button(0, x, y);
-    EXPECT_TRUE(file_screen_on());
+    EXPECT_TRUE(panel_on(PoolPanel));
 
     press_mouse_button(0, x, y);
     EXPECT_EQ(get_grabbed_swimmer(), s);
@@ -140,8 +140,8 @@ TEST_F(InputTest, AButtonRunsOnlyWhenPressedAndReleasedOnIt) {
         {GRAPH_BUTTON, POOL_BUTTON, false},
     };
     for (const gesture_case& c : cases) {
-        turn_off_all_interface_screens();
-        switch_microscope_screen(1);
+        switch_off_every_panel();
+        switch_panel(MicroscopeControls, true);
         if (c.press == WATER) {
             press_mouse_button(0, 250, 300);
         } else {
@@ -155,8 +155,8 @@ TEST_F(InputTest, AButtonRunsOnlyWhenPressedAndReleasedOnIt) {
             release_on(c.release);
         }
         Zel_compute_mouse();
-        EXPECT_EQ(file_screen_on(), c.runs) << c.press << " to " << c.release;
-        EXPECT_FALSE(stats_screen_on()) << c.press << " to " << c.release;
+        EXPECT_EQ(panel_on(PoolPanel), c.runs) << c.press << " to " << c.release;
+        EXPECT_FALSE(panel_on(GraphPanel)) << c.press << " to " << c.release;
     }
 }
 
@@ -187,42 +187,42 @@ TEST_F(InputTest, PanelCommandsPauseOrRunThePool) {
     struct command_case {
         const char* name;
         std::function<void()> act;
-        bool (*panel_on)();
+        PanelId panel;
         bool running;
         bool microscope_controls;
     };
     const command_case cases[] = {
-        {"View", [] { click(VIEW_BUTTON); }, view_screen_on, false, false},
-        {"Pool", [] { click(POOL_BUTTON); }, file_screen_on, false, false},
-        {"Love", [] { click(LOVE_BUTTON); }, mate_screen_on, false, false},
-        {"Info", [] { click(INFO_BUTTON); }, help_screen_on, false, false},
-        {"Graph", [] { click(GRAPH_BUTTON); }, stats_screen_on, true, false},
-        {"Paddlet", [] { click(PADDLET_BUTTON); }, paddlet_screen_on, true, true},
-        {"F1", [] { press_key(KEY_F1); }, help_screen_on, false, false},
-        {"P", [] { press_key(KEY_P); }, file_screen_on, false, false},
-        {"L", [] { press_key(KEY_L); }, mate_screen_on, false, false},
-        {"I", [] { press_key(KEY_I); }, help_screen_on, false, false},
+        {"View", [] { click(VIEW_BUTTON); }, ViewPanel, false, false},
+        {"Pool", [] { click(POOL_BUTTON); }, PoolPanel, false, false},
+        {"Love", [] { click(LOVE_BUTTON); }, LovePanel, false, false},
+        {"Info", [] { click(INFO_BUTTON); }, InfoPanel, false, false},
+        {"Graph", [] { click(GRAPH_BUTTON); }, GraphPanel, true, false},
+        {"Paddlet", [] { click(PADDLET_BUTTON); }, PaddletPanel, true, true},
+        {"F1", [] { press_key(KEY_F1); }, InfoPanel, false, false},
+        {"P", [] { press_key(KEY_P); }, PoolPanel, false, false},
+        {"L", [] { press_key(KEY_L); }, LovePanel, false, false},
+        {"I", [] { press_key(KEY_I); }, InfoPanel, false, false},
     };
     for (const command_case& c : cases) {
         for (bool running : {true, false}) {
-            turn_off_all_interface_screens();
-            switch_microscope_screen(1);
+            switch_off_every_panel();
+            switch_panel(MicroscopeControls, true);
             set_simulation_running(running);
             c.act();
-            EXPECT_TRUE(c.panel_on()) << c.name;
+            EXPECT_TRUE(panel_on(c.panel)) << c.name;
             EXPECT_EQ(get_simulation_running(), c.running) << c.name;
-            EXPECT_EQ(microscope_screen_on(), c.microscope_controls) << c.name;
+            EXPECT_EQ(panel_on(MicroscopeControls), c.microscope_controls) << c.name;
         }
     }
     // S and Esc leave the running state as it was.
     for (bool running : {true, false}) {
         set_simulation_running(running);
         press_key(KEY_S);
-        EXPECT_TRUE(paddlet_screen_on());
+        EXPECT_TRUE(panel_on(PaddletPanel));
         EXPECT_EQ(get_simulation_running(), running);
         press_key(KEY_ESCAPE);
-        EXPECT_FALSE(paddlet_screen_on());
-        EXPECT_FALSE(microscope_screen_on());
+        EXPECT_FALSE(panel_on(PaddletPanel));
+        EXPECT_FALSE(panel_on(MicroscopeControls));
         EXPECT_EQ(get_simulation_running(), running);
     }
 }
@@ -231,19 +231,18 @@ struct panel_rectangle_type {
     float left, bottom, right, top;
 };
 
-template <typename Panel>
-panel_rectangle_type rectangle_of(const Panel& panel) {
+panel_rectangle_type rectangle_of(const panel_type& panel) {
     return {panel.left, panel.bottom, panel.right, panel.top};
 }
 
 // The rectangle of the one big panel that is on.
 panel_rectangle_type open_panel_rectangle(const interface_type& ui) {
-    if (ui.file_screen.on_off_switch) return rectangle_of(ui.file_screen);
-    if (ui.mate_screen.on_off_switch) return rectangle_of(ui.mate_screen);
-    if (ui.help_screen.on_off_switch) return rectangle_of(ui.help_screen);
-    if (ui.stats_screen.on_off_switch) return rectangle_of(ui.stats_screen);
-    if (ui.paddlet_screen.on_off_switch) return rectangle_of(ui.paddlet_screen);
-    if (ui.view_screen.on_off_switch) return rectangle_of(ui.view_screen);
+    if (ui.panels[PoolPanel].on_off_switch) return rectangle_of(ui.panels[PoolPanel]);
+    if (ui.panels[LovePanel].on_off_switch) return rectangle_of(ui.panels[LovePanel]);
+    if (ui.panels[InfoPanel].on_off_switch) return rectangle_of(ui.panels[InfoPanel]);
+    if (ui.panels[GraphPanel].on_off_switch) return rectangle_of(ui.panels[GraphPanel]);
+    if (ui.panels[PaddletPanel].on_off_switch) return rectangle_of(ui.panels[PaddletPanel]);
+    if (ui.panels[ViewPanel].on_off_switch) return rectangle_of(ui.panels[ViewPanel]);
     return {0, 0, 0, 0};
 }
 
@@ -255,41 +254,40 @@ TEST_F(InputTest, APanelOpensAloneWhateverWasOpen) {
         const char* name;
         unsigned short key;  // 0: opened by its menu button
         int button;
-        bool (*panel_on)();
+        PanelId panel;
         int first_own, last_own;  // the panel's own buttons (the View panel's run on to 19)
     };
     const panel_case cases[] = {
-        {"F1", KEY_F1, -1, help_screen_on, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
-        {"I", KEY_I, -1, help_screen_on, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
-        {"P", KEY_P, -1, file_screen_on, PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON},
-        {"L", KEY_L, -1, mate_screen_on, FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON},
-        {"S", KEY_S, -1, paddlet_screen_on, PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON},
-        {"Pool", 0, POOL_BUTTON, file_screen_on, PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON},
-        {"Love", 0, LOVE_BUTTON, mate_screen_on, FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON},
-        {"Graph", 0, GRAPH_BUTTON, stats_screen_on, GRAPH_CANCEL_BUTTON, GRAPH_CANCEL_BUTTON},
-        {"Info", 0, INFO_BUTTON, help_screen_on, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
-        {"Paddlet", 0, PADDLET_BUTTON, paddlet_screen_on, PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON},
-        {"View", 0, VIEW_BUTTON, view_screen_on, VIEW_SELECTED_BUTTON, COMPETITION_FOR_FOOD_BUTTON},
+        {"F1", KEY_F1, -1, InfoPanel, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
+        {"I", KEY_I, -1, InfoPanel, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
+        {"P", KEY_P, -1, PoolPanel, PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON},
+        {"L", KEY_L, -1, LovePanel, FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON},
+        {"S", KEY_S, -1, PaddletPanel, PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON},
+        {"Pool", 0, POOL_BUTTON, PoolPanel, PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON},
+        {"Love", 0, LOVE_BUTTON, LovePanel, FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON},
+        {"Graph", 0, GRAPH_BUTTON, GraphPanel, GRAPH_CANCEL_BUTTON, GRAPH_CANCEL_BUTTON},
+        {"Info", 0, INFO_BUTTON, InfoPanel, VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON},
+        {"Paddlet", 0, PADDLET_BUTTON, PaddletPanel, PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON},
+        {"View", 0, VIEW_BUTTON, ViewPanel, VIEW_SELECTED_BUTTON, COMPETITION_FOR_FOOD_BUTTON},
     };
-    bool (*const all_panels[])() = {file_screen_on,    swimmer_file_screen_on, view_screen_on,
-                                    mate_screen_on,    stats_screen_on,        help_screen_on,
-                                    paddlet_screen_on, message_screen_on};
+    const PanelId all_panels[] = {PoolPanel,  PaddletFilePanel, ViewPanel,    LovePanel,
+                                  GraphPanel, InfoPanel,        PaddletPanel, MessagePanel};
     // Whatever was open before: a panel, or two piled up by hand, with the microscope controls.
     const std::function<void()> before[] = {
         [] { click(GRAPH_BUTTON); },
         [] { click(PADDLET_BUTTON); },
         [] {
-            switch_stats_screen(1);
-            switch_paddlet_screen(1);
-            switch_message_screen(1);
-            switch_microscope_screen(1);
+            switch_panel(GraphPanel, true);
+            switch_panel(PaddletPanel, true);
+            switch_panel(MessagePanel, true);
+            switch_panel(MicroscopeControls, true);
         },
     };
     select_swimmer(first_living_swimmer());
     for (const panel_case& c : cases) {
         for (const std::function<void()>& open_before : before) {
             SCOPED_TRACE(c.name);
-            turn_off_all_interface_screens();
+            switch_off_every_panel();
             open_before();
             open_panels();
             switch_title(1);
@@ -301,10 +299,10 @@ TEST_F(InputTest, APanelOpensAloneWhateverWasOpen) {
                 continue;  // a menu button is dead while its own panel is open
             }
             open_panels();
-            ASSERT_TRUE(c.panel_on());
+            ASSERT_TRUE(panel_on(c.panel));
             EXPECT_FALSE(title_showing());
             int panels_on = 0;
-            for (bool (*on)() : all_panels) panels_on += on() ? 1 : 0;
+            for (PanelId on : all_panels) panels_on += panel_on(on) ? 1 : 0;
             EXPECT_EQ(panels_on, 1);
             interface_type ui;
             get_interface(&ui);
@@ -330,17 +328,17 @@ std::vector<double> observable_state() {
     microscope_type m;
     get_microscope_data_for_saving_file(&m);
     return {static_cast<double>(ui.showing_title),
-            static_cast<double>(ui.microscope_screen.on_off_switch),
-            static_cast<double>(ui.stats_screen.on_off_switch),
-            static_cast<double>(ui.help_screen.on_off_switch),
-            static_cast<double>(ui.help_screen.opening_animation_complete),
-            static_cast<double>(ui.help_screen.page),
-            static_cast<double>(ui.view_screen.on_off_switch),
-            static_cast<double>(ui.message_screen.on_off_switch),
-            static_cast<double>(ui.file_screen.on_off_switch),
-            static_cast<double>(ui.mate_screen.on_off_switch),
-            static_cast<double>(ui.paddlet_screen.on_off_switch),
-            static_cast<double>(ui.swimmer_file_screen.on_off_switch),
+            static_cast<double>(ui.panels[MicroscopeControls].on_off_switch),
+            static_cast<double>(ui.panels[GraphPanel].on_off_switch),
+            static_cast<double>(ui.panels[InfoPanel].on_off_switch),
+            static_cast<double>(ui.panels[InfoPanel].opening_animation_complete),
+            static_cast<double>(ui.help_page),
+            static_cast<double>(ui.panels[ViewPanel].on_off_switch),
+            static_cast<double>(ui.panels[MessagePanel].on_off_switch),
+            static_cast<double>(ui.panels[PoolPanel].on_off_switch),
+            static_cast<double>(ui.panels[LovePanel].on_off_switch),
+            static_cast<double>(ui.panels[PaddletPanel].on_off_switch),
+            static_cast<double>(ui.panels[PaddletFilePanel].on_off_switch),
             get_simulation_running() ? 1.0 : 0.0,
             static_cast<double>(simulation_speed()),
             family_colors_shown() ? 1.0 : 0.0,
@@ -393,8 +391,8 @@ TEST_F(InputTest, TheKeyPageListsEveryKeyThatActs) {
     // A state in which every listed key has something to do: the Info panel open past its first
     // page, a living paddlet selected, the pool running at a raised speed.
     const auto prepare = [this] {
-        turn_off_all_interface_screens();
-        switch_help_screen(1);
+        switch_off_every_panel();
+        switch_panel(InfoPanel, true);
         open_panels();
         forward_help_screen();
         select_swimmer(first_living_swimmer());
@@ -477,7 +475,7 @@ TEST_F(InputTest, PaddletButtonDropsADeadSelection) {
     kill_swimmer(s);
     click(PADDLET_BUTTON);
     compute();
-    EXPECT_TRUE(paddlet_screen_on());
+    EXPECT_TRUE(panel_on(PaddletPanel));
     EXPECT_EQ(get_selected_swimmer_index(), -1);
     EXPECT_NE(microscope_autotracking_style(), MicroscopeAutotrackingStyleSelected);
 }
@@ -488,7 +486,7 @@ TEST_F(InputTest, TrailRestartsWhenTheSelectionChanges) {
     int b = a + 1;
     while (!get_swimmer_alive(b)) ++b;
     select_swimmer(a);
-    switch_paddlet_screen(1);
+    switch_panel(PaddletPanel, true);
     for (int i = 0; i < 20; ++i) compute();
     paddlet_trail_type trail;
     get_paddlet_trail(&trail);
@@ -508,16 +506,16 @@ TEST_F(InputTest, LovePanelAfterAFreshStartShowsTheActiveCriterion) {
     click(POOL_BUTTON);
     open_panels();
     click(FROGGIES_BUTTON);
-    EXPECT_FALSE(file_screen_on());
+    EXPECT_FALSE(panel_on(PoolPanel));
     EXPECT_TRUE(get_simulation_running());
-    EXPECT_TRUE(microscope_screen_on());
+    EXPECT_TRUE(panel_on(MicroscopeControls));
     click(LOVE_BUTTON);
     EXPECT_EQ(mate_attraction_setting_from_interface(), NORMAL_ATTRACTION);
     open_panels();
     click(FIRST_CRITERION_BUTTON + 10);  // Crooked
     click(LOVE_OK_BUTTON);
     EXPECT_EQ(get_attraction_criterion(), CROOKED_ATTRACTION);
-    EXPECT_FALSE(mate_screen_on());
+    EXPECT_FALSE(panel_on(LovePanel));
     EXPECT_TRUE(get_simulation_running());
 }
 
@@ -565,9 +563,9 @@ TEST_F(InputTest, PoolPanelOutcomes) {
         open_panels();
         if (c.slot_button != -1) click(c.slot_button);
         click(POOL_OK_BUTTON);
-        EXPECT_EQ(file_screen_on(), !c.succeeds) << c.name;
+        EXPECT_EQ(panel_on(PoolPanel), !c.succeeds) << c.name;
         EXPECT_EQ(get_simulation_running(), c.succeeds) << c.name;
-        EXPECT_EQ(microscope_screen_on(), c.succeeds) << c.name;
+        EXPECT_EQ(panel_on(MicroscopeControls), c.succeeds) << c.name;
         EXPECT_EQ(get_time(), c.time_after) << c.name;
         if (!c.succeeds) {
             EXPECT_EQ(interface_pool_file_status(), c.status) << c.name;
@@ -598,18 +596,18 @@ TEST_F(InputTest, PaddletFilePanelOutcomes) {
     open_panels();
     click(FIRST_PADDLET_SLOT_BUTTON);
     click(PADDLET_FILE_OK_BUTTON);
-    EXPECT_TRUE(swimmer_file_screen_on());
+    EXPECT_TRUE(panel_on(PaddletFilePanel));
     EXPECT_EQ(interface_swimmer_file_status(), FileStatusCantFindFile);
     EXPECT_EQ(get_selected_swimmer_index(), -1);
-    EXPECT_FALSE(microscope_screen_on());
+    EXPECT_FALSE(panel_on(MicroscopeControls));
 
     // Save mode with nothing selected: nothing is written.
-    switch_swimmer_file_screen(1);
+    switch_panel(PaddletFilePanel, true);
     set_swimmer_file_mode_to_save();
     open_panels();
     click(FIRST_PADDLET_SLOT_BUTTON + 1);
     click(PADDLET_FILE_OK_BUTTON);
-    EXPECT_TRUE(swimmer_file_screen_on());
+    EXPECT_TRUE(panel_on(PaddletFilePanel));
     EXPECT_EQ(interface_swimmer_file_status(), FileStatusNoPaddlet);
     EXPECT_FALSE(fs::exists("paddlet_2.dna"));
 
@@ -617,21 +615,21 @@ TEST_F(InputTest, PaddletFilePanelOutcomes) {
     select_swimmer(s);
     fs::create_directories("paddlet_2.dna/in-the-way");  // the save cannot replace a folder
     click(PADDLET_FILE_OK_BUTTON);
-    EXPECT_TRUE(swimmer_file_screen_on());
+    EXPECT_TRUE(panel_on(PaddletFilePanel));
     EXPECT_EQ(interface_swimmer_file_status(), FileStatusNotSaved);
     fs::remove_all("paddlet_2.dna");
     click(PADDLET_FILE_OK_BUTTON);
-    EXPECT_FALSE(swimmer_file_screen_on());
+    EXPECT_FALSE(panel_on(PaddletFilePanel));
     EXPECT_TRUE(fs::exists("paddlet_2.dna"));
     EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleSelected);
 
-    switch_swimmer_file_screen(1);
+    switch_panel(PaddletFilePanel, true);
     set_swimmer_file_mode_to_load();
     open_panels();
     click(FIRST_PADDLET_SLOT_BUTTON + 1);
     const int population = get_number_of_swimmers();
     click(PADDLET_FILE_OK_BUTTON);
-    EXPECT_FALSE(swimmer_file_screen_on());
+    EXPECT_FALSE(panel_on(PaddletFilePanel));
     EXPECT_EQ(get_number_of_swimmers(), population + 1);
     EXPECT_NE(get_selected_swimmer_index(), s);
     EXPECT_TRUE(get_swimmer_alive(get_selected_swimmer_index()));
@@ -644,15 +642,15 @@ TEST_F(InputTest, DramaWithoutAGroupOpensTheMessagePanel) {
     click(VIEW_BUTTON);
     open_panels();
     click(VIEW_BUTTON);  // dead while the View panel is open
-    EXPECT_TRUE(view_screen_on());
+    EXPECT_TRUE(panel_on(ViewPanel));
     click(MUTUAL_LOVE_BUTTON);
-    EXPECT_FALSE(view_screen_on());
+    EXPECT_FALSE(panel_on(ViewPanel));
     EXPECT_TRUE(get_simulation_running());
-    EXPECT_TRUE(microscope_screen_on());
-    EXPECT_TRUE(message_screen_on());
+    EXPECT_TRUE(panel_on(MicroscopeControls));
+    EXPECT_TRUE(panel_on(MessagePanel));
     open_panels();
     click(MESSAGE_OK_BUTTON);
-    EXPECT_FALSE(message_screen_on());
+    EXPECT_FALSE(panel_on(MessagePanel));
 }
 
 // A saved pool of another version: the Pool panel opens with the notice, alone (no title, no
@@ -666,13 +664,13 @@ TEST_F(InputTest, StartUpWithAnotherVersionShowsTheNoticeAndWaits) {
     start_without_window();
     set_autosave_file_name(nullptr);
     for (int frame = 0; frame < OPENING_FRAMES; ++frame) compute();
-    EXPECT_TRUE(file_screen_on());
+    EXPECT_TRUE(panel_on(PoolPanel));
     EXPECT_EQ(interface_pool_file_status(), FileStatusWrongVersion);
     EXPECT_FALSE(get_simulation_running());
     EXPECT_EQ(get_time(), 0u);
     EXPECT_TRUE(Zel_button_enabled(POOL_OK_BUTTON));
     EXPECT_FALSE(title_showing());
-    EXPECT_FALSE(microscope_screen_on());
+    EXPECT_FALSE(panel_on(MicroscopeControls));
     for (int b = VIEW_BUTTON; b <= ZOOM_OUT_BUTTON; ++b)
         EXPECT_FALSE(Zel_button_enabled(static_cast<uint16_t>(b))) << b;
 }

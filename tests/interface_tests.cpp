@@ -73,7 +73,7 @@ TEST_F(InterfaceTest, StartsWithTheMenuBarAndTheMicroscopeButtonsOnly) {
 
 // The Pool panel grows out of its menu button's centre (0.085, 0.964) over seven frames.
 TEST_F(InterfaceTest, PoolPanelGrowsFromItsButtonAndGoesLiveOnTheSeventhFrame) {
-    switch_file_screen(1);
+    switch_panel(PoolPanel, true);
     interface_type ui;
     const float first[] = {0.08725f, 0.8344f, 0.20725f, 0.9544f};
     const float sixth[] = {0.0985f, 0.1864f, 0.8185f, 0.9064f};
@@ -82,8 +82,8 @@ TEST_F(InterfaceTest, PoolPanelGrowsFromItsButtonAndGoesLiveOnTheSeventhFrame) {
         get_interface(&ui);
         const float* want = frame == 1 ? first : frame == 6 ? sixth : nullptr;
         if (want != nullptr) {
-            const float got[] = {ui.file_screen.left, ui.file_screen.bottom, ui.file_screen.right,
-                                 ui.file_screen.top};
+            const float got[] = {ui.panels[PoolPanel].left, ui.panels[PoolPanel].bottom,
+                                 ui.panels[PoolPanel].right, ui.panels[PoolPanel].top};
             for (int i = 0; i < 4; ++i)
                 EXPECT_NEAR(got[i], want[i], 1e-5) << "frame " << frame << " side " << i;
         }
@@ -91,9 +91,9 @@ TEST_F(InterfaceTest, PoolPanelGrowsFromItsButtonAndGoesLiveOnTheSeventhFrame) {
     }
     compute_interface();
     get_interface(&ui);
-    EXPECT_EQ(ui.file_screen.opening_animation_complete, 1);
-    EXPECT_FLOAT_EQ(ui.file_screen.left, 0.1f);
-    EXPECT_FLOAT_EQ(ui.file_screen.top, 0.9f);
+    EXPECT_EQ(ui.panels[PoolPanel].opening_animation_complete, 1);
+    EXPECT_FLOAT_EQ(ui.panels[PoolPanel].left, 0.1f);
+    EXPECT_FLOAT_EQ(ui.panels[PoolPanel].top, 0.9f);
     EXPECT_EQ(enabled_buttons(),
               join(without(AT_START, POOL_BUTTON), range(PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON)));
 }
@@ -103,72 +103,70 @@ TEST_F(InterfaceTest, PoolPanelGrowsFromItsButtonAndGoesLiveOnTheSeventhFrame) {
 TEST_F(InterfaceTest, EachPanelSwitchLeavesItsButtonsLiveOnlyWhileOpen) {
     struct switch_case {
         const char* name;
-        void (*switch_panel)(int);
-        bool (*is_on)();
+        PanelId panel;
         std::vector<int> live_when_open;
     };
     const switch_case cases[] = {
-        {"Pool", switch_file_screen, file_screen_on,
+        {"Pool", PoolPanel,
          join(without(AT_START, POOL_BUTTON), range(PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON))},
-        {"paddlet-file", switch_swimmer_file_screen, swimmer_file_screen_on,
+        {"paddlet-file", PaddletFilePanel,
          join(AT_START, range(FIRST_PADDLET_SLOT_BUTTON, PADDLET_FILE_OK_BUTTON))},
-        {"Info", switch_help_screen, help_screen_on,
+        {"Info", InfoPanel,
          join(without(AT_START, INFO_BUTTON), {VIEW_INTRO_BUTTON, INFO_CANCEL_BUTTON, NEXT_PAGE_BUTTON})},
-        {"View", switch_view_screen, view_screen_on,
+        {"View", ViewPanel,
          join(join(without(AT_START, VIEW_BUTTON), range(VIEW_SELECTED_BUTTON, VIEW_CANCEL_BUTTON)),
               range(MOST_EFFICIENT_BUTTON, COMPETITION_FOR_FOOD_BUTTON))},
-        {"Love", switch_mate_screen, mate_screen_on,
+        {"Love", LovePanel,
          join(without(AT_START, LOVE_BUTTON), range(FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON))},
-        {"Graph", switch_stats_screen, stats_screen_on,
-         join(without(AT_START, GRAPH_BUTTON), {GRAPH_CANCEL_BUTTON})},
-        {"Paddlet", switch_paddlet_screen, paddlet_screen_on,
+        {"Graph", GraphPanel, join(without(AT_START, GRAPH_BUTTON), {GRAPH_CANCEL_BUTTON})},
+        {"Paddlet", PaddletPanel,
          join(without(AT_START, PADDLET_BUTTON), {PADDLET_CANCEL_BUTTON, LOAD_PADDLET_BUTTON})},
-        {"message", switch_message_screen, message_screen_on, join(AT_START, {MESSAGE_OK_BUTTON})},
+        {"message", MessagePanel, join(AT_START, {MESSAGE_OK_BUTTON})},
     };
     for (const switch_case& c : cases) {
         initialize_interface();
-        c.switch_panel(1);
+        switch_panel(c.panel, true);
         frames(OPENING_FRAMES);
-        EXPECT_TRUE(c.is_on()) << c.name;
+        EXPECT_TRUE(panel_on(c.panel)) << c.name;
         EXPECT_EQ(enabled_buttons(), c.live_when_open) << c.name;
-        c.switch_panel(0);
-        EXPECT_FALSE(c.is_on()) << c.name;
+        switch_panel(c.panel, false);
+        EXPECT_FALSE(panel_on(c.panel)) << c.name;
         // The View button comes back with the microscope controls, not with the View panel's close.
-        const bool view = c.switch_panel == switch_view_screen;
+        const bool view = c.panel == ViewPanel;
         EXPECT_EQ(enabled_buttons(), view ? without(AT_START, VIEW_BUTTON) : AT_START) << c.name;
-        switch_microscope_screen(1);
+        switch_panel(MicroscopeControls, true);
         // Closed within its opening: the late completion enables nothing.
-        c.switch_panel(1);
+        switch_panel(c.panel, true);
         frames(3);
-        c.switch_panel(0);
-        switch_microscope_screen(1);
+        switch_panel(c.panel, false);
+        switch_panel(MicroscopeControls, true);
         frames(OPENING_FRAMES);
         EXPECT_EQ(enabled_buttons(), AT_START) << c.name << " closed while opening";
     }
-    switch_microscope_screen(0);
+    switch_panel(MicroscopeControls, false);
     EXPECT_EQ(enabled_buttons(),
               std::vector<int>({GRAPH_BUTTON, POOL_BUTTON, LOVE_BUTTON, INFO_BUTTON, PADDLET_BUTTON}));
-    switch_microscope_screen(1);
+    switch_panel(MicroscopeControls, true);
     EXPECT_EQ(enabled_buttons(), AT_START);
 }
 
 // A new window size keeps open panels open and live, and closed ones dead; the Graph panel's
 // Cancel stays at (0.12, 0.12) even when the layout runs while the panel is open.
 TEST_F(InterfaceTest, ResizeKeepsOpenPanelsOpenAndClosedOnesDead) {
-    switch_file_screen(1);  // as start-up does for a pool file of another version
+    switch_panel(PoolPanel, true);  // as start-up does for a pool file of another version
     set_interface_pool_file_status(FileStatusWrongVersion);
-    switch_stats_screen(1);
+    switch_panel(GraphPanel, true);
     frames(2);
-    switch_mate_screen(1);
+    switch_panel(LovePanel, true);
     frames(OPENING_FRAMES);
-    switch_mate_screen(0);
+    switch_panel(LovePanel, false);
     const std::vector<int> live = enabled_buttons();
     window = Zel_window{800, 500, nullptr, nullptr};
     resize_viewport(&window);
     notify_interface_size_change();
-    EXPECT_TRUE(file_screen_on());
+    EXPECT_TRUE(panel_on(PoolPanel));
     EXPECT_EQ(interface_pool_file_status(), FileStatusWrongVersion);
-    EXPECT_TRUE(stats_screen_on());
+    EXPECT_TRUE(panel_on(GraphPanel));
     EXPECT_EQ(interface_showing_stats(), 1);
     EXPECT_EQ(enabled_buttons(), live);
     EXPECT_FALSE(Zel_button_enabled(LOVE_OK_BUTTON));
@@ -203,8 +201,8 @@ TEST_F(InterfaceTest, HoverAndPressStatesAndTheHighestIdWins) {
     EXPECT_EQ(compute_button_states(250, 250, 0), -1);
     EXPECT_EQ(Zel_get_button(ZOOM_IN_BUTTON).state, BUTTON_NULL_STATE);
     // The View panel's Cancel (11) and the Pool panel's Cancel (33) overlap.
-    switch_view_screen(1);
-    switch_file_screen(1);
+    switch_panel(ViewPanel, true);
+    switch_panel(PoolPanel, true);
     frames(OPENING_FRAMES);
     const float left = Zel_button_left(POOL_CANCEL_BUTTON) + 0.09f;  // inside both
     const float bottom = Zel_button_bottom(POOL_CANCEL_BUTTON) + 0.015f;
@@ -213,17 +211,17 @@ TEST_F(InterfaceTest, HoverAndPressStatesAndTheHighestIdWins) {
 }
 
 TEST_F(InterfaceTest, InsideTestsOnlyTheBigPanels) {
-    switch_stats_screen(1);
+    switch_panel(GraphPanel, true);
     frames(OPENING_FRAMES);
     EXPECT_EQ(mouse_cursor_inside_of_interface_panel(0.5f, 0.5f), 1);
-    switch_stats_screen(0);
-    switch_swimmer_file_screen(1);
+    switch_panel(GraphPanel, false);
+    switch_panel(PaddletFilePanel, true);
     frames(OPENING_FRAMES);
     EXPECT_EQ(mouse_cursor_inside_of_interface_panel(0.5f, 0.7f), 0);
-    switch_microscope_screen(1);
+    switch_panel(MicroscopeControls, true);
     EXPECT_EQ(mouse_cursor_inside_of_interface_panel(0.9f, 0.05f), 1);
     // The lineage box below the open Paddlet panel is part of it only while family colours show it.
-    switch_paddlet_screen(1);
+    switch_panel(PaddletPanel, true);
     frames(OPENING_FRAMES);
     EXPECT_EQ(mouse_cursor_inside_of_interface_panel(0.8f, 0.45f), 0);
     set_family_colors_shown(true);
@@ -232,7 +230,7 @@ TEST_F(InterfaceTest, InsideTestsOnlyTheBigPanels) {
 }
 
 TEST_F(InterfaceTest, HelpPagingStopsAtBothEndsAndKeepsItsButtonsInStep) {
-    switch_help_screen(1);
+    switch_panel(InfoPanel, true);
     frames(OPENING_FRAMES);
     EXPECT_FALSE(Zel_button_enabled(PREVIOUS_PAGE_BUTTON));
     rewind_help_screen();
@@ -247,8 +245,8 @@ TEST_F(InterfaceTest, HelpPagingStopsAtBothEndsAndKeepsItsButtonsInStep) {
     EXPECT_EQ(interface_help_page(), NUM_HELP_PAGES - 1);
     EXPECT_TRUE(Zel_button_enabled(NEXT_PAGE_BUTTON));
     // Paged during its opening (Page Down works then), the panel opens with matching buttons.
-    switch_help_screen(0);
-    switch_help_screen(1);
+    switch_panel(InfoPanel, false);
+    switch_panel(InfoPanel, true);
     EXPECT_EQ(interface_help_page(), 1);
     forward_help_screen();
     EXPECT_FALSE(Zel_button_enabled(PREVIOUS_PAGE_BUTTON));
@@ -261,7 +259,7 @@ TEST_F(InterfaceTest, HelpPagingStopsAtBothEndsAndKeepsItsButtonsInStep) {
 TEST_F(InterfaceTest, PaddletPanelButtonsFollowTheSelection) {
     swimmer_type record{};
     record.alive = true;
-    switch_paddlet_screen(1);
+    switch_panel(PaddletPanel, true);
     setSwimmerInfoForInterface(7, record);
     frames(OPENING_FRAMES);
     const std::vector<int> commands = {PADDLET_CANCEL_BUTTON, CLONE_BUTTON, KILL_BUTTON, SAVE_PADDLET_BUTTON};
@@ -302,14 +300,14 @@ TEST_F(InterfaceTest, LoveSettingKeepsZeroToElevenAndIgnoresTheRest) {
 }
 
 TEST_F(InterfaceTest, TickingASlotClearsTheStatus) {
-    switch_file_screen(1);
+    switch_panel(PoolPanel, true);
     set_interface_pool_file_status(FileStatusCantFindFile);
     set_interface_file_IO_action(FileActionSave, 2);
     int n = 0;
     EXPECT_EQ(interface_file_IO_action(&n), FileActionSave);
     EXPECT_EQ(n, 2);
     EXPECT_EQ(interface_pool_file_status(), FileStatusNull);
-    switch_file_screen(0);
+    switch_panel(PoolPanel, false);
     EXPECT_EQ(interface_file_IO_action(&n), FileActionNull);
     EXPECT_EQ(n, -1);
 }

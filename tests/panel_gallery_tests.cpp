@@ -58,9 +58,9 @@ void start_fixed_pool() {
 
 // As the menu commands open the big panels: everything else off, the microscope controls too,
 // and the simulation paused where the command pauses it.
-void open_alone(void (*switch_panel)(int), bool pause) {
-    switch_microscope_screen(0);
-    switch_panel(1);
+void open_alone(PanelId panel, bool pause) {
+    switch_panel(MicroscopeControls, false);
+    switch_panel(panel, true);
     if (pause) set_simulation_running(false);
 }
 
@@ -146,7 +146,7 @@ void title_screen() {
 }
 
 void pool_panel() {
-    open_alone(switch_file_screen, true);
+    open_alone(PoolPanel, true);
     run_frames(OPENING_FRAMES);
     set_interface_file_IO_action(FileActionLoad, 2);
     set_interface_pool_file_status(FileStatusCantFindFile);
@@ -163,7 +163,7 @@ void pool_panel() {
 
 // A damaged file reports in the wrong-version style, in words of its own.
 void pool_panel_damaged() {
-    open_alone(switch_file_screen, true);
+    open_alone(PoolPanel, true);
     run_frames(OPENING_FRAMES);
     set_interface_file_IO_action(FileActionSave, 4);
     set_interface_pool_file_status(FileStatusDamaged);
@@ -211,7 +211,7 @@ void startup_wrong_version_notice() {
 }
 
 void paddlet_file_panel() {
-    open_alone(switch_swimmer_file_screen, false);
+    open_alone(PaddletFilePanel, false);
     set_swimmer_file_mode_to_load();
     run_frames(OPENING_FRAMES);
     set_interface_swimmer_file_IO_action(FileActionLoad, 3);
@@ -227,7 +227,7 @@ void paddlet_file_panel() {
 }
 
 void view_panel() {
-    open_alone(switch_view_screen, true);
+    open_alone(ViewPanel, true);
     run_frames(OPENING_FRAMES);
     draw_panels();
     write_png("panel_view.png");
@@ -238,7 +238,7 @@ void view_panel() {
 
 // The Love panel ticks the criterion it holds; `attraction` is the value put into it.
 void love_panel_with(Attraction_criterion attraction, int ticked_box, const char* file) {
-    open_alone(switch_mate_screen, true);
+    open_alone(LovePanel, true);
     run_frames(OPENING_FRAMES);
     set_mate_attraction_setting_in_interface(attraction);
     draw_panels();
@@ -264,7 +264,7 @@ void love_panel_crooked() {
 }
 
 void graph_panel() {
-    open_alone(switch_stats_screen, false);
+    open_alone(GraphPanel, false);
     run_frames(OPENING_FRAMES);
     draw_panels();
     write_png("panel_graph.png");
@@ -286,7 +286,7 @@ void paddlet_panel() {
     const int s = first_living_paddlet();
     ASSERT_NE(-1, s);
     select_swimmer(s);
-    switch_paddlet_screen(1);
+    switch_panel(PaddletPanel, true);
     run_frames(OPENING_FRAMES);
     draw_panels();
     write_png("panel_paddlet.png");
@@ -305,7 +305,7 @@ void paddlet_panel_with_families() {
     ASSERT_NE(-1, s);
     select_swimmer(s);
     set_family_colors_shown(true);
-    switch_paddlet_screen(1);
+    switch_panel(PaddletPanel, true);
     run_frames(OPENING_FRAMES);
     draw_panels();
     set_family_colors_shown(false);
@@ -316,7 +316,7 @@ void paddlet_panel_with_families() {
 }
 
 void paddlet_panel_without_selection() {
-    switch_paddlet_screen(1);
+    switch_panel(PaddletPanel, true);
     run_frames(OPENING_FRAMES);
     draw_panels();
     write_png("panel_paddlet_none.png");
@@ -325,7 +325,7 @@ void paddlet_panel_without_selection() {
 }
 
 void message_panel() {
-    switch_message_screen(1);
+    switch_panel(MessagePanel, true);
     run_frames(OPENING_FRAMES);
     draw_panels();
     write_png("panel_message.png");
@@ -335,7 +335,7 @@ void message_panel() {
 
 // The Info panel on page `page`, reached with the paging of the model.
 void help_page(int page, const char* heading, double heading_y, const char* file) {
-    open_alone(switch_help_screen, true);
+    open_alone(InfoPanel, true);
     run_frames(OPENING_FRAMES);
     for (int p = 1; p < page; ++p) forward_help_screen();
     draw_panels();
@@ -390,11 +390,11 @@ TEST(PanelGallery, EachPanelOpenedOverAFixedPoolIsDrawnAndWritten) {
 // rectangle; the contents wait for the final one.
 TEST(PanelGallery, WhileOpeningOnlyTheBackgroundAtTheGrowingRectangle) {
     start_fixed_pool();
-    open_alone(switch_file_screen, true);
+    open_alone(PoolPanel, true);
     run_frames(3);
     const interface_type ui = current_interface();
-    ASSERT_EQ(0, ui.file_screen.opening_animation_complete);
-    const file_screen_type& r = ui.file_screen;
+    ASSERT_EQ(0, ui.panels[PoolPanel].opening_animation_complete);
+    const panel_type& r = ui.panels[PoolPanel];
     ASSERT_LT(r.right, 0.6f);
     draw_panels();
     write_png("panel_pool_opening.png");
@@ -445,7 +445,8 @@ TEST(PanelDrawing, PaddletPanelStateLineAndPrompt) {
     for (const Case& c : cases) {
         static interface_type ui;
         ui = interface_type{};
-        ui.paddlet_screen = paddlet_screen_type{1.0, 1, c.selected, 1, 0.64f, 0.57f, 0.99f, 0.98f};
+        ui.panels[PaddletPanel] = panel_type{1.0, 1, 1, 0.64f, 0.57f, 0.99f, 0.98f};
+        ui.a_swimmer_is_selected = c.selected;
         ui.swimmer.alive = c.alive;
         ui.swimmer.brain.state = static_cast<swimmer_brain_state>(c.state);
         const std::vector<int> expected = white_text_alone(c.x, c.y, c.expected);
@@ -486,7 +487,8 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
         set_swimmer_lineage(3, c.lineage);
         static interface_type ui;
         ui = interface_type{};
-        ui.paddlet_screen = paddlet_screen_type{1.0, 1, 1, 1, 0.64f, 0.57f, 0.99f, 0.98f};
+        ui.panels[PaddletPanel] = panel_type{1.0, 1, 1, 0.64f, 0.57f, 0.99f, 0.98f};
+        ui.a_swimmer_is_selected = 1;
         ui.swimmer.alive = true;
         ui.swimmer.index = 3;
         const int family_color = family_color_index(c.lineage.family);
@@ -533,7 +535,7 @@ TEST(PanelDrawing, PaddletLineageIsClearOfEveryButton) {
         ASSERT_NE(-1, s);
         set_swimmer_lineage(s, long_lineage);
         select_swimmer(s);
-        switch_paddlet_screen(1);
+        switch_panel(PaddletPanel, true);
         run_frames(OPENING_FRAMES);
         const auto draw = [&](bool families) {
             set_family_colors_shown(families);
@@ -580,7 +582,7 @@ TEST(PanelDrawing, PaddletLineageIsClearOfEveryButton) {
 // other statuses; every refusal in words of its own.
 TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
     struct Panel {
-        void (*open)(int);
+        PanelId open;
         void (*set_status)(FileStatus);
         double left, bottom, right, top;  // where the report stands
         double first_line;
@@ -589,10 +591,9 @@ TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
         double clear_left, clear_bottom, clear_right, clear_top;
     };
     const Panel panels[] = {
-        {switch_file_screen, set_interface_pool_file_status, 0.37, 0.19, 0.82, 0.3, 0.282, 0.37, 0.212, 0.805,
-         0.31},
-        {switch_swimmer_file_screen, set_interface_swimmer_file_status, 0.54, 0.69, 0.8, 0.81, 0.78, 0.54,
-         0.62, 0.78, 0.81},
+        {PoolPanel, set_interface_pool_file_status, 0.37, 0.19, 0.82, 0.3, 0.282, 0.37, 0.212, 0.805, 0.31},
+        {PaddletFilePanel, set_interface_swimmer_file_status, 0.54, 0.69, 0.8, 0.81, 0.78, 0.54, 0.62, 0.78,
+         0.81},
     };
     struct Case {
         FileStatus status;
@@ -642,7 +643,7 @@ TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
 // Only the paddlet-file panel can be asked to save with no paddlet selected.
 TEST(PanelDrawing, PaddletFilePanelSaysWhenNoPaddletWasThereToSave) {
     start_fixed_pool();
-    open_alone(switch_swimmer_file_screen, false);
+    open_alone(PaddletFilePanel, false);
     set_swimmer_file_mode_to_save();
     run_frames(OPENING_FRAMES);
     set_interface_swimmer_file_status(FileStatusNoPaddlet);

@@ -695,7 +695,7 @@ TEST_F(AutosaveTest, ExitSavesThePoolAndTheNextStartGoesOnFromIt) {
     start(name);
     EXPECT_EQ(get_time(), 120u);
     EXPECT_TRUE(get_simulation_running());
-    EXPECT_FALSE(file_screen_on());
+    EXPECT_FALSE(panel_on(PoolPanel));
     EXPECT_EQ(read_bytes(name), at_exit);
 }
 
@@ -725,7 +725,7 @@ TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
         start(autosave);
         EXPECT_EQ(get_time(), 0u) << c.name;
         EXPECT_EQ(get_number_of_swimmers(), 200) << c.name;
-        EXPECT_TRUE(file_screen_on()) << c.name;
+        EXPECT_TRUE(panel_on(PoolPanel)) << c.name;
         EXPECT_EQ(interface_pool_file_status(), c.status) << c.name;
         EXPECT_EQ(get_simulation_running(), c.running) << c.name;
         EXPECT_FALSE(fs::exists(autosave)) << c.name;

@@ -79,14 +79,14 @@ TEST_F(StatsTest, FirstSampleAtClock100InSlot1) {
 
 // The graph shows once the Graph panel has opened (seven frames) and goes with the panel.
 TEST_F(StatsTest, GraphFlagFollowsThePanelEveryFrame) {
-    switch_stats_screen(1);
+    switch_panel(GraphPanel, true);
     for (int frame = 0; frame < 6; ++frame) compute_interface();
     compute_statistics(36);
     EXPECT_EQ(stats().graphics, 0);
     compute_interface();
     compute_statistics(37);
     EXPECT_EQ(stats().graphics, 1);
-    switch_stats_screen(0);
+    switch_panel(GraphPanel, false);
     compute_statistics(38);
     EXPECT_EQ(stats().graphics, 0);
 }

@@ -102,8 +102,8 @@ int paddlet_with_thick_part(int* part) {
 
 // The Graph panel's rectangle, where the driver draws the graph.
 rectangle_type graph_panel_frame() {
-    stats_screen_type screen;
-    get_interface_stats_screen(&screen);
+    panel_type screen;
+    get_panel(GraphPanel, &screen);
     rectangle_type frame{};
     frame.left = screen.left;
     frame.bottom = screen.bottom;
@@ -263,7 +263,7 @@ TEST(Views, GraphOfADamagedHistoryDrawsNoCurves) {
     start_headless_untitled();
     static statistics_type stats;
     std::memset(&stats, 0, sizeof stats);
-    switch_stats_screen(1);
+    switch_panel(GraphPanel, true);
     for (int frame = 0; frame < 7; ++frame) compute_interface();
     // The buttons of the open Graph panel have white highlights of their own.
     clear_to_water();
@@ -381,10 +381,10 @@ TEST(Views, TimeAxisLabels) {
 // clock's number grows: its grey pixels stop short of the band's right end.
 TEST(Views, GraphRightTimeLabelStaysOnItsBand) {
     start_headless_untitled();
-    switch_stats_screen(1);
+    switch_panel(GraphPanel, true);
     for (int frame = 0; frame < 7; ++frame) compute_interface();
-    stats_screen_type panel;
-    get_interface_stats_screen(&panel);
+    panel_type panel;
+    get_panel(GraphPanel, &panel);
     const double width = panel.right - panel.left, height = panel.top - panel.bottom;
     const int band_end = static_cast<int>((panel.right - 0.06 * width) * HEADLESS_CLIENT_WIDTH);
     const int label_row = static_cast<int>((1.0 - (panel.bottom - 0.03 * height)) * HEADLESS_CLIENT_HEIGHT);
@@ -412,7 +412,7 @@ int white_pixels_above_graph_frame(int32_t count) {
     stats.counter = 500;
     stats.time = 50000;
     for (int i = 0; i < STATS_HISTORY_LENGTH; ++i) stats.swimmer_count[i] = count;
-    switch_stats_screen(1);
+    switch_panel(GraphPanel, true);
     for (int frame = 0; frame < 7; ++frame) compute_interface();
     clear_to_water();
     show_interface();

@@ -43,8 +43,8 @@ void start_fresh_pool(SwimmerInitialization scheme) {
 
 void fresh_start(SwimmerInitialization scheme) {
     start_fresh_pool(scheme);
-    switch_file_screen(0);
-    switch_microscope_screen(1);
+    switch_panel(PoolPanel, false);
+    switch_panel(MicroscopeControls, true);
 }
 
 void choose_attraction_criterion(Attraction_criterion criterion) {

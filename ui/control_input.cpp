@@ -159,20 +159,20 @@ void act_while_held(int id) {
 // --- Release: the commands of the buttons ----------------------------------------------------
 
 void close_view_panel_and_run() {
-    switch_view_screen(0);
+    switch_panel(ViewPanel, false);
     run_simulation();
-    switch_microscope_screen(1);
+    switch_panel(MicroscopeControls, true);
 }
 
 // A mini-drama: the view follows the group; Mutual Love and Competition for Food say so when
 // there is no such group.
 void watch_drama(MicroscopeAutotrackingStyle style, bool tell_if_none) {
     set_global_view_of_microscope(0);
-    switch_view_screen(0);
+    switch_panel(ViewPanel, false);
     run_simulation();
     const int found = set_microscope_autotracking_style(style);
-    switch_microscope_screen(1);
-    if (tell_if_none && found == 0) switch_message_screen(1);
+    switch_panel(MicroscopeControls, true);
+    if (tell_if_none && found == 0) switch_panel(MessagePanel, true);
 }
 
 void view_command(int id) {
@@ -201,11 +201,21 @@ void view_command(int id) {
     close_view_panel_and_run();
 }
 
+// A panel opened from the menu bar shows alone, and the pool pauses or runs as the panel wants.
+void open_panel_from_menu(PanelId panel) {
+    switch_off_every_panel();
+    switch_panel(panel, true);
+    if (panel_pauses(panel)) {
+        pause_simulation();
+    } else {
+        run_simulation();
+    }
+}
+
+// The Paddlet panel keeps the microscope controls, and the view follows the selected paddlet.
 void open_paddlet_panel_from_menu() {
-    turn_off_all_interface_screens();
-    switch_microscope_screen(1);
-    switch_paddlet_screen(1);
-    run_simulation();
+    open_panel_from_menu(PaddletPanel);
+    switch_panel(MicroscopeControls, true);
     const int s = live_selection();
     if (s == -1) return;
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
@@ -229,8 +239,8 @@ void kill_selected_with_ripple() {
 
 void open_paddlet_file_panel(bool load) {
     if (!load) live_selection();
-    turn_off_all_interface_screens();
-    switch_swimmer_file_screen(1);
+    switch_off_every_panel();
+    switch_panel(PaddletFilePanel, true);
     if (load) {
         set_swimmer_file_mode_to_load();
     } else {
@@ -238,25 +248,19 @@ void open_paddlet_file_panel(bool load) {
     }
 }
 
-void open_pausing_panel(void (*switch_panel)(int)) {
-    turn_off_all_interface_screens();
-    switch_panel(1);
-    pause_simulation();
-}
-
 // A panel opened by key shows alone, as one opened from the menu bar: the others close, and
 // the title goes as it does at the press on a menu button.
-void open_panel_by_key(void (*switch_panel)(int), bool pause) {
-    turn_off_all_interface_screens();
+void open_panel_by_key(PanelId panel) {
+    switch_off_every_panel();
     switch_title(0);
-    switch_panel(1);
-    if (pause) pause_simulation();
+    switch_panel(panel, true);
+    if (panel_pauses(panel)) pause_simulation();
 }
 
-void close_panel_and_run(void (*switch_panel)(int)) {
-    switch_panel(0);
+void close_panel_and_run(PanelId panel) {
+    switch_panel(panel, false);
     run_simulation();
-    switch_microscope_screen(1);
+    switch_panel(MicroscopeControls, true);
 }
 
 void pool_and_love_command(int id) {
@@ -271,19 +275,19 @@ void pool_and_love_command(int id) {
             fresh_start(SWIMMER_INITIALIZATION_FROGGY);
             break;
         case POOL_CANCEL_BUTTON:
-            close_panel_and_run(switch_file_screen);
+            close_panel_and_run(PoolPanel);
             break;
         case POOL_OK_BUTTON:
             // After a failed load the panel stays open with its message, so the microscope
             // controls stay off: they would lie over the panel's corner.
-            if (process_pool_file_choices()) switch_microscope_screen(1);
+            if (process_pool_file_choices()) switch_panel(MicroscopeControls, true);
             break;
         case LOVE_OK_BUTTON:
             accept_mate_attraction_choice();
-            close_panel_and_run(switch_mate_screen);
+            close_panel_and_run(LovePanel);
             break;
         case LOVE_CANCEL_BUTTON:
-            close_panel_and_run(switch_mate_screen);
+            close_panel_and_run(LovePanel);
             break;
         default:
             break;
@@ -293,22 +297,19 @@ void pool_and_love_command(int id) {
 void paddlet_command(int id) {
     switch (id) {
         case PADDLET_FILE_CANCEL_BUTTON:
-            switch_swimmer_file_screen(0);
-            switch_microscope_screen(1);
+            switch_panel(PaddletFilePanel, false);
+            switch_panel(MicroscopeControls, true);
             break;
         case PADDLET_FILE_OK_BUTTON:
             if (!process_swimmer_file_choices()) break;
-            switch_microscope_screen(1);
+            switch_panel(MicroscopeControls, true);
             if (get_selected_swimmer_index() == -1) break;
             set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
             focus_microscope_on(get_selected_swimmer_index());
             break;
-        case PADDLET_BUTTON:
-            open_paddlet_panel_from_menu();
-            break;
         case PADDLET_CANCEL_BUTTON:
-            switch_paddlet_screen(0);
-            switch_microscope_screen(1);
+            switch_panel(PaddletPanel, false);
+            switch_panel(MicroscopeControls, true);
             break;
         case CLONE_BUTTON:
             clone_selected_with_ripple();
@@ -328,10 +329,16 @@ void paddlet_command(int id) {
 }
 
 void command_on_release(int id) {
+    const PanelId opened = panel_opened_by(id);
+    if (opened == PaddletPanel) {
+        open_paddlet_panel_from_menu();
+        return;
+    }
+    if (opened != NUM_PANELS) {
+        open_panel_from_menu(opened);
+        return;
+    }
     switch (id) {
-        case VIEW_BUTTON:
-            open_pausing_panel(switch_view_screen);
-            break;
         case VIEW_SELECTED_BUTTON:
         case AUTOTRACKING_BUTTON:
         case WHOLE_POOL_BUTTON:
@@ -354,30 +361,16 @@ void command_on_release(int id) {
         case COMPETITION_FOR_FOOD_BUTTON:
             watch_drama(MicroscopeAutotrackingStyleResources, true);
             break;
-        case GRAPH_BUTTON:
-            turn_off_all_interface_screens();
-            switch_stats_screen(1);
-            run_simulation();
-            break;
         case GRAPH_CANCEL_BUTTON:
-            switch_stats_screen(0);
-            switch_microscope_screen(1);
-            break;
-        case POOL_BUTTON:
-            open_pausing_panel(switch_file_screen);
-            break;
-        case LOVE_BUTTON:
-            open_pausing_panel(switch_mate_screen);
-            break;
-        case INFO_BUTTON:
-            open_pausing_panel(switch_help_screen);
+            switch_panel(GraphPanel, false);
+            switch_panel(MicroscopeControls, true);
             break;
         case VIEW_INTRO_BUTTON:
-            close_panel_and_run(switch_help_screen);
+            close_panel_and_run(InfoPanel);
             switch_title(1);
             break;
         case INFO_CANCEL_BUTTON:
-            close_panel_and_run(switch_help_screen);
+            close_panel_and_run(InfoPanel);
             break;
         case PREVIOUS_PAGE_BUTTON:
             rewind_help_screen();
@@ -386,7 +379,7 @@ void command_on_release(int id) {
             forward_help_screen();
             break;
         case MESSAGE_OK_BUTTON:
-            switch_message_screen(0);
+            switch_panel(MessagePanel, false);
             break;
         default:  // the Pool, Love, Paddlet and paddlet-file panels' buttons
             pool_and_love_command(id);
@@ -468,7 +461,7 @@ void press_key(unsigned short k) {
     switch (k) {
         case KEY_F1:
         case KEY_I:
-            open_panel_by_key(switch_help_screen, true);
+            open_panel_by_key(InfoPanel);
             break;
         case KEY_KEYPAD_PLUS:
         case KEY_EQUALS:
@@ -479,10 +472,10 @@ void press_key(unsigned short k) {
             zoom_with_key(1);
             break;
         case KEY_P:
-            open_panel_by_key(switch_file_screen, true);
+            open_panel_by_key(PoolPanel);
             break;
         case KEY_L:
-            open_panel_by_key(switch_mate_screen, true);
+            open_panel_by_key(LovePanel);
             break;
         case KEY_C:
             if (live_selection() != -1) clone_swimmer(get_selected_swimmer_index());
@@ -491,7 +484,7 @@ void press_key(unsigned short k) {
             set_family_colors_shown(!family_colors_shown());
             break;
         case KEY_S:
-            open_panel_by_key(switch_paddlet_screen, false);
+            open_panel_by_key(PaddletPanel);
             break;
         case KEY_K:
         case KEY_DELETE:
@@ -500,13 +493,13 @@ void press_key(unsigned short k) {
             select_swimmer(-1);
             break;
         case KEY_PAGE_UP:
-            if (help_screen_on()) rewind_help_screen();
+            if (panel_on(InfoPanel)) rewind_help_screen();
             break;
         case KEY_PAGE_DOWN:
-            if (help_screen_on()) forward_help_screen();
+            if (panel_on(InfoPanel)) forward_help_screen();
             break;
         case KEY_ESCAPE:
-            turn_off_all_interface_screens();
+            switch_off_every_panel();
             break;
         case KEY_LEFT_BRACKET:
             slower_simulation();
@@ -535,18 +528,6 @@ void press_down_arrow_key() {
     pan_with_key(0, -1);
 }
 
-void turn_off_all_interface_screens() {
-    switch_mate_screen(0);
-    switch_view_screen(0);
-    switch_file_screen(0);
-    switch_swimmer_file_screen(0);
-    switch_stats_screen(0);
-    switch_help_screen(0);
-    switch_microscope_screen(0);
-    switch_message_screen(0);
-    switch_paddlet_screen(0);
-}
-
 // A failed save keeps the panel open and the pool paused with the reason; a failed load leaves
 // the running pool as it was.
 bool process_pool_file_choices() {
@@ -562,7 +543,7 @@ bool process_pool_file_choices() {
             set_interface_pool_file_status(FileStatusNotSaved);
             return false;
         }
-        switch_file_screen(0);
+        switch_panel(PoolPanel, false);
         run_simulation();
         return true;
     }
@@ -573,7 +554,7 @@ bool process_pool_file_choices() {
         return false;
     }
     set_time(loaded_time);
-    switch_file_screen(0);
+    switch_panel(PoolPanel, false);
     run_simulation();
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
     return true;
@@ -599,7 +580,7 @@ bool process_swimmer_file_choices() {
             set_interface_swimmer_file_status(FileStatusNotSaved);
             return false;
         }
-        switch_swimmer_file_screen(0);
+        switch_panel(PaddletFilePanel, false);
         return true;
     }
     int new_swimmer = -1;
@@ -611,8 +592,8 @@ bool process_swimmer_file_choices() {
     }
     select_swimmer(new_swimmer);
     set_interface_swimmer_file_status(FileStatusOK);
-    switch_swimmer_file_screen(0);
-    switch_microscope_screen(1);
+    switch_panel(PaddletFilePanel, false);
+    switch_panel(MicroscopeControls, true);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
     return true;
 }

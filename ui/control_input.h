@@ -49,7 +49,6 @@ void press_down_arrow_key();
 // is over if the press was on that same button.
 void compute_mouse_triggered_events();
 
-void turn_off_all_interface_screens();
 // Carry out the save or load ticked on the Pool panel or the paddlet-file panel; true when it
 // succeeded (the panel has closed). Otherwise the panel stays open with a status.
 bool process_pool_file_choices();

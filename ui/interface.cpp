@@ -12,21 +12,79 @@
 
 namespace {
 
-// A panel's final rectangle and the menu button it grows out of.
-struct panel_frame_type {
-    double left, bottom, right, top;
-    int grows_from;
+// The buttons from first to last (ids), or none when first is -1.
+struct button_range_type {
+    int first, last;
 };
 
-constexpr panel_frame_type POOL_PANEL = {0.1, 0.1, 0.9, 0.9, POOL_BUTTON};
-constexpr panel_frame_type PADDLET_FILE_PANEL = {0.2, 0.55, 0.8, 0.9, SAVE_PADDLET_BUTTON};
-constexpr panel_frame_type INFO_PANEL = {0.1, 0.1, 0.9, 0.9, INFO_BUTTON};
-constexpr panel_frame_type MESSAGE_PANEL = {0.3, 0.4, 0.7, 0.6, VIEW_BUTTON};
-constexpr panel_frame_type LOVE_PANEL = {0.02, 0.1, 0.98, 0.9, LOVE_BUTTON};
-constexpr panel_frame_type GRAPH_PANEL = {0.1, 0.1, 0.9, 0.9, GRAPH_BUTTON};
-constexpr panel_frame_type PADDLET_PANEL = {0.64, 0.57, 0.99, 0.98, PADDLET_BUTTON};
-constexpr panel_frame_type VIEW_PANEL = {0.2, 0.1, 0.8, 0.9, VIEW_BUTTON};
-constexpr panel_frame_type MICROSCOPE_CONTROLS = {0.85, 0.03, 0.97, 0.24, -1};
+constexpr button_range_type NO_BUTTONS = {-1, -1};
+
+// What a panel does beyond its rectangle and buttons.
+enum panel_trait : unsigned {
+    PAUSES = 1,                     // opening it from the menu bar or by key pauses the pool
+    MENU_BUTTON_BACK_AT_CLOSE = 2,  // (the View button comes back with the microscope controls instead)
+    HOLDS_THE_POINTER = 4,          // a press inside it grabs nothing in the pool
+    PLACED_WHILE_CLOSED = 8,        // (the Graph panel's rectangle stays as it was until it opens)
+};
+
+// What each panel is: where it sits when open, what it grows out of, which menu button opens
+// it, which buttons are its own and how it behaves.
+struct panel_row_type {
+    double left, bottom, right, top;  // the open panel
+    int grows_from;                   // the button whose centre it grows out of; -1: shown at once
+    int menu_button;                  // the button that opens it, dead while it is open; -1: none
+    button_range_type owned[2];       // dead at every switch, live once the panel has opened
+    unsigned traits;
+};
+
+constexpr unsigned BIG_PANEL = PAUSES | MENU_BUTTON_BACK_AT_CLOSE | HOLDS_THE_POINTER | PLACED_WHILE_CLOSED;
+
+// One row per panel, in the order of PanelId: the open rectangle, the button it grows from, its
+// menu button; its own buttons; its traits.
+// clang-format off
+constexpr panel_row_type PANEL_TABLE[NUM_PANELS] = {
+    // Pool panel
+    {0.1,  0.1,  0.9,  0.9, POOL_BUTTON, POOL_BUTTON,
+     {{PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON}, NO_BUTTONS},
+     BIG_PANEL},
+    // Paddlet-file panel
+    {0.2,  0.55, 0.8,  0.9, SAVE_PADDLET_BUTTON, -1,
+     {{FIRST_PADDLET_SLOT_BUTTON, PADDLET_FILE_OK_BUTTON}, NO_BUTTONS},
+     PLACED_WHILE_CLOSED},
+    // Info panel
+    {0.1,  0.1,  0.9,  0.9, INFO_BUTTON, INFO_BUTTON,
+     {{VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON}, NO_BUTTONS},
+     BIG_PANEL},
+    // View panel
+    {0.2,  0.1,  0.8,  0.9, VIEW_BUTTON, VIEW_BUTTON,
+     {{VIEW_SELECTED_BUTTON, VIEW_CANCEL_BUTTON}, {MOST_EFFICIENT_BUTTON, COMPETITION_FOR_FOOD_BUTTON}},
+     PAUSES | HOLDS_THE_POINTER | PLACED_WHILE_CLOSED},
+    // Love panel
+    {0.02, 0.1,  0.98, 0.9, LOVE_BUTTON, LOVE_BUTTON,
+     {{FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON}, NO_BUTTONS},
+     BIG_PANEL},
+    // Graph panel
+    {0.1,  0.1,  0.9,  0.9, GRAPH_BUTTON, GRAPH_BUTTON,
+     {{GRAPH_CANCEL_BUTTON, GRAPH_CANCEL_BUTTON}, NO_BUTTONS},
+     MENU_BUTTON_BACK_AT_CLOSE | HOLDS_THE_POINTER},
+    // Paddlet panel
+    {0.64, 0.57, 0.99, 0.98, PADDLET_BUTTON, PADDLET_BUTTON,
+     {{PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON}, NO_BUTTONS},
+     MENU_BUTTON_BACK_AT_CLOSE | HOLDS_THE_POINTER | PLACED_WHILE_CLOSED},
+    // Message panel
+    {0.3,  0.4,  0.7,  0.6, VIEW_BUTTON, -1,
+     {{MESSAGE_OK_BUTTON, MESSAGE_OK_BUTTON}, NO_BUTTONS},
+     PLACED_WHILE_CLOSED},
+    // Microscope controls
+    {0.85, 0.03, 0.97, 0.24, -1, -1,
+     {{VIEW_BUTTON, ZOOM_OUT_BUTTON}, NO_BUTTONS},
+     HOLDS_THE_POINTER | PLACED_WHILE_CLOSED},
+};
+// clang-format on
+
+bool has(const panel_row_type& row, panel_trait trait) {
+    return (row.traits & trait) != 0;
+}
 
 constexpr double OPENING_STEP = 0.15;
 constexpr float DEFAULT_BUTTON_WIDTH = 0.14f;
@@ -37,12 +95,16 @@ constexpr float MENU_BUTTON_SPACING = 0.015f;
 constexpr float BUTTON_FONT_SIZE = 0.015f;
 constexpr float BOX_SIZE = 0.042f;  // the check boxes of slots and criteria
 
-interface_type the_interface;
-int selected_swimmer_for_interface = -1;
-float mapped_mouse_cursor_x_ = 0.0f;
-float mapped_mouse_cursor_y_ = 0.0f;
-int window_width_ = 0;
-int window_height_ = 0;
+// The module's state: the model the panels are drawn from, and what it keeps of the selection,
+// the mouse and the window.
+struct interface_state_type {
+    interface_type model;
+    int selected_swimmer;    // the selection last handed in, -1: none
+    float mouse_x, mouse_y;  // the mouse in panel coordinates, as last mapped
+    int window_width, window_height;
+};
+
+interface_state_type state = {{}, -1, 0.0f, 0.0f, 0, 0};
 
 void enable_buttons(int first, int last) {
     for (int b = first; b <= last; ++b) Zel_set_button_to_enabled(static_cast<uint16_t>(b));
@@ -61,68 +123,64 @@ void place(int id, const char* name, float left, float bottom, float width, floa
     Zel_set_button_style(b, style);
 }
 
-template <typename Panel>
-void set_rectangle(Panel& panel, const panel_frame_type& frame) {
-    panel.left = static_cast<float>(frame.left);
-    panel.bottom = static_cast<float>(frame.bottom);
-    panel.right = static_cast<float>(frame.right);
-    panel.top = static_cast<float>(frame.top);
+void enable_range(button_range_type range) {
+    if (range.first != -1) enable_buttons(range.first, range.last);
 }
 
-template <typename Panel>
-void close_and_settle(Panel& panel) {
+void disable_range(button_range_type range) {
+    if (range.first != -1) disable_buttons(range.first, range.last);
+}
+
+panel_type& panel_record(PanelId id) {
+    return state.model.panels[id];
+}
+
+void set_rectangle(panel_type& panel, const panel_row_type& row) {
+    panel.left = static_cast<float>(row.left);
+    panel.bottom = static_cast<float>(row.bottom);
+    panel.right = static_cast<float>(row.right);
+    panel.top = static_cast<float>(row.top);
+}
+
+void close_and_settle(panel_type& panel) {
     panel.opening_animation = 0.0;
     panel.opening_animation_complete = 1;
     panel.on_off_switch = 0;
 }
 
-template <typename Panel>
-void restart_opening(Panel& panel) {
-    panel.opening_animation = 0.0;
-    panel.opening_animation_complete = 0;
-}
-
-// Switching a panel off ends its opening too, so a late completion cannot enable the buttons
-// of a panel that is no longer there.
-template <typename Panel>
-void end_opening(Panel& panel) {
-    panel.opening_animation_complete = 1;
-}
-
-template <typename Panel>
-bool inside(const Panel& panel, float x, float y) {
+bool inside(const panel_type& panel, float x, float y) {
     return panel.on_off_switch != 0 && panel.left < x && x < panel.right && panel.bottom < y && y < panel.top;
 }
 
 // One step of the growth from the menu button's centre; true on the step that completes it.
-template <typename Panel>
-bool advance_opening(Panel& panel, const panel_frame_type& frame) {
-    if (panel.opening_animation_complete != 0) return false;
+bool advance_opening(panel_type& panel, const panel_row_type& row) {
+    if (row.grows_from == -1 || panel.opening_animation_complete != 0) return false;
     const double t = panel.opening_animation + OPENING_STEP;
     panel.opening_animation = t;
-    const vector_2D_type c = Zel_button_center(static_cast<uint16_t>(frame.grows_from));
-    panel.left = static_cast<float>(t * frame.left + (1.0 - t) * c.x);
-    panel.right = static_cast<float>(t * frame.right + (1.0 - t) * c.x);
-    panel.bottom = static_cast<float>(t * frame.bottom + (1.0 - t) * c.y);
-    panel.top = static_cast<float>(t * frame.top + (1.0 - t) * c.y);
+    const vector_2D_type c = Zel_button_center(static_cast<uint16_t>(row.grows_from));
+    panel.left = static_cast<float>(t * row.left + (1.0 - t) * c.x);
+    panel.right = static_cast<float>(t * row.right + (1.0 - t) * c.x);
+    panel.bottom = static_cast<float>(t * row.bottom + (1.0 - t) * c.y);
+    panel.top = static_cast<float>(t * row.top + (1.0 - t) * c.y);
     if (t <= 1.0) return false;
     panel.opening_animation = 1.0;
     panel.opening_animation_complete = 1;
-    set_rectangle(panel, frame);
+    set_rectangle(panel, row);
     return true;
 }
 
 // "Previous Page" is live above page 1 and "Next Page" below the last page, once the Info
 // panel has opened.
 void enable_help_paging_buttons() {
-    const help_screen_type& help = the_interface.help_screen;
+    const panel_type& help = panel_record(InfoPanel);
     if (help.on_off_switch == 0 || help.opening_animation_complete == 0) return;
-    if (help.page > 1) {
+    const int page = state.model.help_page;
+    if (page > 1) {
         Zel_set_button_to_enabled(PREVIOUS_PAGE_BUTTON);
     } else {
         Zel_set_button_to_disabled(PREVIOUS_PAGE_BUTTON);
     }
-    if (help.page < NUM_HELP_PAGES) {
+    if (page < NUM_HELP_PAGES) {
         Zel_set_button_to_enabled(NEXT_PAGE_BUTTON);
     } else {
         Zel_set_button_to_disabled(NEXT_PAGE_BUTTON);
@@ -293,52 +351,93 @@ void lay_out_buttons() {
 
 // Every panel closed, with its final rectangle (the Graph panel's stays zero until it opens).
 void reset_panels() {
-    interface_type& ui = the_interface;
-    close_and_settle(ui.view_screen);
-    set_rectangle(ui.view_screen, VIEW_PANEL);
-    close_and_settle(ui.help_screen);
-    set_rectangle(ui.help_screen, INFO_PANEL);
-    close_and_settle(ui.stats_screen);
-    ui.stats_screen.showing_stats = 0;
-    close_and_settle(ui.paddlet_screen);
-    set_rectangle(ui.paddlet_screen, PADDLET_PANEL);
-    ui.paddlet_screen.a_swimmer_is_selected = 0;
-    close_and_settle(ui.file_screen);
-    set_rectangle(ui.file_screen, POOL_PANEL);
-    close_and_settle(ui.swimmer_file_screen);
-    set_rectangle(ui.swimmer_file_screen, PADDLET_FILE_PANEL);
-    ui.swimmer_file_screen.file_action = FileActionNull;
-    ui.swimmer_file_screen.file_number = -1;
-    ui.swimmer_file_screen.status = FileStatusNull;
-    ui.swimmer_file_screen.mode = 0;
-    close_and_settle(ui.mate_screen);
-    set_rectangle(ui.mate_screen, LOVE_PANEL);
-    ui.mate_screen.attraction = NORMAL_ATTRACTION;
-    ui.mate_screen.specific_selection_enabled = false;
-    ui.microscope_screen.on_off_switch = 0;
-    set_rectangle(ui.microscope_screen, MICROSCOPE_CONTROLS);
-    close_and_settle(ui.message_screen);
-    set_rectangle(ui.message_screen, MESSAGE_PANEL);
-    ui.help_screen.page = 1;
-    ui.file_screen.file_action = FileActionNull;
-    ui.file_screen.file_number = -1;
-    ui.file_screen.status = FileStatusNull;
+    interface_type& ui = state.model;
+    for (int id = 0; id < NUM_PANELS; ++id) {
+        close_and_settle(ui.panels[id]);
+        if (has(PANEL_TABLE[id], PLACED_WHILE_CLOSED)) set_rectangle(ui.panels[id], PANEL_TABLE[id]);
+    }
+    ui.showing_stats = 0;
+    ui.a_swimmer_is_selected = 0;
+    ui.paddlet_file = {FileStatusNull, -1, FileActionNull};
+    ui.paddlet_file_mode = 0;
+    ui.attraction = NORMAL_ATTRACTION;
+    ui.specific_selection_enabled = false;
+    ui.help_page = 1;
+    ui.pool_file = {FileStatusNull, -1, FileActionNull};
     ui.showing_title = 0;
 }
 
 // The lineage box below the Paddlet panel counts as part of it while it is drawn.
 bool inside_lineage_box(float x, float y) {
-    const paddlet_screen_type& panel = the_interface.paddlet_screen;
+    const panel_type& panel = panel_record(PaddletPanel);
     return panel.on_off_switch != 0 && panel.opening_animation_complete != 0 && family_colors_shown() &&
            LINEAGE_BOX_LEFT < x && x < LINEAGE_BOX_RIGHT && LINEAGE_BOX_BOTTOM < y && y < LINEAGE_BOX_TOP;
 }
 
+// Once the Paddlet panel has opened, the commands that need a paddlet come alive only with a
+// selection, and Load New Paddlet only without one.
+void enable_paddlet_buttons() {
+    Zel_set_button_to_enabled(PADDLET_CANCEL_BUTTON);
+    if (state.model.a_swimmer_is_selected != 0) {
+        enable_buttons(CLONE_BUTTON, KILL_BUTTON);
+        Zel_set_button_to_enabled(SAVE_PADDLET_BUTTON);
+    } else {
+        Zel_set_button_to_enabled(LOAD_PADDLET_BUTTON);
+    }
+}
+
+// The panel has just opened: its buttons come alive.
+void panel_opened(PanelId id) {
+    switch (id) {
+        case PaddletPanel:
+            enable_paddlet_buttons();
+            return;
+        case InfoPanel:
+            enable_range(PANEL_TABLE[id].owned[0]);
+            enable_help_paging_buttons();
+            return;
+        case GraphPanel:
+            state.model.showing_stats = 1;
+            break;
+        default:
+            break;
+    }
+    enable_range(PANEL_TABLE[id].owned[0]);
+    enable_range(PANEL_TABLE[id].owned[1]);
+}
+
+// What a switch does beyond the panel's record and buttons.
+void panel_switched(PanelId id, bool on) {
+    interface_type& ui = state.model;
+    switch (id) {
+        case PoolPanel:
+            ui.pool_file.status = FileStatusNull;
+            if (!on) ui.pool_file = {FileStatusNull, -1, FileActionNull};
+            break;
+        case PaddletFilePanel:
+            ui.paddlet_file.status = FileStatusNull;
+            if (!on) ui.paddlet_file = {FileStatusNull, -1, FileActionNull};
+            break;
+        case GraphPanel:
+            if (!on) ui.showing_stats = 0;
+            break;
+        case InfoPanel:
+            if (on) ui.help_page = 1;
+            break;
+        case LovePanel:
+            if (on) set_mate_attraction_setting_in_interface(get_attraction_criterion());
+            break;
+        default:
+            break;
+    }
+}
+
 void read_window_size() {
-    get_graphics_window_size(&window_width_, &window_height_);
+    get_graphics_window_size(&state.window_width, &state.window_height);
 }
 
 bool window_has_area() {
-    return window_width_ > 0 && window_height_ > 0;
+    return state.window_width > 0 && state.window_height > 0;
 }
 
 }  // namespace
@@ -349,9 +448,9 @@ void initialize_interface() {
     Zel_initialize_buttons();
     Zel_set_number_of_buttons(NUM_INTERFACE_BUTTON_SLOTS);
     set_interface_geometry();
-    selected_swimmer_for_interface = -1;
-    mapped_mouse_cursor_x_ = 0.0f;
-    mapped_mouse_cursor_y_ = 0.0f;
+    state.selected_swimmer = -1;
+    state.mouse_x = 0.0f;
+    state.mouse_y = 0.0f;
 }
 
 // The first layout: every panel closed; only the menu bar and the microscope buttons live.
@@ -376,14 +475,14 @@ void notify_interface_size_change() {
 
 int compute_button_states(int mouse_x, int mouse_y, int mouse_button_status) {
     if (!window_has_area()) return -1;
-    mapped_mouse_cursor_x_ = static_cast<float>(static_cast<double>(mouse_x) / window_width_);
-    mapped_mouse_cursor_y_ =
-        static_cast<float>(static_cast<double>(window_height_ - mouse_y) / window_height_);
+    state.mouse_x = static_cast<float>(static_cast<double>(mouse_x) / state.window_width);
+    state.mouse_y =
+        static_cast<float>(static_cast<double>(state.window_height - mouse_y) / state.window_height);
     int result = -1;
     for (int b = 0; b < NUM_INTERFACE_BUTTON_SLOTS; ++b) {
         const auto id = static_cast<uint16_t>(b);
         if (!Zel_button_enabled(id)) continue;
-        if (Zel_cursor_over_button(id, mapped_mouse_cursor_x_, mapped_mouse_cursor_y_)) {
+        if (Zel_cursor_over_button(id, state.mouse_x, state.mouse_y)) {
             Zel_set_button_state(id, mouse_button_status == 2 ? BUTTON_CURSOR_PRESSING : BUTTON_CURSOR_OVER);
             result = b;
         } else {
@@ -394,51 +493,21 @@ int compute_button_states(int mouse_x, int mouse_y, int mouse_button_status) {
 }
 
 void get_mapped_mouse_cursor(float* x, float* y) {
-    *x = mapped_mouse_cursor_x_;
-    *y = mapped_mouse_cursor_y_;
+    *x = state.mouse_x;
+    *y = state.mouse_y;
 }
 
 int mouse_cursor_inside_of_interface_panel(float x, float y) {
-    const interface_type& ui = the_interface;
-    return inside(ui.file_screen, x, y) || inside(ui.stats_screen, x, y) ||
-                   inside(ui.microscope_screen, x, y) || inside(ui.help_screen, x, y) ||
-                   inside(ui.view_screen, x, y) || inside(ui.mate_screen, x, y) ||
-                   inside(ui.paddlet_screen, x, y) || inside_lineage_box(x, y)
-               ? 1
-               : 0;
+    for (int id = 0; id < NUM_PANELS; ++id)
+        if (has(PANEL_TABLE[id], HOLDS_THE_POINTER) && inside(state.model.panels[id], x, y)) return 1;
+    return inside_lineage_box(x, y) ? 1 : 0;
 }
 
 // --- Animation and drawing ------------------------------------------------------------------
 
 void compute_interface() {
-    interface_type& ui = the_interface;
-    if (advance_opening(ui.file_screen, POOL_PANEL)) enable_buttons(PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON);
-    if (advance_opening(ui.swimmer_file_screen, PADDLET_FILE_PANEL))
-        enable_buttons(FIRST_PADDLET_SLOT_BUTTON, PADDLET_FILE_OK_BUTTON);
-    if (advance_opening(ui.help_screen, INFO_PANEL)) {
-        enable_buttons(VIEW_INTRO_BUTTON, INFO_CANCEL_BUTTON);
-        enable_help_paging_buttons();
-    }
-    if (advance_opening(ui.view_screen, VIEW_PANEL)) {
-        enable_buttons(VIEW_SELECTED_BUTTON, VIEW_CANCEL_BUTTON);
-        enable_buttons(MOST_EFFICIENT_BUTTON, COMPETITION_FOR_FOOD_BUTTON);
-    }
-    if (advance_opening(ui.mate_screen, LOVE_PANEL))
-        enable_buttons(FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON);
-    if (advance_opening(ui.stats_screen, GRAPH_PANEL)) {
-        Zel_set_button_to_enabled(GRAPH_CANCEL_BUTTON);
-        ui.stats_screen.showing_stats = 1;
-    }
-    if (advance_opening(ui.paddlet_screen, PADDLET_PANEL)) {
-        Zel_set_button_to_enabled(PADDLET_CANCEL_BUTTON);
-        if (ui.paddlet_screen.a_swimmer_is_selected != 0) {
-            enable_buttons(CLONE_BUTTON, KILL_BUTTON);
-            Zel_set_button_to_enabled(SAVE_PADDLET_BUTTON);
-        } else {
-            Zel_set_button_to_enabled(LOAD_PADDLET_BUTTON);
-        }
-    }
-    if (advance_opening(ui.message_screen, MESSAGE_PANEL)) Zel_set_button_to_enabled(MESSAGE_OK_BUTTON);
+    for (int id = 0; id < NUM_PANELS; ++id)
+        if (advance_opening(state.model.panels[id], PANEL_TABLE[id])) panel_opened(static_cast<PanelId>(id));
 }
 
 // The panel projection makes the unit square fill the window whatever its shape; with no
@@ -446,210 +515,97 @@ void compute_interface() {
 void show_interface() {
     if (!window_has_area()) return;
     pushmatrix();
-    ortho2(0.0, 1.0 / (static_cast<double>(window_width_) / window_height_), 0.0, 1.0);
-    display_interface_graphics(&the_interface);
+    ortho2(0.0, 1.0 / (static_cast<double>(state.window_width) / state.window_height), 0.0, 1.0);
+    display_interface_graphics(&state.model);
     Zel_show_buttons();
     popmatrix();
 }
 
-// --- Panel switches -------------------------------------------------------------------------
+// --- Panel switches and queries ---------------------------------------------------------------
 
 void switch_title(int on_off_switch) {
-    the_interface.showing_title = on_off_switch != 0 ? 1 : 0;
+    state.model.showing_title = on_off_switch != 0 ? 1 : 0;
 }
-
-void switch_message_screen(int on_off_switch) {
-    message_screen_type& panel = the_interface.message_screen;
-    panel.on_off_switch = on_off_switch;
-    Zel_set_button_to_disabled(MESSAGE_OK_BUTTON);
-    if (on_off_switch != 0) {
-        restart_opening(panel);
-    } else {
-        end_opening(panel);
-    }
-}
-
-void switch_file_screen(int on_off_switch) {
-    file_screen_type& panel = the_interface.file_screen;
-    panel.on_off_switch = on_off_switch;
-    panel.status = FileStatusNull;
-    disable_buttons(PRIMORDIAL_POOL_BUTTON, POOL_OK_BUTTON);
-    if (on_off_switch != 0) {
-        Zel_set_button_to_disabled(POOL_BUTTON);
-        restart_opening(panel);
-    } else {
-        Zel_set_button_to_enabled(POOL_BUTTON);
-        panel.file_action = FileActionNull;
-        panel.file_number = -1;
-        end_opening(panel);
-    }
-}
-
-void switch_swimmer_file_screen(int on_off_switch) {
-    swimmer_file_screen_type& panel = the_interface.swimmer_file_screen;
-    panel.on_off_switch = on_off_switch;
-    panel.status = FileStatusNull;
-    disable_buttons(FIRST_PADDLET_SLOT_BUTTON, PADDLET_FILE_OK_BUTTON);
-    if (on_off_switch != 0) {
-        restart_opening(panel);
-    } else {
-        panel.file_action = FileActionNull;
-        panel.file_number = -1;
-        end_opening(panel);
-    }
-}
-
-void switch_stats_screen(int on_off_switch) {
-    stats_screen_type& panel = the_interface.stats_screen;
-    panel.on_off_switch = on_off_switch;
-    Zel_set_button_to_disabled(GRAPH_CANCEL_BUTTON);
-    if (on_off_switch != 0) {
-        Zel_set_button_to_disabled(GRAPH_BUTTON);
-        restart_opening(panel);
-    } else {
-        Zel_set_button_to_enabled(GRAPH_BUTTON);
-        panel.showing_stats = 0;
-        end_opening(panel);
-    }
-}
-
-void switch_paddlet_screen(int on_off_switch) {
-    paddlet_screen_type& panel = the_interface.paddlet_screen;
-    panel.on_off_switch = on_off_switch;
-    disable_buttons(PADDLET_CANCEL_BUTTON, SAVE_PADDLET_BUTTON);
-    if (on_off_switch != 0) {
-        Zel_set_button_to_disabled(PADDLET_BUTTON);
-        restart_opening(panel);
-    } else {
-        Zel_set_button_to_enabled(PADDLET_BUTTON);
-        end_opening(panel);
-    }
-}
-
-void switch_microscope_screen(int on_off_switch) {
-    the_interface.microscope_screen.on_off_switch = on_off_switch;
-    if (on_off_switch != 0) {
-        enable_buttons(VIEW_BUTTON, ZOOM_OUT_BUTTON);
-    } else {
-        disable_buttons(VIEW_BUTTON, ZOOM_OUT_BUTTON);
-    }
-}
-
-void switch_help_screen(int on_off_switch) {
-    help_screen_type& panel = the_interface.help_screen;
-    panel.on_off_switch = on_off_switch;
-    disable_buttons(VIEW_INTRO_BUTTON, NEXT_PAGE_BUTTON);
-    if (on_off_switch != 0) {
-        panel.page = 1;
-        Zel_set_button_to_disabled(INFO_BUTTON);
-        restart_opening(panel);
-    } else {
-        Zel_set_button_to_enabled(INFO_BUTTON);
-        end_opening(panel);
-    }
-}
-
-// Button 0 comes back with the microscope controls.
-void switch_view_screen(int on_off_switch) {
-    view_screen_type& panel = the_interface.view_screen;
-    panel.on_off_switch = on_off_switch;
-    disable_buttons(VIEW_SELECTED_BUTTON, VIEW_CANCEL_BUTTON);
-    disable_buttons(MOST_EFFICIENT_BUTTON, COMPETITION_FOR_FOOD_BUTTON);
-    if (on_off_switch != 0) {
-        Zel_set_button_to_disabled(VIEW_BUTTON);
-        restart_opening(panel);
-    } else {
-        end_opening(panel);
-    }
-}
-
-void switch_mate_screen(int on_off_switch) {
-    mate_screen_type& panel = the_interface.mate_screen;
-    panel.on_off_switch = on_off_switch;
-    disable_buttons(FIRST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON);
-    if (on_off_switch != 0) {
-        Zel_set_button_to_disabled(LOVE_BUTTON);
-        restart_opening(panel);
-        set_mate_attraction_setting_in_interface(get_attraction_criterion());
-    } else {
-        Zel_set_button_to_enabled(LOVE_BUTTON);
-        end_opening(panel);
-    }
-}
-
-// --- Queries --------------------------------------------------------------------------------
 
 bool title_showing() {
-    return the_interface.showing_title != 0;
+    return state.model.showing_title != 0;
 }
 
-bool help_screen_on() {
-    return the_interface.help_screen.on_off_switch != 0;
+// A panel that opens grows again from its button. One switched off counts as opened, so a late
+// completion cannot bring the buttons of a panel that is no longer there.
+void switch_panel(PanelId id, bool on) {
+    const panel_row_type& row = PANEL_TABLE[id];
+    panel_type& panel = panel_record(id);
+    panel.on_off_switch = on ? 1 : 0;
+    disable_range(row.owned[0]);
+    disable_range(row.owned[1]);
+    if (row.grows_from == -1) {
+        if (on) panel_opened(id);
+    } else if (on) {
+        panel.opening_animation = 0.0;
+        panel.opening_animation_complete = 0;
+    } else {
+        panel.opening_animation_complete = 1;
+    }
+    if (row.menu_button != -1) {
+        if (on) {
+            Zel_set_button_to_disabled(static_cast<uint16_t>(row.menu_button));
+        } else if (has(row, MENU_BUTTON_BACK_AT_CLOSE)) {
+            Zel_set_button_to_enabled(static_cast<uint16_t>(row.menu_button));
+        }
+    }
+    panel_switched(id, on);
 }
 
-bool paddlet_screen_on() {
-    return the_interface.paddlet_screen.on_off_switch != 0;
+void switch_off_every_panel() {
+    for (int id = 0; id < NUM_PANELS; ++id) switch_panel(static_cast<PanelId>(id), false);
 }
 
-bool file_screen_on() {
-    return the_interface.file_screen.on_off_switch != 0;
+bool panel_on(PanelId id) {
+    return state.model.panels[id].on_off_switch != 0;
 }
 
-bool swimmer_file_screen_on() {
-    return the_interface.swimmer_file_screen.on_off_switch != 0;
+bool panel_pauses(PanelId id) {
+    return has(PANEL_TABLE[id], PAUSES);
 }
 
-bool view_screen_on() {
-    return the_interface.view_screen.on_off_switch != 0;
+PanelId panel_opened_by(int button_id) {
+    for (int id = 0; id < NUM_PANELS; ++id)
+        if (PANEL_TABLE[id].menu_button == button_id && button_id != -1) return static_cast<PanelId>(id);
+    return NUM_PANELS;
 }
 
-bool mate_screen_on() {
-    return the_interface.mate_screen.on_off_switch != 0;
-}
-
-bool stats_screen_on() {
-    return the_interface.stats_screen.on_off_switch != 0;
-}
-
-bool message_screen_on() {
-    return the_interface.message_screen.on_off_switch != 0;
-}
-
-bool microscope_screen_on() {
-    return the_interface.microscope_screen.on_off_switch != 0;
+void get_panel(PanelId id, panel_type* out) {
+    *out = state.model.panels[id];
 }
 
 int interface_showing_stats() {
-    return the_interface.stats_screen.showing_stats;
-}
-
-void get_interface_stats_screen(stats_screen_type* out) {
-    *out = the_interface.stats_screen;
+    return state.model.showing_stats;
 }
 
 int interface_swimmer_file_mode() {
-    return the_interface.swimmer_file_screen.mode;
+    return state.model.paddlet_file_mode;
 }
 
 int interface_help_page() {
-    return the_interface.help_screen.page;
+    return state.model.help_page;
 }
 
 void get_interface(interface_type* out) {
-    *out = the_interface;
+    *out = state.model;
 }
 
 // --- Help paging ----------------------------------------------------------------------------
 
 void forward_help_screen() {
-    help_screen_type& help = the_interface.help_screen;
-    if (help.page < NUM_HELP_PAGES) help.page += 1;
+    int& page = state.model.help_page;
+    if (page < NUM_HELP_PAGES) page += 1;
     enable_help_paging_buttons();
 }
 
 void rewind_help_screen() {
-    help_screen_type& help = the_interface.help_screen;
-    if (help.page > 1) help.page -= 1;
+    int& page = state.model.help_page;
+    if (page > 1) page -= 1;
     enable_help_paging_buttons();
 }
 
@@ -658,82 +614,82 @@ void rewind_help_screen() {
 // Without a selection the commands that need a paddlet (Clone, Kill, Save to File) go dead;
 // Cancel and Load New Paddlet stay.
 void setSwimmerInfoForInterface(int selected, const swimmer_type& record) {
-    paddlet_screen_type& panel = the_interface.paddlet_screen;
-    selected_swimmer_for_interface = selected;
+    const panel_type& panel = panel_record(PaddletPanel);
+    state.selected_swimmer = selected;
     if (selected == -1) {
-        panel.a_swimmer_is_selected = 0;
+        state.model.a_swimmer_is_selected = 0;
         disable_buttons(CLONE_BUTTON, KILL_BUTTON);
         Zel_set_button_to_disabled(SAVE_PADDLET_BUTTON);
         return;
     }
-    the_interface.swimmer = record;
-    panel.a_swimmer_is_selected = 1;
+    state.model.swimmer = record;
+    state.model.a_swimmer_is_selected = 1;
     if (panel.on_off_switch != 0 && panel.opening_animation_complete != 0)
         enable_buttons(CLONE_BUTTON, SAVE_PADDLET_BUTTON);
 }
 
 int interface_selected_swimmer() {
-    return selected_swimmer_for_interface;
+    return state.selected_swimmer;
 }
 
 // --- File choices ---------------------------------------------------------------------------
 
 void set_interface_file_IO_action(FileAction action, int file_number) {
-    the_interface.file_screen.file_action = action;
-    the_interface.file_screen.file_number = file_number;
-    the_interface.file_screen.status = FileStatusNull;
+    state.model.pool_file.file_action = action;
+    state.model.pool_file.file_number = file_number;
+    state.model.pool_file.status = FileStatusNull;
 }
 
 FileAction interface_file_IO_action(int* file_number) {
-    *file_number = the_interface.file_screen.file_number;
-    return the_interface.file_screen.file_action;
+    *file_number = state.model.pool_file.file_number;
+    return state.model.pool_file.file_action;
 }
 
 void set_interface_swimmer_file_IO_action(FileAction action, int file_number) {
-    the_interface.swimmer_file_screen.file_action = action;
-    the_interface.swimmer_file_screen.file_number = file_number;
-    the_interface.swimmer_file_screen.status = FileStatusNull;
+    state.model.paddlet_file.file_action = action;
+    state.model.paddlet_file.file_number = file_number;
+    state.model.paddlet_file.status = FileStatusNull;
 }
 
 FileAction interface_swimmer_file_IO_action(int* file_number) {
-    *file_number = the_interface.swimmer_file_screen.file_number;
-    return the_interface.swimmer_file_screen.file_action;
+    *file_number = state.model.paddlet_file.file_number;
+    return state.model.paddlet_file.file_action;
 }
 
 void set_interface_pool_file_status(FileStatus status) {
-    the_interface.file_screen.status = status;
+    state.model.pool_file.status = status;
 }
 
 FileStatus interface_pool_file_status() {
-    return the_interface.file_screen.status;
+    return state.model.pool_file.status;
 }
 
 void set_interface_swimmer_file_status(FileStatus status) {
-    the_interface.swimmer_file_screen.status = status;
+    state.model.paddlet_file.status = status;
 }
 
 FileStatus interface_swimmer_file_status() {
-    return the_interface.swimmer_file_screen.status;
+    return state.model.paddlet_file.status;
 }
 
 void set_swimmer_file_mode_to_save() {
-    the_interface.swimmer_file_screen.mode = 0;
+    state.model.paddlet_file_mode = 0;
 }
 
 void set_swimmer_file_mode_to_load() {
-    the_interface.swimmer_file_screen.mode = 1;
+    state.model.paddlet_file_mode = 1;
 }
 
 // --- Attraction setting ---------------------------------------------------------------------
 
 Attraction_criterion mate_attraction_setting_from_interface() {
-    return the_interface.mate_screen.attraction;
+    return state.model.attraction;
 }
 
 // A pool file may hold 0 (no attraction); the panel keeps it so that it can show it.
 void set_mate_attraction_setting_in_interface(Attraction_criterion attraction) {
     if (attraction > CROOKED_ATTRACTION) return;
-    the_interface.mate_screen.attraction = attraction;
+    state.model.attraction = attraction;
 }
 
 Attraction_criterion criterion_of_love_button(int button_id) {

@@ -31,31 +31,20 @@ void compute_interface();
 // Draws the panels and the enabled buttons over the whole window.
 void show_interface();
 
-// Panel switches (on_off_switch: 0 off, anything else on).
+// Panel switches and queries. Switching a panel on or off kills its buttons; they come alive
+// once it has opened. A menu button is dead while its panel is open.
 void switch_title(int on_off_switch);
-void switch_message_screen(int on_off_switch);
-void switch_file_screen(int on_off_switch);
-void switch_swimmer_file_screen(int on_off_switch);
-void switch_stats_screen(int on_off_switch);
-void switch_paddlet_screen(int on_off_switch);
-void switch_microscope_screen(int on_off_switch);
-void switch_help_screen(int on_off_switch);
-void switch_view_screen(int on_off_switch);
-void switch_mate_screen(int on_off_switch);
-
-// Queries.
 bool title_showing();
-bool help_screen_on();
-bool paddlet_screen_on();
-bool file_screen_on();
-bool swimmer_file_screen_on();
-bool view_screen_on();
-bool mate_screen_on();
-bool stats_screen_on();
-bool message_screen_on();
-bool microscope_screen_on();
+void switch_panel(PanelId panel, bool on);
+void switch_off_every_panel();
+bool panel_on(PanelId panel);
+// Whether opening the panel from its menu button or by its key pauses the pool.
+bool panel_pauses(PanelId panel);
+// The panel a menu button opens, or NUM_PANELS if it opens none.
+PanelId panel_opened_by(int button_id);
+// A copy of a panel's record (its rectangle in panel coordinates).
+void get_panel(PanelId panel, panel_type* out);
 int interface_showing_stats();
-void get_interface_stats_screen(stats_screen_type* out);
 int interface_swimmer_file_mode();
 int interface_help_page();
 // A copy of the whole model (for drawing and inspection).

@@ -254,14 +254,15 @@ int help_page_lines(int page, float panel_left, float panel_top, help_line_type*
 }
 
 void show_help_text(const interface_type* the_interface) {
-    const help_screen_type& panel = the_interface->help_screen;
+    const panel_type& panel = the_interface->panels[InfoPanel];
+    const int page = the_interface->help_page;
     if (!panel.opening_animation_complete) return;
     const double x0 = static_cast<double>(panel.left) + 0.05;
     const double y0 = static_cast<double>(panel.top) - 0.03 - 0.04;
     linewidth(1);
     char_size(TEXT_SIZE);
-    draw_header(panel.page, x0, y0);
+    draw_header(page, x0, y0);
     help_line_type lines[MAX_HELP_LINES];
-    const int n = help_page_lines(panel.page, panel.left, panel.top, lines);
+    const int n = help_page_lines(page, panel.left, panel.top, lines);
     for (int i = 0; i < n; ++i) draw_line(lines[i]);
 }

@@ -31,8 +31,6 @@ constexpr double LARGE_TEXT = 0.02;
 constexpr double TITLE_TEXT = 10.0;
 constexpr float BEVEL = 0.005f;
 
-const interface_type* I = nullptr;
-
 void text(int color_index, double x, double y, const char* string) {
     color(color_index);
     cmov2(x, y);
@@ -111,8 +109,9 @@ void draw_pool_file_status(FileStatus status) {
     }
 }
 
-void display_file_screen() {
-    const file_screen_type& panel = I->file_screen;
+void display_file_screen(const interface_type& ui) {
+    const panel_type& panel = ui.panels[PoolPanel];
+    const file_choice_type& choice = ui.pool_file;
     show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
     if (!panel.opening_animation_complete) return;
     show_panel_inset(0.18f, 0.604f, 0.82f, 0.844f);
@@ -131,14 +130,14 @@ void display_file_screen() {
     text(BRIGHT_GREEN, 0.2384, 0.628, "Froggies");
     for (int b = FIRST_POOL_SAVE_SLOT_BUTTON; b < FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS; ++b)
         frame_button(b);
-    const int n = panel.file_number;
+    const int n = choice.file_number;
     if (n >= 1 && n <= NUM_FILE_SLOTS) {
-        if (panel.file_action == FileActionSave)
+        if (choice.file_action == FileActionSave)
             tick_box(FIRST_POOL_SAVE_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
-        if (panel.file_action == FileActionLoad)
+        if (choice.file_action == FileActionLoad)
             tick_box(FIRST_POOL_LOAD_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
     }
-    draw_pool_file_status(panel.status);
+    draw_pool_file_status(choice.status);
 }
 
 // --- Paddlet-file panel ----------------------------------------------------------------------
@@ -175,27 +174,28 @@ void draw_paddlet_file_status(FileStatus status) {
     }
 }
 
-void display_swimmer_file_screen() {
-    const swimmer_file_screen_type& panel = I->swimmer_file_screen;
+void display_swimmer_file_screen(const interface_type& ui) {
+    const panel_type& panel = ui.panels[PaddletFilePanel];
+    const file_choice_type& choice = ui.paddlet_file;
     show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
     if (!panel.opening_animation_complete) return;
     text(WHITE, 0.232, 0.844,
-         panel.mode == 0 ? "Save selected paddlet to file..." : "Load new paddlet from file...");
+         ui.paddlet_file_mode == 0 ? "Save selected paddlet to file..." : "Load new paddlet from file...");
     for (int i = 0; i < NUM_FILE_SLOTS; ++i) {
         const int b = FIRST_PADDLET_SLOT_BUTTON + i;
         frame_button(b);
         text(BLACK, Zel_button_right(b) + 0.02, Zel_button_bottom(b), paddlet_slot_file_name(i + 1));
     }
-    const int n = panel.file_number;
+    const int n = choice.file_number;
     if (n >= 1 && n <= NUM_FILE_SLOTS)
         tick_box(FIRST_PADDLET_SLOT_BUTTON - 1 + n, 0.012f, 0.012f, 0.008f, 0.008f);
-    draw_paddlet_file_status(panel.status);
+    draw_paddlet_file_status(choice.status);
 }
 
 // --- View, Love, Graph, Info and message panels ----------------------------------------------
 
-void display_view_screen() {
-    const view_screen_type& panel = I->view_screen;
+void display_view_screen(const interface_type& ui) {
+    const panel_type& panel = ui.panels[ViewPanel];
     show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
     if (!panel.opening_animation_complete) return;
     text(WHITE, 0.23, 0.858, "Microscope Settings");
@@ -234,8 +234,8 @@ int criterion_box(Attraction_criterion attraction) {
     }
 }
 
-void display_mate_screen() {
-    const mate_screen_type& panel = I->mate_screen;
+void display_mate_screen(const interface_type& ui) {
+    const panel_type& panel = ui.panels[LovePanel];
     show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
     if (!panel.opening_animation_complete) return;
     static const char* const ABOUT[] = {"Paddlets are attracted to other paddlets that have a",
@@ -248,7 +248,7 @@ void display_mate_screen() {
     text(WHITE, 0.05, 0.53, "To study the effects of mate selection, you can change");
     text(WHITE, 0.05, 0.49, "the attraction criterion to one of the following...");
     for (int b = FIRST_CRITERION_BUTTON; b <= LAST_CRITERION_BUTTON; ++b) frame_button(b);
-    const int ticked = criterion_box(panel.attraction);
+    const int ticked = criterion_box(ui.attraction);
     if (ticked != -1) tick_box(ticked, 0.01f, 0.015f, 0.01f, 0.01f);
     static const char* const LABELS[LAST_CRITERION_BUTTON - FIRST_CRITERION_BUTTON + 1] = {
         "Use Normal Attraction Criterion",
@@ -268,19 +268,19 @@ void display_mate_screen() {
 }
 
 // The graph inside is drawn later in the frame by the views.
-void display_stats_screen() {
-    const stats_screen_type& panel = I->stats_screen;
+void display_stats_screen(const interface_type& ui) {
+    const panel_type& panel = ui.panels[GraphPanel];
     show_panel(GRAPH_PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
 }
 
 // The page text comes last in the frame, over everything else.
-void display_help_screen() {
-    const help_screen_type& panel = I->help_screen;
+void display_help_screen(const interface_type& ui) {
+    const panel_type& panel = ui.panels[InfoPanel];
     show_panel(INFO_PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
 }
 
-void display_message_screen() {
-    const message_screen_type& panel = I->message_screen;
+void display_message_screen(const interface_type& ui) {
+    const panel_type& panel = ui.panels[MessagePanel];
     show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
     if (!panel.opening_animation_complete) return;
     char_size(SMALL_TEXT);
@@ -330,14 +330,14 @@ void display_lineage(int s) {
     text(BLACK, l + 0.025, t - 0.195, value);  // a line of its own: two serials can be long
 }
 
-void display_paddlet_screen() {
-    const paddlet_screen_type& panel = I->paddlet_screen;
+void display_paddlet_screen(const interface_type& ui) {
+    const panel_type& panel = ui.panels[PaddletPanel];
     show_panel(PANEL_COLOR, panel.left, panel.bottom, panel.right, panel.top);
     if (!panel.opening_animation_complete) return;
     const double l = panel.left;
     const double t = panel.top;
-    const swimmer_type& s = I->swimmer;
-    if (!panel.a_swimmer_is_selected || !s.alive) {
+    const swimmer_type& s = ui.swimmer;
+    if (!ui.a_swimmer_is_selected || !s.alive) {
         text(WHITE, l + 0.04, t - 0.06, "Select a Paddlet");
         text(WHITE, l + 0.04, t - 0.10, "or load a new one");
         text(WHITE, l + 0.04, t - 0.14, "from a file.");
@@ -444,15 +444,15 @@ void draw_check_mark(float x, float y, float size) {
 }
 
 void display_interface_graphics(const interface_type* the_interface) {
-    I = the_interface;
-    if (I->file_screen.on_off_switch) display_file_screen();
-    if (I->swimmer_file_screen.on_off_switch) display_swimmer_file_screen();
-    if (I->view_screen.on_off_switch) display_view_screen();
-    if (I->mate_screen.on_off_switch) display_mate_screen();
-    if (I->stats_screen.on_off_switch) display_stats_screen();
-    if (I->paddlet_screen.on_off_switch) display_paddlet_screen();
-    if (I->help_screen.on_off_switch) display_help_screen();
-    if (I->showing_title) display_title();
-    if (I->message_screen.on_off_switch) display_message_screen();
-    if (I->help_screen.on_off_switch) show_help_text(I);
+    const interface_type& ui = *the_interface;
+    if (ui.panels[PoolPanel].on_off_switch) display_file_screen(ui);
+    if (ui.panels[PaddletFilePanel].on_off_switch) display_swimmer_file_screen(ui);
+    if (ui.panels[ViewPanel].on_off_switch) display_view_screen(ui);
+    if (ui.panels[LovePanel].on_off_switch) display_mate_screen(ui);
+    if (ui.panels[GraphPanel].on_off_switch) display_stats_screen(ui);
+    if (ui.panels[PaddletPanel].on_off_switch) display_paddlet_screen(ui);
+    if (ui.panels[InfoPanel].on_off_switch) display_help_screen(ui);
+    if (ui.showing_title) display_title();
+    if (ui.panels[MessagePanel].on_off_switch) display_message_screen(ui);
+    if (ui.panels[InfoPanel].on_off_switch) show_help_text(&ui);
 }

@@ -80,14 +80,14 @@ bool open_pool_file(const char* path) {
     uint32_t loaded_time = 0;
     bool compatible = false;
     if (!load_pool_file(&loaded_time, path, &compatible)) {
-        turn_off_all_interface_screens();
+        switch_off_every_panel();
         switch_title(0);
-        switch_file_screen(1);
+        switch_panel(PoolPanel, true);
         set_interface_pool_file_status(file_status_for_result(last_pool_file_result()));
         return false;
     }
     set_time(loaded_time);
-    turn_off_all_interface_screens();
+    switch_off_every_panel();
     switch_title(0);
     set_simulation_running(true);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
@@ -98,17 +98,17 @@ bool open_pool_file(const char* path) {
 bool open_paddlet_file(const char* path) {
     int new_swimmer = -1;
     if (!load_swimmer(&new_swimmer, path, get_microscope_center())) {
-        turn_off_all_interface_screens();
+        switch_off_every_panel();
         switch_title(0);
-        switch_swimmer_file_screen(1);
+        switch_panel(PaddletFilePanel, true);
         set_interface_swimmer_file_status(
             new_swimmer == -1 ? FileStatusNull : file_status_for_result(last_swimmer_file_result()));
         return false;
     }
     select_swimmer(new_swimmer);
-    turn_off_all_interface_screens();
+    switch_off_every_panel();
     switch_title(0);
-    switch_microscope_screen(1);
+    switch_panel(MicroscopeControls, true);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
     return true;
 }
