@@ -33,26 +33,31 @@ constexpr const char* SCHEMA =
 
 constexpr const char* CAUSE_NAMES[NUM_DEATH_CAUSES] = {"starvation", "old age", "eaten", "killed"};
 
-sqlite3* database = nullptr;
-sqlite3_stmt* insert_birth = nullptr;
-sqlite3_stmt* insert_death = nullptr;
-sqlite3_stmt* insert_sample = nullptr;
-sqlite3_stmt* update_run = nullptr;
-int64_t run_id = 0;
-bool failed = false;
-std::string first_failure;  // why the first failed statement failed
-swimmer_type record;        // large: kept out of the observers' stack frames
+// The open database, its prepared statements and this run's row, and how writing has gone.
+struct births_database_state_type {
+    sqlite3* database;
+    sqlite3_stmt* insert_birth;
+    sqlite3_stmt* insert_death;
+    sqlite3_stmt* insert_sample;
+    sqlite3_stmt* update_run;
+    int64_t run_id;
+    bool failed;
+    std::string first_failure;  // why the first failed statement failed
+    swimmer_type record;        // large: kept out of the observers' stack frames
+};
+
+births_database_state_type births = {};
 
 std::string database_problem(const std::string& why);
 
 // Later statements overwrite SQLite's error, so the first failure's reason is kept.
 void note_failure() {
-    if (!failed) first_failure = database_problem("cannot be written");
-    failed = true;
+    if (!births.failed) births.first_failure = database_problem("cannot be written");
+    births.failed = true;
 }
 
 bool execute(const char* sql) {
-    if (sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (sqlite3_exec(births.database, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
     note_failure();
     return false;
 }
@@ -63,12 +68,12 @@ void step_and_reset(sqlite3_stmt* statement) {
 }
 
 void write_birth(int s, bool at_start) {
-    get_swimmer_data(s, &record);
+    get_swimmer_data(s, &births.record);
     const lineage_type l = get_swimmer_lineage(s);
     attraction_traits_type traits;
-    measure_attraction_traits(&record, &traits);
-    sqlite3_stmt* st = insert_birth;
-    sqlite3_bind_int64(st, 1, run_id);
+    measure_attraction_traits(&births.record, &traits);
+    sqlite3_stmt* st = births.insert_birth;
+    sqlite3_bind_int64(st, 1, births.run_id);
     sqlite3_bind_int64(st, 2, static_cast<int64_t>(l.serial));
     sqlite3_bind_int64(st, 3, get_time());
     sqlite3_bind_int64(st, 4, static_cast<int64_t>(l.first_parent));
@@ -76,8 +81,8 @@ void write_birth(int s, bool at_start) {
     sqlite3_bind_int64(st, 6, static_cast<int64_t>(l.family));
     sqlite3_bind_int64(st, 7, l.generation);
     sqlite3_bind_int(st, 8, at_start ? 1 : 0);
-    sqlite3_bind_blob(st, 9, record.dna.gene, NUM_GENES, SQLITE_STATIC);
-    sqlite3_bind_int(st, 10, record.num_parts);
+    sqlite3_bind_blob(st, 9, births.record.dna.gene, NUM_GENES, SQLITE_STATIC);
+    sqlite3_bind_int(st, 10, births.record.num_parts);
     for (int c = 0; c < NUM_PART_COLORS; ++c) sqlite3_bind_double(st, 11 + c, traits.color_share[c]);
     step_and_reset(st);
 }
@@ -87,15 +92,15 @@ void on_birth(int s) {
 }
 
 void on_death(int s, DeathCause cause) {
-    sqlite3_bind_int64(insert_death, 1, run_id);
-    sqlite3_bind_int64(insert_death, 2, static_cast<int64_t>(get_swimmer_lineage(s).serial));
-    sqlite3_bind_int64(insert_death, 3, get_time());
-    sqlite3_bind_text(insert_death, 4, CAUSE_NAMES[cause], -1, SQLITE_STATIC);
-    step_and_reset(insert_death);
+    sqlite3_bind_int64(births.insert_death, 1, births.run_id);
+    sqlite3_bind_int64(births.insert_death, 2, static_cast<int64_t>(get_swimmer_lineage(s).serial));
+    sqlite3_bind_int64(births.insert_death, 3, get_time());
+    sqlite3_bind_text(births.insert_death, 4, CAUSE_NAMES[cause], -1, SQLITE_STATIC);
+    step_and_reset(births.insert_death);
 }
 
 bool prepare(const char* sql, sqlite3_stmt** statement) {
-    return sqlite3_prepare_v2(database, sql, -1, statement, nullptr) == SQLITE_OK;
+    return sqlite3_prepare_v2(births.database, sql, -1, statement, nullptr) == SQLITE_OK;
 }
 
 bool insert_run(const births_run_type& run) {
@@ -112,12 +117,13 @@ bool insert_run(const births_run_type& run) {
     if (!run.loaded_pool.empty()) sqlite3_bind_text(st, 6, run.loaded_pool.c_str(), -1, SQLITE_TRANSIENT);
     const bool done = sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
-    run_id = sqlite3_last_insert_rowid(database);
+    births.run_id = sqlite3_last_insert_rowid(births.database);
     return done;
 }
 
 void finalize_statements() {
-    for (sqlite3_stmt** st : {&insert_birth, &insert_death, &insert_sample, &update_run}) {
+    for (sqlite3_stmt** st :
+         {&births.insert_birth, &births.insert_death, &births.insert_sample, &births.update_run}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -126,33 +132,34 @@ void finalize_statements() {
 // A file that failed to write is not called "not a births database". SQLite says "database or
 // disk is full" for both; no page limit is set here, so it is the disk.
 std::string database_problem(const std::string& why) {
-    if (database == nullptr) return why;
-    switch (sqlite3_errcode(database)) {
+    if (births.database == nullptr) return why;
+    switch (sqlite3_errcode(births.database)) {
         case SQLITE_FULL:
             return "cannot be written: the disk is full";
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
         case SQLITE_READONLY:
-            return std::string("cannot be written: ") + (sqlite3_system_errno(database) != 0
-                                                             ? std::strerror(sqlite3_system_errno(database))
-                                                             : sqlite3_errmsg(database));
+            return std::string("cannot be written: ") +
+                   (sqlite3_system_errno(births.database) != 0
+                        ? std::strerror(sqlite3_system_errno(births.database))
+                        : sqlite3_errmsg(births.database));
         default:
-            return why + ": " + sqlite3_errmsg(database);
+            return why + ": " + sqlite3_errmsg(births.database);
     }
 }
 
 bool give_up(const std::string& why, std::string* problem) {
-    *problem = failed ? first_failure : database_problem(why);
+    *problem = births.failed ? births.first_failure : database_problem(why);
     finalize_statements();
-    sqlite3_close(database);
-    database = nullptr;
+    sqlite3_close(births.database);
+    births.database = nullptr;
     return false;
 }
 
 }  // namespace
 
 std::string births_database_problem() {
-    return failed ? first_failure : database_problem("cannot be written");
+    return births.failed ? births.first_failure : database_problem("cannot be written");
 }
 
 std::string births_database_input_problem(const std::string& name) {
@@ -172,20 +179,20 @@ bool open_births_database(const std::string& name, bool append, const births_run
     // SQLite would wait on a named pipe for a writer that never comes.
     *problem = births_database_input_problem(name);
     if (!problem->empty()) return false;
-    failed = false;
-    first_failure.clear();
-    if (sqlite3_open_v2(name.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
+    births.failed = false;
+    births.first_failure.clear();
+    if (sqlite3_open_v2(name.c_str(), &births.database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
         return give_up("cannot be opened", problem);
     // A write-ahead log: a commit reaches the log without waiting for the disk, and a killed process
     // leaves every committed sample (the next opening takes the log in).
     if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !execute(SCHEMA))
         return give_up("is not a births database", problem);
     if (!prepare("INSERT INTO births VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 &insert_birth) ||
-        !prepare("INSERT INTO deaths VALUES (?, ?, ?, ?)", &insert_death) ||
-        !prepare("INSERT INTO samples VALUES (?, ?, ?)", &insert_sample) ||
-        !prepare("UPDATE runs SET last_sample = ? WHERE run_id = ?", &update_run))
+                 &births.insert_birth) ||
+        !prepare("INSERT INTO deaths VALUES (?, ?, ?, ?)", &births.insert_death) ||
+        !prepare("INSERT INTO samples VALUES (?, ?, ?)", &births.insert_sample) ||
+        !prepare("UPDATE runs SET last_sample = ? WHERE run_id = ?", &births.update_run))
         return give_up("is not a births database", problem);
     if (!execute("BEGIN") || !insert_run(run)) return give_up("cannot be written", problem);
     for (int s = 0; s < MAX_SWIMMERS; ++s)
@@ -196,26 +203,26 @@ bool open_births_database(const std::string& name, bool append, const births_run
 }
 
 bool commit_births_sample() {
-    sqlite3_bind_int64(insert_sample, 1, run_id);
-    sqlite3_bind_int64(insert_sample, 2, get_time());
-    sqlite3_bind_int(insert_sample, 3, get_number_of_swimmers());
-    step_and_reset(insert_sample);
-    sqlite3_bind_int64(update_run, 1, get_time());
-    sqlite3_bind_int64(update_run, 2, run_id);
-    step_and_reset(update_run);
+    sqlite3_bind_int64(births.insert_sample, 1, births.run_id);
+    sqlite3_bind_int64(births.insert_sample, 2, get_time());
+    sqlite3_bind_int(births.insert_sample, 3, get_number_of_swimmers());
+    step_and_reset(births.insert_sample);
+    sqlite3_bind_int64(births.update_run, 1, get_time());
+    sqlite3_bind_int64(births.update_run, 2, births.run_id);
+    step_and_reset(births.update_run);
     execute("COMMIT");
     execute("BEGIN");
-    return !failed;
+    return !births.failed;
 }
 
 bool close_births_database() {
     set_population_observers(nullptr, nullptr);
-    if (database == nullptr) return false;
+    if (births.database == nullptr) return false;
     execute("COMMIT");
     finalize_statements();
-    const bool closed = sqlite3_close(database) == SQLITE_OK;
-    database = nullptr;
-    return closed && !failed;
+    const bool closed = sqlite3_close(births.database) == SQLITE_OK;
+    births.database = nullptr;
+    return closed && !births.failed;
 }
 
 bool read_recorded_genome(const std::string& name, int64_t wanted_run, uint64_t serial, uint8_t* genome,

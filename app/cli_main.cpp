@@ -62,6 +62,27 @@ constexpr int DEFAULT_PICTURE_WIDTH = FIRST_CLIENT_WIDTH;
 constexpr int DEFAULT_PICTURE_HEIGHT = FIRST_CLIENT_HEIGHT;
 constexpr int MAX_PICTURE_SIDE = 8192;
 constexpr int GRAPH_OPENING_FRAMES = 7;
+// The longest CSV row (traits) is well below this.
+constexpr size_t ROW_CAPACITY = 4096;
+
+// What the commands keep beside the stack: a clock reading the driver asks for later, the CSV row
+// being put together, and large records and tables that live here rather than in stack frames.
+struct cli_state_type {
+    // The start-up clock reading of --clock, or of the clock when neither --seed nor --clock is given.
+    uint32_t chosen_clock;
+    char row_text[ROW_CAPACITY];  // the CSV row being put together
+    size_t row_length;
+    statistics_type latest_statistics;
+    swimmer_type grown_body;
+    swimmer_type extracted;  // the paddlet extract writes out
+    dna_type recorded_genome;
+    population_traits_type traits;
+    // The families found among the living, in the order found, and their living paddlets.
+    uint64_t family_of[MAX_SWIMMERS];
+    int members[MAX_SWIMMERS];
+};
+
+cli_state_type cli = {};
 
 struct criterion_name_type {
     const char* name;
@@ -147,10 +168,9 @@ json json_float(float value) {
     return std::strtod(text, nullptr);
 }
 
-// The start-up clock reading of --clock, or of the clock when neither --seed nor --clock is given.
-uint32_t chosen_clock = 0;
+// The start-up clock source of a run with a chosen clock reading.
 unsigned long chosen_clock_reading() {
-    return chosen_clock;
+    return cli.chosen_clock;
 }
 
 // Headless: no frame pacing. --seed N discards N draws at start-up; --clock R starts as the app
@@ -161,7 +181,7 @@ void choose_start(const run_options_type& options) {
     sources.millisecond_tick = nullptr;
     set_startup_random_draws(options.seed_given ? static_cast<int64_t>(options.seed) : -1);
     if (!options.seed_given) {
-        chosen_clock =
+        cli.chosen_clock =
             options.clock_given ? options.clock : static_cast<uint32_t>(sources.startup_clock_reading());
         sources.startup_clock_reading = chosen_clock_reading;
     }
@@ -244,10 +264,6 @@ int print_json_line(const json& value) {
     return 0;
 }
 
-// Large records live here rather than on the stack.
-statistics_type latest_statistics;
-swimmer_type grown_body;
-
 // Input files are read only when they are regular files: a named pipe would hold the run.
 bool exists_but_is_no_regular_file(const std::string& name) {
     struct stat existing;
@@ -301,16 +317,14 @@ struct row_file_type {
     int error = 0;
 };
 
-// The row being put together; the longest (traits) is well below its size.
-char row_text[4096];
-size_t row_length = 0;
-
 void add_to_row(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const int added = std::vsnprintf(row_text + row_length, sizeof row_text - row_length, format, arguments);
+    const int added = std::vsnprintf(cli.row_text + cli.row_length, sizeof cli.row_text - cli.row_length,
+                                     format, arguments);
     va_end(arguments);
-    if (added > 0) row_length = std::min(row_length + static_cast<size_t>(added), sizeof row_text - 1);
+    if (added > 0)
+        cli.row_length = std::min(cli.row_length + static_cast<size_t>(added), sizeof cli.row_text - 1);
 }
 
 int open_row_file(row_file_type* file, const std::string& name) {
@@ -326,9 +340,9 @@ int open_row_file(row_file_type* file, const std::string& name) {
 
 // Writes the row put together so far; false (and the file back at its whole rows) when it failed.
 bool write_row(row_file_type* file) {
-    const char* at = row_text;
-    size_t left = row_length;
-    row_length = 0;
+    const char* at = cli.row_text;
+    size_t left = cli.row_length;
+    cli.row_length = 0;
     while (left > 0) {
         const ssize_t written = write(file->fd, at, left);
         if (written < 0 && errno == EINTR) continue;
@@ -342,7 +356,7 @@ bool write_row(row_file_type* file) {
         at += written;
         left -= static_cast<size_t>(written);
     }
-    file->whole += static_cast<off_t>(at - row_text);
+    file->whole += static_cast<off_t>(at - cli.row_text);
     return true;
 }
 
@@ -402,7 +416,7 @@ void add_field(bool defined, double value) {
 }
 
 void add_traits_row() {
-    static population_traits_type traits;
+    population_traits_type& traits = cli.traits;
     measure_population_traits(&traits);
     const bool any = traits.paddlets > 0;
     add_to_row("%" PRIu32 ",%d", get_time(), traits.paddlets);
@@ -581,8 +595,8 @@ int run_frames_of(const run_options_type& options, row_file_type* csv, row_file_
             if (written != 0) return written;
         }
         if (csv->fd >= 0 && sample) {
-            get_statistics_data(&latest_statistics);
-            add_stats_row(latest_statistics);
+            get_statistics_data(&cli.latest_statistics);
+            add_stats_row(cli.latest_statistics);
             if (!write_row(csv)) return row_file_error(*csv);
         }
         if (!options.births_db.empty() && sample && !commit_births_sample())
@@ -604,7 +618,7 @@ std::string current_criterion_name() {
 // Starts recording births and deaths into --births-db; 0 or the exit code of a refusal.
 int start_births_database(const run_options_type& options) {
     const births_run_type run = {options.seed_given ? static_cast<int64_t>(options.seed) : -1,
-                                 options.seed_given ? -1 : static_cast<int64_t>(chosen_clock),
+                                 options.seed_given ? -1 : static_cast<int64_t>(cli.chosen_clock),
                                  options.scheme,
                                  current_criterion_name(),
                                  options.frames,
@@ -643,7 +657,7 @@ int run_command(const run_options_type& options) {
     }
     if (!options.seed_given && !options.clock_given)
         std::fprintf(stderr, "%s: started at --clock %" PRIu32 " (give it to repeat this run)\n", PROGRAM,
-                     chosen_clock);
+                     cli.chosen_clock);
 
     if (!options.scheme.empty())
         fresh_start(value_of_name(SCHEME_NAMES, options.scheme, SWIMMER_INITIALIZATION_NULL));
@@ -719,14 +733,14 @@ json grown_body_json(const swimmer_type& body) {
 }
 
 int grow_command(const std::string& name) {
-    if (!load_swimmer_file(&grown_body.dna, name.c_str())) {
+    if (!load_swimmer_file(&cli.grown_body.dna, name.c_str())) {
         const FileResult result = last_swimmer_file_result();
         return file_error(name, result == FileResultDamaged
                                     ? "damaged (a paddlet file holds exactly 1000 genes)"
                                     : reason_for(result, name));
     }
-    generate_phenotype_from_genotype(&grown_body, PHENOTYPE_SCHEME_GROWTH);
-    return print_json_line(grown_body_json(grown_body));
+    generate_phenotype_from_genotype(&cli.grown_body, PHENOTYPE_SCHEME_GROWTH);
+    return print_json_line(grown_body_json(cli.grown_body));
 }
 
 // Digits only: a sign or a fraction is refused before conversion could wrap it. Leading zeros
@@ -764,9 +778,8 @@ json sample_json(const statistics_type& stats, int i) {
 // Families of the living paddlets when the pool file has its families file, else null.
 json families_json() {
     if (last_families_file_result() != FamiliesFileMatches) return nullptr;
-    static int
-        members[MAX_SWIMMERS];  // per slot: living paddlets of the family founded by that slot's paddlet
-    static uint64_t family_of[MAX_SWIMMERS];
+    uint64_t* const family_of = cli.family_of;
+    int* const members = cli.members;
     int distinct = 0;
     uint32_t highest_generation = 0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
@@ -800,11 +813,11 @@ int inspect_command(const std::string& name) {
     const int started = start_pool(name);
     if (started != 0) return started;
 
-    get_statistics_data(&latest_statistics);
+    get_statistics_data(&cli.latest_statistics);
     json latest = nullptr;
-    if (latest_statistics.counter > 0) {
-        latest = {{"time", latest_statistics.time}};
-        latest.update(sample_json(latest_statistics, latest_statistics.counter));
+    if (cli.latest_statistics.counter > 0) {
+        latest = {{"time", cli.latest_statistics.time}};
+        latest.update(sample_json(cli.latest_statistics, cli.latest_statistics.counter));
     }
     microscope_type view;
     get_microscope_data_for_saving_file(&view);
@@ -813,19 +826,20 @@ int inspect_command(const std::string& name) {
     for (const criterion_name_type& c : CRITERION_NAMES)
         if (c.value == criterion) criterion_name = c.name;
 
-    const json summary = {{"version", CURRENT_VERSION_NUMBER},
-                          {"time", get_time()},
-                          {"criterion", criterion_name},
-                          {"paddlets", get_number_of_swimmers()},
-                          {"extinct", get_number_of_swimmers() == 0},
-                          {"food_bits", number_of_food_bits()},
-                          {"pond_energy", json_float(pond_energy_level())},
-                          {"paddlet_energy", json_float(measure_swimmer_energy())},
-                          {"statistics", {{"counter", latest_statistics.counter}, {"latest_sample", latest}}},
-                          {"microscope",
-                           {{"center", {{"x", json_float(view.center.x)}, {"y", json_float(view.center.y)}}},
-                            {"size", json_float(view.size)}}},
-                          {"families", families_json()}};
+    const json summary = {
+        {"version", CURRENT_VERSION_NUMBER},
+        {"time", get_time()},
+        {"criterion", criterion_name},
+        {"paddlets", get_number_of_swimmers()},
+        {"extinct", get_number_of_swimmers() == 0},
+        {"food_bits", number_of_food_bits()},
+        {"pond_energy", json_float(pond_energy_level())},
+        {"paddlet_energy", json_float(measure_swimmer_energy())},
+        {"statistics", {{"counter", cli.latest_statistics.counter}, {"latest_sample", latest}}},
+        {"microscope",
+         {{"center", {{"x", json_float(view.center.x)}, {"y", json_float(view.center.y)}}},
+          {"size", json_float(view.size)}}},
+        {"families", families_json()}};
     terminate();
     return print_json_line(summary);
 }
@@ -865,7 +879,7 @@ int chosen_slot(const extract_options_type& options) {
 
 // Writes the genome of a birth recorded in a births database as a paddlet file.
 int extract_recorded_command(const extract_options_type& options) {
-    static dna_type genome;
+    dna_type& genome = cli.recorded_genome;
     std::string problem;
     if (!read_recorded_genome(options.births_db, options.run, options.serial, genome.gene, &problem))
         return file_error(options.births_db, problem);
@@ -889,7 +903,7 @@ int extract_command(const extract_options_type& options) {
     if (s < 0) return EXIT_FILE_ERROR;
     const int made = make_folders_of(options.out);
     if (made != 0) return made;
-    static swimmer_type sw;
+    swimmer_type& sw = cli.extracted;
     get_swimmer_data(s, &sw);
     if (!save_swimmer_file(&sw.dna, options.out.c_str())) return file_error(options.out, "cannot be written");
     terminate();

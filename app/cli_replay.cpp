@@ -22,6 +22,12 @@ namespace {
 
 constexpr int EXIT_FILE_ERROR = 1;
 
+struct cli_replay_state_type {
+    session_type session;  // the replay module points into it until the next replay
+};
+
+cli_replay_state_type cli_replay = {};
+
 int file_error(const std::string& name, const std::string& reason) {
     std::fprintf(stderr, "brinemere-cli: %s: %s\n", name.c_str(), reason.c_str());
     return EXIT_FILE_ERROR;
@@ -87,7 +93,7 @@ int replay_command(const replay_options_type& given) {
     options.frames_dir = absolute(options.frames_dir);
     options.snapshot = absolute(options.snapshot);
     options.save = absolute(options.save);
-    static session_type session;
+    session_type& session = cli_replay.session;
     std::string problem;
     if (!read_session_file(options.session.c_str(), &session, &problem))
         return file_error(options.session, problem);

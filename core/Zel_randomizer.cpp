@@ -6,10 +6,16 @@
 #include "core/Zel_math_tools.h"
 
 namespace {
-uint32_t random_state = 1;
 constexpr int UNIT_DIVISOR = 32756;
 constexpr uint32_t MULTIPLIER = 1103515245u;
 constexpr uint32_t INCREMENT = 12345u;
+
+// The generator's one word of state; every draw in the program steps it.
+struct randomizer_state_type {
+    uint32_t state;
+};
+
+randomizer_state_type randomizer = {1};
 }  // namespace
 
 void Zel_initialize_randomizer(unsigned long initial_seed) {
@@ -30,12 +36,12 @@ void Zel_skip_random_draws(uint64_t n) {
         c = a * c + c;
         a = a * a;
     }
-    random_state = A * random_state + C;
+    randomizer.state = A * randomizer.state + C;
 }
 
 int Zel_base_random() {
-    random_state = random_state * MULTIPLIER + INCREMENT;
-    return static_cast<int>((random_state >> 16) & 32767u);
+    randomizer.state = randomizer.state * MULTIPLIER + INCREMENT;
+    return static_cast<int>((randomizer.state >> 16) & 32767u);
 }
 
 float Zel_random() {
@@ -60,9 +66,9 @@ void Zel_get_random_location_in_disk(double x_center, double y_center, double ra
 }
 
 uint32_t Zel_random_state() {
-    return random_state;
+    return randomizer.state;
 }
 
 void Zel_set_random_state(uint32_t state) {
-    random_state = state;
+    randomizer.state = state;
 }

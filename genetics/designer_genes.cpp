@@ -13,40 +13,44 @@ namespace {
 
 constexpr int NUM_COLOR_CATEGORIES = 6;
 
-// The normalised design table; entries past the growth genes stay 0.
-float gg[NUM_GENES];
+struct designer_genes_state_type {
+    float gg[NUM_GENES];  // the normalised design table; entries past the growth genes stay 0
+};
+
+designer_genes_state_type designer = {};
 
 }  // namespace
 
 void get_froggy_genes(dna_type* dna) {
     int g = 0;
-    gg[g++] = 0.6f;          // ideal mate colour 3
-    gg[g++] = 0.6f;          // ideal food colour 3
-    gg[g++] = Zel_random();  // wanted number of attractive parts
-    gg[g++] = Zel_random();  // stored attraction criterion
-    gg[g++] = 0.6f;          // first part colour 3
-    gg[g++] = Zel_random();  // continuation phase shift
-    gg[g++] = 0.0f;          // no extra straight part
-    gg[g++] = Zel_random();  // muscle frequency
-    gg[g++] = Zel_random();  // first part's amplitude
-    gg[g++] = 0.0f;          // no fractal branching
+    designer.gg[g++] = 0.6f;          // ideal mate colour 3
+    designer.gg[g++] = 0.6f;          // ideal food colour 3
+    designer.gg[g++] = Zel_random();  // wanted number of attractive parts
+    designer.gg[g++] = Zel_random();  // stored attraction criterion
+    designer.gg[g++] = 0.6f;          // first part colour 3
+    designer.gg[g++] = Zel_random();  // continuation phase shift
+    designer.gg[g++] = 0.0f;          // no extra straight part
+    designer.gg[g++] = Zel_random();  // muscle frequency
+    designer.gg[g++] = Zel_random();  // first part's amplitude
+    designer.gg[g++] = 0.0f;          // no fractal branching
     for (int c = 0; c < NUM_COLOR_CATEGORIES; ++c) {
-        gg[g++] = 0.6f;  // branch colour 3
-        gg[g++] = 0.1f;  // colour shift -5: with the wrap by 5 the colour stays 3
-        for (int k = 0; k < 5; ++k) gg[g++] = Zel_random();  // amplitudes, turn values, phases
-        gg[g++] = 0.25f;                                     // branch angle -45.53 degrees
-        gg[g++] = 0.5f;                                      // two branches
-        gg[g++] = 1.0f;                                      // replicate at step 30
-        gg[g++] = 0.5f;                                      // thickness growth
-        gg[g++] = 0.7f;                                      // length growth
-        gg[g++] = 0.9f;  // first branch's amplitude negated: the legs beat in mirror image
+        designer.gg[g++] = 0.6f;  // branch colour 3
+        designer.gg[g++] = 0.1f;  // colour shift -5: with the wrap by 5 the colour stays 3
+        for (int k = 0; k < 5; ++k) designer.gg[g++] = Zel_random();  // amplitudes, turn values, phases
+        designer.gg[g++] = 0.25f;                                     // branch angle -45.53 degrees
+        designer.gg[g++] = 0.5f;                                      // two branches
+        designer.gg[g++] = 1.0f;                                      // replicate at step 30
+        designer.gg[g++] = 0.5f;                                      // thickness growth
+        designer.gg[g++] = 0.7f;                                      // length growth
+        designer.gg[g++] = 0.9f;  // first branch's amplitude negated: the legs beat in mirror image
     }
     map_normalized_genes_back(g - 1, dna);
 }
 
 void map_normalized_genes_back(int g, dna_type* dna) {
     ZEL_ASSERT(g == 88 - 1);
-    for (int i = 0; i < NUM_GENES; ++i) dna->gene[i] = static_cast<uint8_t>(static_cast<int>(gg[i] * 255.0f));
+    for (int i = 0; i < NUM_GENES; ++i)
+        dna->gene[i] = static_cast<uint8_t>(static_cast<int>(designer.gg[i] * 255.0f));
 }
 
 void get_neighborhood_genes(dna_type* dna, float x, float y, const float* x_offset, const float* y_offset,

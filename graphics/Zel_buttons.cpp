@@ -20,13 +20,18 @@ constexpr int BUTTON_GREY = MID_GREY;
 constexpr int LIT_BUTTON_GREY = LIGHT_GREY;  // a grey button under the cursor, a pressed button's edges
 constexpr int LIGHT_EDGE_COLOR = LIGHTER_GREY;
 
-Zel_button_type button[MAX_BUTTONS];
-uint16_t number_of_buttons = 0;
-float font_size = 10;
+// The button table: every slot, how many are in use, and the size their names are drawn at.
+struct buttons_state_type {
+    Zel_button_type button[MAX_BUTTONS];
+    uint16_t number_of_buttons;
+    float font_size;
+};
+
+buttons_state_type buttons = {.button = {}, .number_of_buttons = 0, .font_size = 10};
 
 Zel_button_type& slot(uint16_t button_index) {
     ZEL_ASSERT(button_index < MAX_BUTTONS);
-    return button[button_index];
+    return buttons.button[button_index];
 }
 
 void calculate_right_and_top(Zel_button_type& b) {
@@ -106,7 +111,7 @@ void draw_body_button(const Zel_button_type& b) {
         rectf(L, B, R, T);
         color(b.font_color_index);
         cmov2(L + 0.4 * h, B + 0.2 * h);
-        char_size(font_size);
+        char_size(buttons.font_size);
         charstr(b.name);
     }
     linewidth(2);
@@ -135,7 +140,7 @@ void draw_inset_button(const Zel_button_type& b) {
 }
 
 void show_button(uint16_t b) {
-    const Zel_button_type& button_b = button[b];
+    const Zel_button_type& button_b = buttons.button[b];
     switch (button_b.style) {
         case BUTTON_NORMAL_STYLE:
         case BUTTON_EMPTY_STYLE:
@@ -160,9 +165,9 @@ void show_button(uint16_t b) {
 }  // namespace
 
 void Zel_initialize_buttons() {
-    font_size = 10;
-    number_of_buttons = 0;
-    for (Zel_button_type& b : button) {
+    buttons.font_size = 10;
+    buttons.number_of_buttons = 0;
+    for (Zel_button_type& b : buttons.button) {
         b = Zel_button_type{};
         b.enabled = 0;
         b.color_ramp = 0;
@@ -176,28 +181,28 @@ void Zel_initialize_buttons() {
 }
 
 void Zel_set_number_of_buttons(uint16_t num) {
-    number_of_buttons = num;
-    ZEL_ASSERT(number_of_buttons <= MAX_BUTTONS);
+    buttons.number_of_buttons = num;
+    ZEL_ASSERT(buttons.number_of_buttons <= MAX_BUTTONS);
 }
 
 void Zel_set_button_name(uint16_t button_index, const char* name) {
-    ZEL_ASSERT(button_index < number_of_buttons);
-    std::strncpy(button[button_index].name, name, BUTTON_NAME_LENGTH - 1);
-    button[button_index].name[BUTTON_NAME_LENGTH - 1] = '\0';
+    ZEL_ASSERT(button_index < buttons.number_of_buttons);
+    std::strncpy(buttons.button[button_index].name, name, BUTTON_NAME_LENGTH - 1);
+    buttons.button[button_index].name[BUTTON_NAME_LENGTH - 1] = '\0';
 }
 
 void Zel_set_button_width_and_height(uint16_t button_index, float width, float height) {
-    ZEL_ASSERT(button_index < number_of_buttons);
-    button[button_index].width = width;
-    button[button_index].height = height;
-    calculate_right_and_top(button[button_index]);
+    ZEL_ASSERT(button_index < buttons.number_of_buttons);
+    buttons.button[button_index].width = width;
+    buttons.button[button_index].height = height;
+    calculate_right_and_top(buttons.button[button_index]);
 }
 
 void Zel_set_button_left_bottom(uint16_t button_index, float left, float bottom) {
-    ZEL_ASSERT(button_index < number_of_buttons);
-    button[button_index].left = left;
-    button[button_index].bottom = bottom;
-    calculate_right_and_top(button[button_index]);
+    ZEL_ASSERT(button_index < buttons.number_of_buttons);
+    buttons.button[button_index].left = left;
+    buttons.button[button_index].bottom = bottom;
+    calculate_right_and_top(buttons.button[button_index]);
 }
 
 void Zel_put_this_button_to_the_right_of_that_button(uint16_t this_button, uint16_t that_button,
@@ -248,7 +253,7 @@ int Zel_button_enabled(uint16_t button_index) {
     return slot(button_index).enabled;
 }
 void Zel_set_button_font_size(uint16_t, float new_font_size) {
-    font_size = new_font_size;
+    buttons.font_size = new_font_size;
 }
 float Zel_button_left(uint16_t button_index) {
     return slot(button_index).left;
@@ -279,6 +284,6 @@ int Zel_cursor_over_button(uint16_t button_index, float cursor_x, float cursor_y
 }
 
 void Zel_show_buttons() {
-    for (uint16_t b = 0; b < number_of_buttons; ++b)
-        if (button[b].enabled && button[b].style != BUTTON_INVISIBLE_STYLE) show_button(b);
+    for (uint16_t b = 0; b < buttons.number_of_buttons; ++b)
+        if (buttons.button[b].enabled && buttons.button[b].style != BUTTON_INVISIBLE_STYLE) show_button(b);
 }

@@ -103,11 +103,17 @@ const glyph_source GLYPHS[] = {
 
 constexpr int BLANK_ADVANCE = 12;
 
-character_type character[NUM_CHARACTERS];
-float x_char = 0;
-float y_char = 0;
-float text_size = 10;
-uint32_t wave_clock = 0;
+// The glyph table, where the next text goes, and the wavy text's phase.
+struct characters_state_type {
+    character_type character[NUM_CHARACTERS];
+    float x_char;  // the text position, in world coordinates of the current view
+    float y_char;
+    float text_size;
+    uint32_t wave_clock;  // one step per wavy character drawn
+};
+
+characters_state_type characters = {
+    .character = {}, .x_char = 0, .y_char = 0, .text_size = 10, .wave_clock = 0};
 
 // Reads "M5,11 L5,3 ..." into a glyph.
 void parse_glyph(const char* text, character_type* glyph) {
@@ -133,7 +139,7 @@ void parse_glyph(const char* text, character_type* glyph) {
 int draw_glyph(char c, int x, int y, int dx, int dy) {
     const unsigned code = static_cast<unsigned char>(c);
     if (code >= NUM_CHARACTERS) return BLANK_ADVANCE;
-    const character_type& glyph = character[code];
+    const character_type& glyph = characters.character[code];
     for (int i = 0; i < glyph.num; ++i) {
         const int px = x + glyph.x[i] + dx;
         const int py = y + glyph.y[i] + dy;
@@ -147,7 +153,7 @@ int draw_glyph(char c, int x, int y, int dx, int dy) {
 
 // Pixel origin of the text position on the current view.
 void text_origin(int* x, int* y) {
-    map_world_coordinate_to_screen_coordinate(x_char, y_char, x, y);
+    map_world_coordinate_to_screen_coordinate(characters.x_char, characters.y_char, x, y);
 }
 
 }  // namespace
@@ -163,18 +169,18 @@ void initialize_Zel_characters(character_type* table) {
 }
 
 void Zel_initialize_text() {
-    initialize_Zel_characters(character);
-    text_size = 10;
-    wave_clock = 0;
+    initialize_Zel_characters(characters.character);
+    characters.text_size = 10;
+    characters.wave_clock = 0;
 }
 
 void cmov2(double x, double y) {
-    x_char = static_cast<float>(x);
-    y_char = static_cast<float>(y);
+    characters.x_char = static_cast<float>(x);
+    characters.y_char = static_cast<float>(y);
 }
 
 void char_size(double size) {
-    text_size = static_cast<float>(size);
+    characters.text_size = static_cast<float>(size);
 }
 
 void charstr(const char* string) {
@@ -197,7 +203,7 @@ int Zel_string_width_in_pixels(const char* string) {
         if (code >= NUM_CHARACTERS) {
             x += BLANK_ADVANCE;
         } else {
-            const character_type& glyph = character[code];
+            const character_type& glyph = characters.character[code];
             for (int i = 0; i < glyph.num; ++i) right = std::max(right, x + glyph.x[i]);
             x += glyph.k;
         }
@@ -218,8 +224,8 @@ void show_Zel_character(char c, int* x, int y) {
 
 // The phase runs 6 units per pixel across, 5 per pixel down and 1 per character drawn.
 void show_wavy_Zel_character(char c, int* x, int y, float frequency, float amplitude) {
-    wave_clock++;
-    const float r = static_cast<float>(static_cast<double>(*x * 6LL + wave_clock + y * 5LL) *
+    characters.wave_clock++;
+    const float r = static_cast<float>(static_cast<double>(*x * 6LL + characters.wave_clock + y * 5LL) *
                                        static_cast<double>(frequency));
     const double wave = Zel_fast_sine(r);
     const int x_wave = static_cast<int>(wave * amplitude * 0.5);
@@ -228,5 +234,5 @@ void show_wavy_Zel_character(char c, int* x, int y, float frequency, float ampli
 }
 
 uint32_t Zel_wave_clock() {
-    return wave_clock;
+    return characters.wave_clock;
 }

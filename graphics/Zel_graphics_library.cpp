@@ -15,27 +15,50 @@
 
 namespace {
 
-world_view_type world_view[MAX_WORLD_VIEWS];
-int view = 0;
-window_type window;
-vector_2D_type graphics_cursor;
-float line_width = 0;
+struct medium_res_circle_type {
+    float x[MEDIUM_RES_CIRCLE_POINTS];
+    float y[MEDIUM_RES_CIRCLE_POINTS];
+};
 
-int colormap[NUM_COLOR_INDICES][3];
-// Pen and brush of an entry: one solid colour, fixed when the entry is first mapped.
-uint16_t pen[NUM_COLOR_INDICES];
-bool pen_initialized[NUM_COLOR_INDICES];
-uint16_t current_pen = 0;
+struct pixel_point {
+    int x;
+    int y;
+};
 
-// Back buffer, rows top to bottom; rebuilt at every size change of the window.
-std::vector<uint16_t> back_buffer;
-int buffer_width = 0;
-int buffer_height = 0;
+struct graphics_state_type {
+    // The stack of world views (`view` is the current one) and the window they map onto.
+    world_view_type world_view[MAX_WORLD_VIEWS];
+    int view;
+    window_type window;
+    vector_2D_type cursor;  // where move2 and draw2 left off, in fractional pixels
+    float line_width;
 
-int initialized_already = 0;
+    // The palette as mapped.
+    int colormap[NUM_COLOR_INDICES][3];
+    // Pen and brush of an entry: one solid colour, fixed when the entry is first mapped.
+    uint16_t pen[NUM_COLOR_INDICES];
+    bool pen_initialized[NUM_COLOR_INDICES];
+    uint16_t current_pen;
+
+    // Back buffer, rows top to bottom; rebuilt at every size change of the window.
+    std::vector<uint16_t> back_buffer;
+    int buffer_width;
+    int buffer_height;
+
+    int initialized_already;  // ginit has done its one-time set-up
+
+    // The rasteriser: the circle table, the integer pen position where a thin line starts, and
+    // the conversion buffer of polygon, in pixels.
+    medium_res_circle_type medium_res_circle;
+    int pen_x;
+    int pen_y;
+    pixel_point polygon_point[MAX_POLYGON_POINTS];
+};
+
+graphics_state_type graphics = {};
 
 void clear_views() {
-    for (world_view_type& v : world_view) v = world_view_type{0, 1, 0, 1, 1, 1, 1, 1};
+    for (world_view_type& v : graphics.world_view) v = world_view_type{0, 1, 0, 1, 1, 1, 1, 1};
 }
 
 // Client size of a window, with nonsense sizes read as an empty client area.
@@ -50,16 +73,16 @@ void fill_pixels(uint16_t* first, long long count) {
     // The last pixels go in one store that may overlap the ones before, so no loop is left over
     // for them.
     if (count < 4) {
-        const uint32_t two = current_pen * 0x00010001U;
+        const uint32_t two = graphics.current_pen * 0x00010001U;
         if (count >= 2) {
             std::memcpy(first, &two, sizeof two);
             std::memcpy(first + count - 2, &two, sizeof two);
         } else if (count == 1) {
-            *first = current_pen;
+            *first = graphics.current_pen;
         }
         return;
     }
-    const uint64_t four = current_pen * 0x0001000100010001ULL;
+    const uint64_t four = graphics.current_pen * 0x0001000100010001ULL;
     std::memcpy(first + count - 4, &four, sizeof four);
     for (; count > 4; count -= 4, first += 4) std::memcpy(first, &four, sizeof four);
 }
@@ -70,7 +93,7 @@ void fill_pixels(uint16_t* first, long long count) {
 
 void ginit(Zel_window* w) {
     ZEL_ASSERT(w != nullptr);
-    if (!initialized_already) {
+    if (!graphics.initialized_already) {
         clear_views();
         Zel_set_up_back_buffer(w);
         create_circle_data();
@@ -78,10 +101,10 @@ void ginit(Zel_window* w) {
         Zel_initialize_math_tools();
         Zel_initialize_text();
         color(0);
-        view = 0;
-        line_width = 0;
-        graphics_cursor = vector_2D_type{0, 0};
-        initialized_already = 1;
+        graphics.view = 0;
+        graphics.line_width = 0;
+        graphics.cursor = vector_2D_type{0, 0};
+        graphics.initialized_already = 1;
     }
     int width, height;
     client_size(w, &width, &height);
@@ -91,9 +114,10 @@ void ginit(Zel_window* w) {
 
 void Zel_set_up_back_buffer(Zel_window* w) {
     ZEL_ASSERT(w != nullptr);
-    client_size(w, &buffer_width, &buffer_height);
-    if (buffer_width == 0 || buffer_height == 0) buffer_width = buffer_height = 0;
-    back_buffer.assign(static_cast<size_t>(buffer_width) * buffer_height, 0);
+    client_size(w, &graphics.buffer_width, &graphics.buffer_height);
+    if (graphics.buffer_width == 0 || graphics.buffer_height == 0)
+        graphics.buffer_width = graphics.buffer_height = 0;
+    graphics.back_buffer.assign(static_cast<size_t>(graphics.buffer_width) * graphics.buffer_height, 0);
 }
 
 void resize_viewport(Zel_window* w) {
@@ -105,33 +129,35 @@ void resize_viewport(Zel_window* w) {
 
 // A zero width or height (a minimised window) leaves the ratios at 0 instead of dividing by zero.
 void set_window_size(int xsize, int ysize) {
-    window.size.x = static_cast<float>(xsize);
-    window.size.y = static_cast<float>(ysize);
-    window.aspect_ratio =
-        window.size.y != 0 ? static_cast<float>(static_cast<double>(window.size.x) / window.size.y) : 0.0f;
-    window.size.x_over_aspect_ratio =
-        window.aspect_ratio != 0
-            ? static_cast<float>(static_cast<double>(window.size.x) / window.aspect_ratio)
+    graphics.window.size.x = static_cast<float>(xsize);
+    graphics.window.size.y = static_cast<float>(ysize);
+    graphics.window.aspect_ratio =
+        graphics.window.size.y != 0
+            ? static_cast<float>(static_cast<double>(graphics.window.size.x) / graphics.window.size.y)
+            : 0.0f;
+    graphics.window.size.x_over_aspect_ratio =
+        graphics.window.aspect_ratio != 0
+            ? static_cast<float>(static_cast<double>(graphics.window.size.x) / graphics.window.aspect_ratio)
             : 0.0f;
 }
 
 void get_graphics_window_size(int* xsize, int* ysize) {
-    *xsize = static_cast<int>(window.size.x);
-    *ysize = static_cast<int>(window.size.y);
+    *xsize = static_cast<int>(graphics.window.size.x);
+    *ysize = static_cast<int>(graphics.window.size.y);
 }
 
 void clear() {
-    fill_pixels(back_buffer.data(), static_cast<long long>(back_buffer.size()));
+    fill_pixels(graphics.back_buffer.data(), static_cast<long long>(graphics.back_buffer.size()));
 }
 
 void swapbuffers(Zel_window* w) {
     ZEL_ASSERT(w != nullptr);
-    if (w->present == nullptr || back_buffer.empty()) return;
-    w->present(back_buffer.data(), buffer_width, buffer_height, w->user);
+    if (w->present == nullptr || graphics.back_buffer.empty()) return;
+    w->present(graphics.back_buffer.data(), graphics.buffer_width, graphics.buffer_height, w->user);
 }
 
 void gexit() {
-    for (int i = 0; i < NUM_COLOR_INDICES; ++i) pen_initialized[i] = false;
+    for (int i = 0; i < NUM_COLOR_INDICES; ++i) graphics.pen_initialized[i] = false;
 }
 
 // --- Palette --------------------------------------------------------------------------------
@@ -164,25 +190,25 @@ void set_up_colormap() {
 void mapcolor(int index, int r, int g, int b) {
     ZEL_ASSERT(index >= 0);
     ZEL_ASSERT(index <= 255);
-    colormap[index][0] = r;
-    colormap[index][1] = g;
-    colormap[index][2] = b;
-    if (!pen_initialized[index]) {
-        pen[index] = Zel_rgb555(r, g, b);
-        pen_initialized[index] = true;
+    graphics.colormap[index][0] = r;
+    graphics.colormap[index][1] = g;
+    graphics.colormap[index][2] = b;
+    if (!graphics.pen_initialized[index]) {
+        graphics.pen[index] = Zel_rgb555(r, g, b);
+        graphics.pen_initialized[index] = true;
     }
 }
 
 void color(int index) {
     ZEL_ASSERT(index >= 0);
     ZEL_ASSERT(index <= 255);
-    current_pen = pen[index];
+    graphics.current_pen = graphics.pen[index];
 }
 
 uint16_t Zel_palette_pixel(int index) {
     ZEL_ASSERT(index >= 0);
     ZEL_ASSERT(index <= 255);
-    return pen[index];
+    return graphics.pen[index];
 }
 
 uint16_t Zel_rgb555(int r, int g, int b) {
@@ -216,17 +242,17 @@ world_view_type view_of(const rectangle_type& r) {
 }  // namespace
 
 void ortho2(double left, double right, double bottom, double top) {
-    set_view(world_view[view], left, right, bottom, top);
+    set_view(graphics.world_view[graphics.view], left, right, bottom, top);
 }
 
 void pushmatrix() {
-    view++;
-    ZEL_ASSERT(view < MAX_WORLD_VIEWS);
+    graphics.view++;
+    ZEL_ASSERT(graphics.view < MAX_WORLD_VIEWS);
 }
 
 void popmatrix() {
-    view--;
-    ZEL_ASSERT(view > -1);
+    graphics.view--;
+    ZEL_ASSERT(graphics.view > -1);
 }
 
 namespace {
@@ -234,20 +260,21 @@ namespace {
 // World to fractional pixel on view v; the scale across is the client height.
 float pixel_x(double x, const world_view_type& v) {
     return static_cast<float>((static_cast<float>(x) - static_cast<double>(v.left)) * v.one_over_width *
-                              window.size.x_over_aspect_ratio);
+                              graphics.window.size.x_over_aspect_ratio);
 }
 
 float pixel_y(double y, const world_view_type& v) {
     return static_cast<float>(
-        (1.0 - (static_cast<float>(y) - static_cast<double>(v.bottom)) * v.one_over_height) * window.size.y);
+        (1.0 - (static_cast<float>(y) - static_cast<double>(v.bottom)) * v.one_over_height) *
+        graphics.window.size.y);
 }
 
 float pixel_x(double x) {
-    return pixel_x(x, world_view[view]);
+    return pixel_x(x, graphics.world_view[graphics.view]);
 }
 
 float pixel_y(double y) {
-    return pixel_y(y, world_view[view]);
+    return pixel_y(y, graphics.world_view[graphics.view]);
 }
 
 // Truncation toward zero; far-off and undefined coordinates are held to a range that
@@ -268,20 +295,22 @@ void map_world_to_screen(const world_view_type& v, float world_x, float world_y,
 
 void map_screen_to_world(const world_view_type& v, int screen_x, int screen_y, float* world_x,
                          float* world_y) {
-    const double across = window.size.x != 0 ? screen_x / static_cast<double>(window.size.x) : 0.0;
-    const double down = window.size.y != 0 ? screen_y / static_cast<double>(window.size.y) : 0.0;
-    *world_x = static_cast<float>(across * window.aspect_ratio * v.width + v.left);
+    const double across =
+        graphics.window.size.x != 0 ? screen_x / static_cast<double>(graphics.window.size.x) : 0.0;
+    const double down =
+        graphics.window.size.y != 0 ? screen_y / static_cast<double>(graphics.window.size.y) : 0.0;
+    *world_x = static_cast<float>(across * graphics.window.aspect_ratio * v.width + v.left);
     *world_y = static_cast<float>((1.0 - down) * v.height + v.bottom);
 }
 
 }  // namespace
 
 void map_world_coordinate_to_screen_coordinate(float world_x, float world_y, int* screen_x, int* screen_y) {
-    map_world_to_screen(world_view[view], world_x, world_y, screen_x, screen_y);
+    map_world_to_screen(graphics.world_view[graphics.view], world_x, world_y, screen_x, screen_y);
 }
 
 void map_screen_coordinate_to_world_coordinate(int screen_x, int screen_y, float* world_x, float* world_y) {
-    map_screen_to_world(world_view[view], screen_x, screen_y, world_x, world_y);
+    map_screen_to_world(graphics.world_view[graphics.view], screen_x, screen_y, world_x, world_y);
 }
 
 void map_world_to_screen_through(const rectangle_type& r, float world_x, float world_y, int* screen_x,
@@ -297,52 +326,37 @@ void map_screen_to_world_through(const rectangle_type& r, int screen_x, int scre
 // --- Back buffer read access ----------------------------------------------------------------
 
 int Zel_back_buffer_width() {
-    return buffer_width;
+    return graphics.buffer_width;
 }
 int Zel_back_buffer_height() {
-    return buffer_height;
+    return graphics.buffer_height;
 }
 
 uint16_t Zel_back_buffer_pixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= buffer_width || y >= buffer_height) return 0;
-    return back_buffer[static_cast<size_t>(y) * buffer_width + x];
+    if (x < 0 || y < 0 || x >= graphics.buffer_width || y >= graphics.buffer_height) return 0;
+    return graphics.back_buffer[static_cast<size_t>(y) * graphics.buffer_width + x];
 }
 
 const uint16_t* Zel_back_buffer_pixels() {
-    return back_buffer.empty() ? nullptr : back_buffer.data();
+    return graphics.back_buffer.empty() ? nullptr : graphics.back_buffer.data();
 }
 
 // --- Drawing primitives ---------------------------------------------------------------------
 
 namespace {
 
-struct medium_res_circle_type {
-    float x[MEDIUM_RES_CIRCLE_POINTS];
-    float y[MEDIUM_RES_CIRCLE_POINTS];
-};
-
-medium_res_circle_type medium_res_circle;
-// Integer pen position of the rasteriser: where a thin line starts.
-int pen_x = 0;
-int pen_y = 0;
-// Conversion buffer of polygon, in pixels.
-struct pixel_point {
-    int x;
-    int y;
-};
-pixel_point polygon_point[MAX_POLYGON_POINTS];
-
 void put_pixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= buffer_width || y >= buffer_height) return;
-    back_buffer[static_cast<size_t>(y) * buffer_width + x] = current_pen;
+    if (x < 0 || y < 0 || x >= graphics.buffer_width || y >= graphics.buffer_height) return;
+    graphics.back_buffer[static_cast<size_t>(y) * graphics.buffer_width + x] = graphics.current_pen;
 }
 
 // Pixels x0 <= x < x1 of row y, clipped to the buffer.
 void fill_span(int y, long long x0, long long x1) {
-    if (y < 0 || y >= buffer_height) return;
+    if (y < 0 || y >= graphics.buffer_height) return;
     if (x0 < 0) x0 = 0;
-    if (x1 > buffer_width) x1 = buffer_width;
-    if (x0 < x1) fill_pixels(&back_buffer[static_cast<size_t>(y) * buffer_width + x0], x1 - x0);
+    if (x1 > graphics.buffer_width) x1 = graphics.buffer_width;
+    if (x0 < x1)
+        fill_pixels(&graphics.back_buffer[static_cast<size_t>(y) * graphics.buffer_width + x0], x1 - x0);
 }
 
 // One-pixel line from (x0, y0) to (x1, y1) without the end pixel. Along the major axis every
@@ -361,8 +375,8 @@ void line_pixels(int x0, int y0, int x1, int y1) {
     const int minor_sign = (x_major ? dy : dx) < 0 ? -1 : 1;
     const long long major0 = x_major ? x0 : y0;
     const long long minor0 = x_major ? y0 : x0;
-    const long long extent = x_major ? buffer_width : buffer_height;
-    const long long minor_extent = x_major ? buffer_height : buffer_width;
+    const long long extent = x_major ? graphics.buffer_width : graphics.buffer_height;
+    const long long minor_extent = x_major ? graphics.buffer_height : graphics.buffer_width;
     // Steps t with 0 <= major0 + major_sign * t < extent.
     long long first = major_sign > 0 ? -major0 : major0 - (extent - 1);
     long long last = major_sign > 0 ? extent - 1 - major0 : major0;
@@ -382,16 +396,18 @@ void line_pixels(int x0, int y0, int x1, int y1) {
     // inside the buffer already; the minor one needs testing only when an end lies outside. The
     // carry is taken without a branch: on a slanted line it comes at no pattern a processor
     // could predict.
-    const long long major_stride = major_sign * (x_major ? 1LL : buffer_width);
-    const long long minor_stride = minor_sign * (x_major ? static_cast<long long>(buffer_width) : 1LL);
+    const long long major_stride = major_sign * (x_major ? 1LL : graphics.buffer_width);
+    const long long minor_stride =
+        minor_sign * (x_major ? static_cast<long long>(graphics.buffer_width) : 1LL);
     const long long major_first = major0 + major_sign * first;
     long long minor = minor0 + minor_sign * offset;
-    long long index = x_major ? minor * buffer_width + major_first : major_first * buffer_width + minor;
+    long long index =
+        x_major ? minor * graphics.buffer_width + major_first : major_first * graphics.buffer_width + minor;
     const long long minor1 = minor0 + minor_sign * minor_run;
     const bool minor_inside = minor0 >= 0 && minor0 < minor_extent && minor1 >= 0 && minor1 < minor_extent;
-    uint16_t* const pixels = back_buffer.data();
+    uint16_t* const pixels = graphics.back_buffer.data();
     for (long long t = first; t <= last; ++t) {
-        if (minor_inside || (minor >= 0 && minor < minor_extent)) pixels[index] = current_pen;
+        if (minor_inside || (minor >= 0 && minor < minor_extent)) pixels[index] = graphics.current_pen;
         index += major_stride;
         remainder += 2 * minor_run;
         const long long carry = -static_cast<long long>(remainder >= denominator);  // 0 or all ones
@@ -412,7 +428,7 @@ void fill_ellipse(int left, int top, int right, int bottom) {
     const double cx = left + a;
     const double cy = top + b;
     const int first_row = top < 0 ? 0 : top;
-    const int last_row = bottom > buffer_height ? buffer_height : bottom;
+    const int last_row = bottom > graphics.buffer_height ? graphics.buffer_height : bottom;
     for (int row = first_row; row < last_row; ++row) {
         const double v = (row + 0.5 - cy) / b;
         if (v * v > 1) continue;
@@ -463,7 +479,7 @@ void polygon_rows(const pixel_point* p, int n, int* top, int* bottom) {
         if (p[i].y > *bottom) *bottom = p[i].y;
     }
     if (*top < 0) *top = 0;
-    if (*bottom > buffer_height) *bottom = buffer_height;
+    if (*bottom > graphics.buffer_height) *bottom = graphics.buffer_height;
 }
 
 // The first point with the smallest y, when the outline from it only falls (y grows) and then
@@ -558,39 +574,39 @@ void fill_polygon(const pixel_point* p, int n) {
 void create_circle_data() {
     for (int i = 0; i < MEDIUM_RES_CIRCLE_POINTS; ++i) {
         const float angle = static_cast<float>(i * (1.0 / MEDIUM_RES_CIRCLE_POINTS) * ZEL_CIRCLE_RADIANS);
-        medium_res_circle.x[i] = static_cast<float>(std::sin(angle));
-        medium_res_circle.y[i] = static_cast<float>(std::cos(angle));
+        graphics.medium_res_circle.x[i] = static_cast<float>(std::sin(angle));
+        graphics.medium_res_circle.y[i] = static_cast<float>(std::cos(angle));
     }
 }
 
 void Zel_move_to_pixel(int x, int y) {
-    pen_x = x;
-    pen_y = y;
+    graphics.pen_x = x;
+    graphics.pen_y = y;
 }
 
 void Zel_line_to_pixel(int x, int y) {
-    line_pixels(pen_x, pen_y, x, y);
-    pen_x = x;
-    pen_y = y;
+    line_pixels(graphics.pen_x, graphics.pen_y, x, y);
+    graphics.pen_x = x;
+    graphics.pen_y = y;
 }
 
 void move2(double x, double y) {
-    graphics_cursor = vector_2D_type{pixel_x(x), pixel_y(y)};
-    Zel_move_to_pixel(truncated(graphics_cursor.x), truncated(graphics_cursor.y));
+    graphics.cursor = vector_2D_type{pixel_x(x), pixel_y(y)};
+    Zel_move_to_pixel(truncated(graphics.cursor.x), truncated(graphics.cursor.y));
 }
 
 // A thick line is a bundle of one-pixel lines from the old cursor, displaced across the
 // major axis; lines at exactly 45 degrees and vertical ones are displaced horizontally.
 void draw2(double x, double y) {
-    const vector_2D_type s = graphics_cursor;
+    const vector_2D_type s = graphics.cursor;
     const vector_2D_type e{pixel_x(x), pixel_y(y)};
-    graphics_cursor = e;
-    if (line_width < 2) {
+    graphics.cursor = e;
+    if (graphics.line_width < 2) {
         Zel_line_to_pixel(truncated(e.x), truncated(e.y));
         return;
     }
     const bool more_horizontal = std::fabs(e.x - s.x) > std::fabs(e.y - s.y);
-    for (int i = static_cast<int>(-line_width * 0.5); i < line_width * 0.5; ++i) {
+    for (int i = static_cast<int>(-graphics.line_width * 0.5); i < graphics.line_width * 0.5; ++i) {
         if (more_horizontal) {
             Zel_move_to_pixel(truncated(s.x), truncated(s.y + i));
             Zel_line_to_pixel(truncated(e.x), truncated(e.y + i));
@@ -602,23 +618,23 @@ void draw2(double x, double y) {
 }
 
 void pnt2(double x, double y) {
-    graphics_cursor = vector_2D_type{pixel_x(x), pixel_y(y)};
-    put_pixel(truncated(graphics_cursor.x), truncated(graphics_cursor.y));
+    graphics.cursor = vector_2D_type{pixel_x(x), pixel_y(y)};
+    put_pixel(truncated(graphics.cursor.x), truncated(graphics.cursor.y));
 }
 
 void big_pnt2(double x, double y) {
-    graphics_cursor = vector_2D_type{pixel_x(x), pixel_y(y)};
-    const int px = truncated(graphics_cursor.x);
-    const int py = truncated(graphics_cursor.y);
+    graphics.cursor = vector_2D_type{pixel_x(x), pixel_y(y)};
+    const int px = truncated(graphics.cursor.x);
+    const int py = truncated(graphics.cursor.y);
     fill_span(py, px, px + 2LL);
     fill_span(py + 1, px, px + 2LL);
 }
 
 void circ(double x, double y, double radius) {
-    move2(x + radius * medium_res_circle.x[0], y + radius * medium_res_circle.y[0]);
+    move2(x + radius * graphics.medium_res_circle.x[0], y + radius * graphics.medium_res_circle.y[0]);
     for (int i = 1; i <= MEDIUM_RES_CIRCLE_POINTS; ++i) {
         const int k = i % MEDIUM_RES_CIRCLE_POINTS;
-        draw2(x + radius * medium_res_circle.x[k], y + radius * medium_res_circle.y[k]);
+        draw2(x + radius * graphics.medium_res_circle.x[k], y + radius * graphics.medium_res_circle.y[k]);
     }
 }
 
@@ -652,7 +668,7 @@ void rectf(double x1, double y1, double x2, double y2) {
         bottom++;
     }
     if (top < 0) top = 0;
-    if (bottom > buffer_height) bottom = buffer_height;
+    if (bottom > graphics.buffer_height) bottom = graphics.buffer_height;
     for (long long row = top; row < bottom; ++row) fill_span(static_cast<int>(row), left, right);
 }
 
@@ -663,8 +679,9 @@ int map_and_fill_polygon(const vector_2D_type* array, int num_points) {
     if (num_points <= 0) return 0;
     const int n = num_points < MAX_POLYGON_POINTS ? num_points : MAX_POLYGON_POINTS;
     for (int i = 0; i < n; ++i)
-        polygon_point[i] = pixel_point{truncated(pixel_x(array[i].x)), truncated(pixel_y(array[i].y))};
-    fill_polygon(polygon_point, n);
+        graphics.polygon_point[i] =
+            pixel_point{truncated(pixel_x(array[i].x)), truncated(pixel_y(array[i].y))};
+    fill_polygon(graphics.polygon_point, n);
     return n;
 }
 
@@ -673,8 +690,8 @@ int map_and_fill_polygon(const vector_2D_type* array, int num_points) {
 void polygon(const vector_2D_type* array, int num_points) {
     const int n = map_and_fill_polygon(array, num_points);
     for (int i = 0; i < n; ++i) {
-        const pixel_point& a = polygon_point[i];
-        const pixel_point& b = polygon_point[(i + 1) % n];
+        const pixel_point& a = graphics.polygon_point[i];
+        const pixel_point& b = graphics.polygon_point[(i + 1) % n];
         line_pixels(a.x, a.y, b.x, b.y);
     }
 }
@@ -683,7 +700,7 @@ void outlined_polygon(const vector_2D_type* array, int num_points, int outline_c
     const int n = map_and_fill_polygon(array, num_points);
     if (n == 0) return;
     color(outline_color);
-    if (line_width >= 2) {
+    if (graphics.line_width >= 2) {
         move2(array[0].x, array[0].y);
         for (int i = 1; i < n; ++i) draw2(array[i].x, array[i].y);
         draw2(array[0].x, array[0].y);
@@ -691,14 +708,14 @@ void outlined_polygon(const vector_2D_type* array, int num_points, int outline_c
     }
     // One-pixel edges: the points are mapped already, and the pen ends on the first point.
     for (int i = 0; i < n; ++i) {
-        const pixel_point& a = polygon_point[i];
-        const pixel_point& b = polygon_point[(i + 1) % n];
+        const pixel_point& a = graphics.polygon_point[i];
+        const pixel_point& b = graphics.polygon_point[(i + 1) % n];
         line_pixels(a.x, a.y, b.x, b.y);
     }
-    graphics_cursor = vector_2D_type{pixel_x(array[0].x), pixel_y(array[0].y)};
-    Zel_move_to_pixel(polygon_point[0].x, polygon_point[0].y);
+    graphics.cursor = vector_2D_type{pixel_x(array[0].x), pixel_y(array[0].y)};
+    Zel_move_to_pixel(graphics.polygon_point[0].x, graphics.polygon_point[0].y);
 }
 
 void linewidth(double w) {
-    line_width = static_cast<float>(w);
+    graphics.line_width = static_cast<float>(w);
 }

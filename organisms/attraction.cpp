@@ -18,8 +18,13 @@ constexpr double GREATEST_EXTENT = 400.0;          // 16 x 25
 constexpr double NUMBER_OF_ORDERED_PAIRS = 240.0;  // 16 x 15
 constexpr double GREATEST_PART_MASS = 125.0;
 
-Attraction_criterion attraction = NORMAL_ATTRACTION;
-bool is_an_attractive_part[MAX_SWIMMER_PARTS + 1];
+// The pool's criterion, and which parts of the candidate in hand count for it.
+struct attraction_state_type {
+    Attraction_criterion criterion;
+    bool is_an_attractive_part[MAX_SWIMMER_PARTS + 1];
+};
+
+attraction_state_type attraction = {.criterion = NORMAL_ATTRACTION, .is_an_attractive_part = {}};
 
 double total_mass(const swimmer_type* sw) {
     double sum = 0.0;
@@ -79,9 +84,9 @@ double attractive_part_spread(const swimmer_type* sw, vector_2D_type centroid) {
     double average_dot_diff = 0.0;
     int num_measurements = 0;
     for (int p = 1; p <= sw->num_parts; ++p) {
-        if (!is_an_attractive_part[p]) continue;
+        if (!attraction.is_an_attractive_part[p]) continue;
         for (int o = p + 1; o <= sw->num_parts; ++o) {
-            if (!is_an_attractive_part[o]) continue;
+            if (!attraction.is_an_attractive_part[o]) continue;
             vector_2D_type up = Zel_difference_2D(sw->part[p].mid, centroid);
             vector_2D_type uo = Zel_difference_2D(sw->part[o].mid, centroid);
             Zel_normalize_2D(&up);
@@ -117,16 +122,16 @@ void measure_attraction_traits(const swimmer_type* sw, attraction_traits_type* o
 }
 
 Attraction_criterion get_attraction() {
-    return attraction;
+    return attraction.criterion;
 }
 
 void set_attraction(Attraction_criterion new_attraction) {
-    attraction = new_attraction;
+    attraction.criterion = new_attraction;
 }
 
 double measure_attractiveness(swimmer_type* s, const swimmer_type* visible_neighbor) {
     double amount = 0.0;
-    switch (attraction) {
+    switch (attraction.criterion) {
         case NORMAL_ATTRACTION:
             return use_normal_attraction_criterion(s, visible_neighbor);
         case SIMILAR_COLOR_ATTRACTION:
@@ -170,13 +175,13 @@ double use_normal_attraction_criterion(swimmer_type* s, const swimmer_type* sw) 
     const int c = perceived_coloration(s);
     if (get_num_parts_of_color(sw, c) == 0) return 0.0;
     const vector_2D_type centroid = get_centroid(sw);
-    for (bool& flag : is_an_attractive_part) flag = false;
+    for (bool& flag : attraction.is_an_attractive_part) flag = false;
     const int num_attractive_parts = determine_attractive_parts(s, sw);
 
     double total_attractive_mass = 0.0;
     double total_distances = 0.0;
     for (int p = 1; p <= sw->num_parts; ++p) {
-        if (!is_an_attractive_part[p]) continue;
+        if (!attraction.is_an_attractive_part[p]) continue;
         total_attractive_mass += sw->part[p].mass;
         total_distances += Zel_distance_2D(sw->part[p].mid, centroid);
     }
@@ -206,7 +211,7 @@ int determine_attractive_parts(const swimmer_type* s, const swimmer_type* sw) {
         int heaviest = -1;
         float heaviest_mass = 0.0f;
         for (int p = 1; p <= sw->num_parts; ++p) {
-            if (sw->part[p].color != c || is_an_attractive_part[p]) continue;
+            if (sw->part[p].color != c || attraction.is_an_attractive_part[p]) continue;
             // "At least" makes a later part win a tie.
             if (sw->part[p].mass >= heaviest_mass) {
                 heaviest_mass = sw->part[p].mass;
@@ -214,7 +219,7 @@ int determine_attractive_parts(const swimmer_type* s, const swimmer_type* sw) {
             }
         }
         if (heaviest < 0) continue;
-        is_an_attractive_part[heaviest] = true;
+        attraction.is_an_attractive_part[heaviest] = true;
         ++found;
     }
     return found;

@@ -16,11 +16,11 @@
 
 #define ZEL_MODULE "swimmers"
 
-swimmer_type swimmer_population[MAX_SWIMMERS];
+// The slots, zero-initialised and kept apart from the file's other state: a record with an initial
+// -1 in it would carry their 8 MB in the program file.
+population_type population;
 
 namespace {
-
-swimmer_type (&swimmer)[MAX_SWIMMERS] = swimmer_population;
 
 constexpr float NEWBORN_ENERGY = 50.0f;
 constexpr uint32_t LOADED_SWIMMER_AGE = 1000;  // grown up
@@ -29,42 +29,52 @@ constexpr double NEIGHBORHOOD_SCALE = 0.000125;
 
 constexpr float GRAB_HALF_SIZE = 20.0f;
 
-int grabbed_swimmer = -1;
-// Told the new criterion whenever it is set (the interface shows it in the Love panel).
-void (*attraction_listener)(Attraction_criterion) = nullptr;
-vector_2D_type previous_position_while_grabbed;
+// What swimmers.cpp keeps beside the population's slots.
+struct swimmers_state_type {
+    // The paddlet the mouse holds (-1: none) and where it was at the last drag step.
+    int grabbed_swimmer;
+    vector_2D_type previous_position_while_grabbed;
+    // Told the new criterion whenever it is set (the interface shows it in the Love panel).
+    void (*attraction_listener)(Attraction_criterion);
+    // Per-gene tables shared by a whole neighbourhood population.
+    float neighborhood_x_offset[NUM_GENES];
+    float neighborhood_y_offset[NUM_GENES];
+    bool neighborhood_axis[NUM_GENES];
+};
 
-// Per-gene tables shared by a whole neighbourhood population.
-float neighborhood_x_offset[NUM_GENES];
-float neighborhood_y_offset[NUM_GENES];
-bool neighborhood_axis[NUM_GENES];
+swimmers_state_type swimmers = {.grabbed_swimmer = -1,
+                                .previous_position_while_grabbed = {},
+                                .attraction_listener = nullptr,
+                                .neighborhood_x_offset = {},
+                                .neighborhood_y_offset = {},
+                                .neighborhood_axis = {}};
 
 void fill_neighborhood_tables() {
     for (int i = 0; i < NUM_GENES; ++i) {
-        neighborhood_x_offset[i] = static_cast<float>(Zel_random() * 2.0 - 1.0);
-        neighborhood_y_offset[i] = static_cast<float>(Zel_random() * 2.0 - 1.0);
-        neighborhood_axis[i] = !(Zel_random() < 0.5f);
+        swimmers.neighborhood_x_offset[i] = static_cast<float>(Zel_random() * 2.0 - 1.0);
+        swimmers.neighborhood_y_offset[i] = static_cast<float>(Zel_random() * 2.0 - 1.0);
+        swimmers.neighborhood_axis[i] = !(Zel_random() < 0.5f);
     }
 }
 
 void write_seed_genome(int s, SwimmerInitialization scheme, double x, double y) {
     switch (scheme) {
         case SWIMMER_INITIALIZATION_SNAKE:
-            get_neighborhood_genes(&swimmer[s].dna, static_cast<float>(x * NEIGHBORHOOD_SCALE),
-                                   static_cast<float>(y * NEIGHBORHOOD_SCALE), neighborhood_x_offset,
-                                   neighborhood_y_offset, neighborhood_axis);
+            get_neighborhood_genes(&population.swimmer[s].dna, static_cast<float>(x * NEIGHBORHOOD_SCALE),
+                                   static_cast<float>(y * NEIGHBORHOOD_SCALE), swimmers.neighborhood_x_offset,
+                                   swimmers.neighborhood_y_offset, swimmers.neighborhood_axis);
             break;
         case SWIMMER_INITIALIZATION_FROGGY:
-            get_froggy_genes(&swimmer[s].dna);
+            get_froggy_genes(&population.swimmer[s].dna);
             break;
         default:
-            randomize_genes(&swimmer[s].dna);
+            randomize_genes(&population.swimmer[s].dna);
             break;
     }
 }
 
 void initialize_brain(int s) {
-    brain_type& brain = swimmer[s].brain;
+    brain_type& brain = population.swimmer[s].brain;
     brain.state = LOOKING_FOR_MATE;
     brain.mate_search_index = -1;
     brain.chosen_mate = -1;
@@ -75,7 +85,7 @@ void initialize_brain(int s) {
 
 // Lists, for each part, the parts that hang from it directly or indirectly, ascending.
 void determine_part_decendents(int s) {
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = population.swimmer[s];
     for (int r = 1; r <= sw.num_parts; ++r) {
         sw.part[r].num_decendents = 0;
         for (int q = 1; q <= sw.num_parts; ++q) {
@@ -92,7 +102,7 @@ void determine_part_decendents(int s) {
 // Share of the body's mass carried by each part with everything hanging from it.
 void compute_moment_factors(int s) {
     determine_part_decendents(s);
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = population.swimmer[s];
     for (int p = 2; p <= sw.num_parts; ++p) {
         double factor = sw.part[p].mass / static_cast<double>(sw.mass);
         for (int d = 1; d <= sw.part[p].num_decendents; ++d) {
@@ -103,16 +113,16 @@ void compute_moment_factors(int s) {
 }
 
 void initialize_body_attributes(int s) {
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = population.swimmer[s];
     // The totals are float fields added to part by part.
     sw.sum_lengths = 0.0f;
     sw.mass = 0.0f;
     for (int p = 1; p <= sw.num_parts; ++p) {
         part_type& part = sw.part[p];
-        ZEL_ASSERT(swimmer[s].part[p].thickness >= MIN_SWIMMER_PART_THICKNESS);
-        ZEL_ASSERT(swimmer[s].part[p].thickness <= MAX_SWIMMER_PART_THICKNESS);
-        ZEL_ASSERT(swimmer[s].part[p].length >= MIN_SWIMMER_PART_LENGTH);
-        ZEL_ASSERT(swimmer[s].part[p].length <= MAX_SWIMMER_PART_LENGTH);
+        ZEL_ASSERT(population.swimmer[s].part[p].thickness >= MIN_SWIMMER_PART_THICKNESS);
+        ZEL_ASSERT(population.swimmer[s].part[p].thickness <= MAX_SWIMMER_PART_THICKNESS);
+        ZEL_ASSERT(population.swimmer[s].part[p].length >= MIN_SWIMMER_PART_LENGTH);
+        ZEL_ASSERT(population.swimmer[s].part[p].length <= MAX_SWIMMER_PART_LENGTH);
         sw.sum_lengths += part.length;
         part.mass = part.length * part.thickness;
         sw.mass += part.mass;
@@ -124,15 +134,17 @@ void initialize_body_attributes(int s) {
 // Sends every living paddlet whose brain points at the dead one back to looking.
 void forget_dead_swimmer(int dead) {
     for (int o = 0; o < MAX_SWIMMERS; ++o) {
-        if (!swimmer[o].alive) continue;
-        if (swimmer[o].brain.chosen_mate == dead) swimmer[o].brain.state = LOOKING_FOR_MATE;
-        if (swimmer[o].brain.chosen_prey == dead) swimmer[o].brain.state = LOOKING_FOR_FOOD;
+        if (!population.swimmer[o].alive) continue;
+        if (population.swimmer[o].brain.chosen_mate == dead)
+            population.swimmer[o].brain.state = LOOKING_FOR_MATE;
+        if (population.swimmer[o].brain.chosen_prey == dead)
+            population.swimmer[o].brain.state = LOOKING_FOR_FOOD;
     }
 }
 
 // Parts 0..num_parts-1 of the grabbed paddlet change their muscle frequency.
 void scale_grabbed_frequencies(float factor) {
-    swimmer_type& sw = swimmer[grabbed_swimmer];
+    swimmer_type& sw = population.swimmer[swimmers.grabbed_swimmer];
     for (int p = 0; p < sw.num_parts; ++p) sw.part[p].muscle.frequency *= factor;
 }
 
@@ -144,9 +156,9 @@ void initialize_swimmer_pond_world() {
 
 void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
     Zel_initialize_math_tools();
-    grabbed_swimmer = -1;
+    swimmers.grabbed_swimmer = -1;
     set_attraction(NORMAL_ATTRACTION);
-    for (swimmer_type& sw : swimmer) sw.alive = false;
+    for (swimmer_type& sw : population.swimmer) sw.alive = false;
     fill_neighborhood_tables();
     restart_birth_serials();
     int s = 0;
@@ -161,7 +173,7 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
         const float u2 = Zel_random();
         const float u3 = Zel_random();
         const float u4 = Zel_random();
-        swimmer[s].age = static_cast<uint32_t>(1000.0 + 39000.0 * u1 * u2 * u3 * u4);
+        population.swimmer[s].age = static_cast<uint32_t>(1000.0 + 39000.0 * u1 * u2 * u3 * u4);
         add_to_pond_energy_level(-NEWBORN_ENERGY);
         ++s;
     }
@@ -178,7 +190,7 @@ void a_swimmer_is_born(int s, float x, float y, float orientation, float energy)
 
 void bring_swimmer_to_life(int s, float x, float y, float orientation, float energy) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    swimmer_type& sw = swimmer[s];
+    swimmer_type& sw = population.swimmer[s];
     // Nothing of the slot's previous occupant survives but the genome just put in place: a
     // newborn is vegetarian with no whip, and a birth never depends on what the slot held.
     const dna_type dna = sw.dna;
@@ -212,7 +224,7 @@ void kill_swimmer(int swimmer_index) {
 void kill_swimmer_because(int swimmer_index, DeathCause cause) {
     ZEL_ASSERT(swimmer_index >= 0);
     ZEL_ASSERT(swimmer_index < MAX_SWIMMERS);
-    swimmer_type& sw = swimmer[swimmer_index];
+    swimmer_type& sw = population.swimmer[swimmer_index];
     if (sw.alive) note_death(swimmer_index, cause);
     // The stored energy goes back to the pond whether or not the slot was still alive.
     add_to_pond_energy_level(sw.energy);
@@ -227,7 +239,7 @@ void kill_swimmer_because(int swimmer_index, DeathCause cause) {
 // (the later death decides; the prey's reaction follows the mate's for the same slot).
 void kill_all_swimmers() {
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        swimmer_type& sw = swimmer[s];
+        swimmer_type& sw = population.swimmer[s];
         if (sw.alive) {
             const int mate = sw.brain.chosen_mate;
             const int prey = sw.brain.chosen_prey;
@@ -247,7 +259,7 @@ void kill_all_swimmers() {
 
 int reincarnate_dead_swimmer() {
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!swimmer[s].alive) return s;
+        if (!population.swimmer[s].alive) return s;
     }
     return -1;
 }
@@ -257,10 +269,10 @@ void clone_swimmer(int parent_swimmer_index) {
     if (get_number_of_swimmers() >= MAX_SWIMMERS - 1) return;
     const int clone = reincarnate_dead_swimmer();
     if (clone < 0) return;
-    swimmer_type& parent = swimmer[parent_swimmer_index];
-    swimmer[clone].dna = parent.dna;
+    swimmer_type& parent = population.swimmer[parent_swimmer_index];
+    population.swimmer[clone].dna = parent.dna;
     bring_swimmer_to_life(clone, parent.position.x, parent.position.y, parent.orientation, NEWBORN_ENERGY);
-    swimmer_type& child = swimmer[clone];
+    swimmer_type& child = population.swimmer[clone];
     child.age = parent.age;
     child.timer = Zel_random() * 100.0f;
     // Push the two apart; the parent's energy is shared, none is created.
@@ -277,59 +289,59 @@ void clone_swimmer(int parent_swimmer_index) {
 
 void a_loaded_swimmer_is_born(int slot, const dna_type& dna, vector_2D_type position) {
     ZEL_ASSERT(slot >= 0 && slot < MAX_SWIMMERS);
-    swimmer[slot].dna = dna;
+    population.swimmer[slot].dna = dna;
     a_swimmer_is_born(slot, position.x, position.y, Zel_random_angle(), NEWBORN_ENERGY);
-    swimmer[slot].age = LOADED_SWIMMER_AGE;
+    population.swimmer[slot].age = LOADED_SWIMMER_AGE;
     add_to_pond_energy_level(-NEWBORN_ENERGY);
 }
 
 void make_living_swimmers_founders() {
     clear_lineage_table();
     for (int s = 0; s < MAX_SWIMMERS; ++s)
-        if (swimmer[s].alive) note_founder_birth_quietly(s);
+        if (population.swimmer[s].alive) note_founder_birth_quietly(s);
 }
 
 const swimmer_type* get_swimmer_record(int s) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    return &swimmer[s];
+    return &population.swimmer[s];
 }
 
 void get_swimmer_data(int s, swimmer_type* swimmer_data) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    *swimmer_data = swimmer[s];
+    *swimmer_data = population.swimmer[s];
 }
 
 void set_swimmer_data(int s, const swimmer_type* swimmer_data) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    swimmer[s] = *swimmer_data;
+    population.swimmer[s] = *swimmer_data;
 }
 
 bool get_swimmer_alive(int s) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    return swimmer[s].alive;
+    return population.swimmer[s].alive;
 }
 
 vector_2D_type position_of_swimmer(int s) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    return swimmer[s].center_of_mass;
+    return population.swimmer[s].center_of_mass;
 }
 
 int get_number_of_swimmers() {
     int count = 0;
-    for (const swimmer_type& sw : swimmer) {
+    for (const swimmer_type& sw : population.swimmer) {
         if (sw.alive) ++count;
     }
     return count;
 }
 
 void set_attraction_criterion_listener(void (*listener)(Attraction_criterion)) {
-    attraction_listener = listener;
+    swimmers.attraction_listener = listener;
 }
 
 void set_attraction_criterion(Attraction_criterion new_attraction) {
     set_attraction(new_attraction);
-    if (attraction_listener != nullptr) attraction_listener(new_attraction);
-    for (swimmer_type& sw : swimmer) {
+    if (swimmers.attraction_listener != nullptr) swimmers.attraction_listener(new_attraction);
+    for (swimmer_type& sw : population.swimmer) {
         if (!sw.alive || sw.brain.state != PURSUING_MATE) continue;
         sw.brain.chosen_mate = -1;
         sw.brain.state = LOOKING_FOR_MATE;
@@ -342,10 +354,10 @@ Attraction_criterion get_attraction_criterion() {
 
 // Grabbing: a held paddlet's centre of mass follows the mouse and it wriggles twice as fast.
 int grab_swimmer(vector_2D_type g) {
-    grabbed_swimmer = -1;
+    swimmers.grabbed_swimmer = -1;
     double closest = 8000.0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        const swimmer_type& sw = swimmer[s];
+        const swimmer_type& sw = population.swimmer[s];
         if (!sw.alive) continue;
         if (!(std::fabs(sw.center_of_mass.x - g.x) < GRAB_HALF_SIZE &&
               std::fabs(sw.center_of_mass.y - g.y) < GRAB_HALF_SIZE)) {
@@ -354,41 +366,41 @@ int grab_swimmer(vector_2D_type g) {
         const double d = Zel_distance_2D(sw.position, g);
         if (d < closest) {
             closest = d;
-            grabbed_swimmer = s;
-            previous_position_while_grabbed = sw.position;
+            swimmers.grabbed_swimmer = s;
+            swimmers.previous_position_while_grabbed = sw.position;
         }
     }
-    if (grabbed_swimmer >= 0) scale_grabbed_frequencies(2.0f);
-    return grabbed_swimmer;
+    if (swimmers.grabbed_swimmer >= 0) scale_grabbed_frequencies(2.0f);
+    return swimmers.grabbed_swimmer;
 }
 
 bool move_grabbed_swimmer(vector_2D_type g) {
-    if (grabbed_swimmer < 0) return false;
-    swimmer_type& sw = swimmer[grabbed_swimmer];
-    previous_position_while_grabbed = sw.position;
+    if (swimmers.grabbed_swimmer < 0) return false;
+    swimmer_type& sw = population.swimmer[swimmers.grabbed_swimmer];
+    swimmers.previous_position_while_grabbed = sw.position;
     sw.position = Zel_add_2D(Zel_subtract_2D(sw.position, sw.center_of_mass), g);
     Zel_clear_2D(&sw.velocity);
     sw.spin = 0.0f;
-    compute_boundary_collisions(grabbed_swimmer);
-    compute_anatomy(grabbed_swimmer);
+    compute_boundary_collisions(swimmers.grabbed_swimmer);
+    compute_anatomy(swimmers.grabbed_swimmer);
     return true;
 }
 
 // The last drag step throws the paddlet.
 bool release_grabbed_swimmer() {
     bool released = false;
-    if (grabbed_swimmer >= 0) {
-        swimmer_type& sw = swimmer[grabbed_swimmer];
-        sw.velocity = Zel_subtract_2D(sw.position, previous_position_while_grabbed);
+    if (swimmers.grabbed_swimmer >= 0) {
+        swimmer_type& sw = population.swimmer[swimmers.grabbed_swimmer];
+        sw.velocity = Zel_subtract_2D(sw.position, swimmers.previous_position_while_grabbed);
         sw.timer_delta = 0.0f;
         sw.spin = 0.0f;
         scale_grabbed_frequencies(0.5f);
         released = true;
     }
-    grabbed_swimmer = -1;
+    swimmers.grabbed_swimmer = -1;
     return released;
 }
 
 int get_grabbed_swimmer() {
-    return grabbed_swimmer;
+    return swimmers.grabbed_swimmer;
 }

@@ -6,15 +6,20 @@
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
 
-// The population's slots, defined in swimmers.cpp; the module's files go through swimmer_record.
-extern swimmer_type swimmer_population[MAX_SWIMMERS];
+// The population's slots, owned and defined by swimmers.cpp; the module's files go through
+// swimmer_record.
+struct population_type {
+    swimmer_type swimmer[MAX_SWIMMERS];
+};
+
+extern population_type population;
 
 // The record in slot s (0 <= s < MAX_SWIMMERS). Inline: the physics and the searches call it
 // for every paddlet they look at.
 inline swimmer_type& swimmer_record(int s) {
     if (!(s >= 0 && s < MAX_SWIMMERS))
         Zel_assertion_failed("s >= 0 && s < MAX_SWIMMERS", "swimmers", __LINE__);
-    return swimmer_population[s];
+    return population.swimmer[s];
 }
 
 // Copies the two walls from the pond; collisions use this copy until the next fetch.

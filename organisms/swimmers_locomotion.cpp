@@ -14,10 +14,6 @@
 
 namespace {
 
-// The two walls as fetched from the pond at the start of the frame.
-pond_obstacle_type pond_obstacle_1;
-pond_obstacle_type pond_obstacle_2;
-
 constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
 constexpr uint32_t OLD_AGE = 39000;
 constexpr uint32_t DEATH_AGE = 40000;
@@ -30,9 +26,16 @@ constexpr double TORQUE_FACTOR = 0.4;
 constexpr double SPIN_DAMPING = 0.95;
 constexpr uint32_t EFFICIENCY_PERIOD = 100;
 
-// Efficiency references per slot, taken at the last measurement (not saved in pool files).
-vector_2D_type reference_position[MAX_SWIMMERS];
-float last_energy_level[MAX_SWIMMERS];
+struct locomotion_state_type {
+    // The two walls as fetched from the pond at the start of the frame.
+    pond_obstacle_type pond_obstacle_1;
+    pond_obstacle_type pond_obstacle_2;
+    // Efficiency references per slot, taken at the last measurement (not saved in pool files).
+    vector_2D_type reference_position[MAX_SWIMMERS];
+    float last_energy_level[MAX_SWIMMERS];
+};
+
+locomotion_state_type locomotion = {};
 
 // Swinging a heavy branch one way turns the hub the other way.
 double get_moment_adjustment(const swimmer_type& sw) {
@@ -254,8 +257,8 @@ void compute_swimmer(int s) {
 }  // namespace
 
 void fetch_pond_walls() {
-    get_pond_obstacle_1(&pond_obstacle_1);
-    get_pond_obstacle_2(&pond_obstacle_2);
+    get_pond_obstacle_1(&locomotion.pond_obstacle_1);
+    get_pond_obstacle_2(&locomotion.pond_obstacle_2);
 }
 
 void compute_all_swimmers() {
@@ -288,8 +291,8 @@ void compute_boundary_collisions(int s) {
     collide_with_edges(sw, 0);
     if (collide_with_edges(sw, 1)) return;
     // Near the top or bottom edge the walls are not tested.
-    compute_obstacle_collisions(sw, pond_obstacle_1);
-    compute_obstacle_collisions(sw, pond_obstacle_2);
+    compute_obstacle_collisions(sw, locomotion.pond_obstacle_1);
+    compute_obstacle_collisions(sw, locomotion.pond_obstacle_2);
 }
 
 void compute_energy_efficiency(int swimmer_index, int initializing) {
@@ -298,25 +301,25 @@ void compute_energy_efficiency(int swimmer_index, int initializing) {
     if (initializing) {
         sw.energy_efficiency = 0.0f;
     } else {
-        const double distance = Zel_distance_2D(sw.position, reference_position[swimmer_index]);
-        double burnt = static_cast<double>(last_energy_level[swimmer_index]) - sw.energy;
+        const double distance = Zel_distance_2D(sw.position, locomotion.reference_position[swimmer_index]);
+        double burnt = static_cast<double>(locomotion.last_energy_level[swimmer_index]) - sw.energy;
         if (burnt < 0.0) burnt += FOOD_BIT_ENERGY;  // a meal in between: count one food bit
         const double divisor = burnt + 1.0;
         // A gain of exactly 51 would divide by zero; no efficiency can be measured then.
         sw.energy_efficiency = divisor == 0.0 ? 0.0f : static_cast<float>((distance * 0.01) / divisor);
     }
-    reference_position[swimmer_index] = sw.position;
-    last_energy_level[swimmer_index] = sw.energy;
+    locomotion.reference_position[swimmer_index] = sw.position;
+    locomotion.last_energy_level[swimmer_index] = sw.energy;
 }
 
 void set_energy_efficiency_reference(int s, vector_2D_type position, float energy) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    reference_position[s] = position;
-    last_energy_level[s] = energy;
+    locomotion.reference_position[s] = position;
+    locomotion.last_energy_level[s] = energy;
 }
 
 void get_energy_efficiency_reference(int s, vector_2D_type* position, float* energy) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    *position = reference_position[s];
-    *energy = last_energy_level[s];
+    *position = locomotion.reference_position[s];
+    *energy = locomotion.last_energy_level[s];
 }

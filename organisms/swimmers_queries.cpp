@@ -19,10 +19,14 @@ constexpr int DENSE_CLUMP_TRIALS = 100;
 constexpr double DENSE_CLUMP_REACH = 800.0;
 constexpr double RESOURCE_REACH = 500.0;
 
-swimmer_group_type group = NO_SWIMMER_GROUP;
+struct queries_state_type {
+    swimmer_group_type group;  // the group the last search found
+    // Pursuers counted per food bit during a Resources search; module state so the search
+    // allocates nothing.
+    int pursuers_of_food_bit[MAX_FOOD_BITS];
+};
 
-// Pursuers counted per food bit during a Resources search; module state so the search allocates nothing.
-int pursuers_of_food_bit[MAX_FOOD_BITS];
+queries_state_type queries = {.group = NO_SWIMMER_GROUP, .pursuers_of_food_bit = {}};
 
 // Slot with the strictly highest value among the living, -1 when none is alive; ties go to the lower slot.
 int champion(float (*value)(const swimmer_type&)) {
@@ -46,9 +50,9 @@ bool is_living_mate_pursuer(int slot) {
 }
 
 void add_group_member(int slot) {
-    ZEL_ASSERT(group.num_swimmers < MAX_GROUP_SWIMMERS);
-    group.swimmer_ID[group.num_swimmers] = slot;
-    group.num_swimmers += 1;
+    ZEL_ASSERT(queries.group.num_swimmers < MAX_GROUP_SWIMMERS);
+    queries.group.swimmer_ID[queries.group.num_swimmers] = slot;
+    queries.group.num_swimmers += 1;
 }
 
 // Each courting paddlet has one chosen mate, so a pair is fixed by its first member; the scan
@@ -62,7 +66,7 @@ void find_mutual_love() {
         if (swimmer_record(b).brain.chosen_mate == a) last_a = a;
     }
     if (last_a < 0) return;
-    group.found = 1;
+    queries.group.found = 1;
     add_group_member(last_a);
     add_group_member(swimmer_record(last_a).brain.chosen_mate);
 }
@@ -81,7 +85,7 @@ void find_love_triangle() {
     }
     if (last_a < 0) return;
     const int b = swimmer_record(last_a).brain.chosen_mate;
-    group.found = 1;
+    queries.group.found = 1;
     add_group_member(last_a);
     add_group_member(b);
     add_group_member(swimmer_record(b).brain.chosen_mate);
@@ -93,16 +97,17 @@ bool is_living_food_pursuer(const swimmer_type& s) {
 
 // The food bit with the most living pursuers (ties to the lower index), 0 when none is pursued.
 int most_contested_food_bit(int num_bits) {
-    for (int f = 0; f < num_bits; ++f) pursuers_of_food_bit[f] = 0;
+    for (int f = 0; f < num_bits; ++f) queries.pursuers_of_food_bit[f] = 0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
         const int f = swimmer_record(s).brain.chosen_food_bit;
-        if (is_living_food_pursuer(swimmer_record(s)) && f >= 0 && f < num_bits) pursuers_of_food_bit[f] += 1;
+        if (is_living_food_pursuer(swimmer_record(s)) && f >= 0 && f < num_bits)
+            queries.pursuers_of_food_bit[f] += 1;
     }
     int contested = 0;
     int most = 0;
     for (int f = 0; f < num_bits; ++f) {
-        if (pursuers_of_food_bit[f] > most) {
-            most = pursuers_of_food_bit[f];
+        if (queries.pursuers_of_food_bit[f] > most) {
+            most = queries.pursuers_of_food_bit[f];
             contested = f;
         }
     }
@@ -117,11 +122,11 @@ void find_resource_competitors() {
     if (num_bits == 0) return;
     const int f = most_contested_food_bit(num_bits);
     const vector_2D_type bit_position = food_bit_position(f);
-    for (int s = 0; s < MAX_SWIMMERS && group.num_swimmers < MAX_GROUP_SWIMMERS; ++s) {
+    for (int s = 0; s < MAX_SWIMMERS && queries.group.num_swimmers < MAX_GROUP_SWIMMERS; ++s) {
         if (!is_living_food_pursuer(swimmer_record(s)) || swimmer_record(s).brain.chosen_food_bit != f)
             continue;
         if (Zel_distance_2D(swimmer_record(s).position, bit_position) < RESOURCE_REACH) {
-            group.found = 1;
+            queries.group.found = 1;
             add_group_member(s);
         }
     }
@@ -228,9 +233,9 @@ vector_2D_type get_centroid_of_dense_clump_of_swimmers(double area_radius) {
 
 // Searches for a group of the given kind, keeps it as the current group and returns whether one was found.
 int set_swimmer_group(SwimmerGroupKind kind) {
-    group.found = 0;
-    group.num_swimmers = 0;
-    group.kind = kind;
+    queries.group.found = 0;
+    queries.group.num_swimmers = 0;
+    queries.group.kind = kind;
     switch (kind) {
         case SwimmerGroupKindMutualLove:
             find_mutual_love();
@@ -244,13 +249,13 @@ int set_swimmer_group(SwimmerGroupKind kind) {
         default:
             break;
     }
-    return group.found;
+    return queries.group.found;
 }
 
 void get_swimmer_group(swimmer_group_type* group_gotten) {
-    *group_gotten = group;
+    *group_gotten = queries.group;
 }
 
 void reset_swimmer_group() {
-    group = NO_SWIMMER_GROUP;
+    queries.group = NO_SWIMMER_GROUP;
 }

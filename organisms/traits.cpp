@@ -5,7 +5,11 @@
 
 namespace {
 
-swimmer_type record;
+struct traits_state_type {
+    swimmer_type record;  // the paddlet being measured: large, so kept out of the stack frame
+};
+
+traits_state_type survey = {};
 
 void trait_values(const attraction_traits_type& t, double* values) {
     values[TRAIT_PARTS] = t.num_parts;
@@ -28,9 +32,9 @@ void measure_population_traits(population_traits_type* out) {
     int n = 0;
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
         if (!get_swimmer_alive(s)) continue;
-        get_swimmer_data(s, &record);
+        get_swimmer_data(s, &survey.record);
         attraction_traits_type traits;
-        measure_attraction_traits(&record, &traits);
+        measure_attraction_traits(&survey.record, &traits);
         double values[NUM_POPULATION_TRAITS];
         trait_values(traits, values);
         ++n;
@@ -39,9 +43,10 @@ void measure_population_traits(population_traits_type* out) {
             out->mean[k] += delta / n;
             squares[k] += delta * (values[k] - out->mean[k]);
         }
-        if (record.brain.state >= 0 && record.brain.state < NUM_SWIMMER_STATES)
-            ++in_state[record.brain.state];
-        offspring += static_cast<double>(record.num_offspring_as_pursuer) + record.num_offspring_as_pursued;
+        if (survey.record.brain.state >= 0 && survey.record.brain.state < NUM_SWIMMER_STATES)
+            ++in_state[survey.record.brain.state];
+        offspring += static_cast<double>(survey.record.num_offspring_as_pursuer) +
+                     survey.record.num_offspring_as_pursued;
     }
     out->paddlets = n;
     if (n == 0) return;

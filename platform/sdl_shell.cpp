@@ -35,17 +35,6 @@ constexpr int WINDOW_LEFT = 100;
 constexpr int WINDOW_TOP = 100;
 constexpr const char* SCREENSHOT = "brinemere_screenshot.png";
 
-volatile std::sig_atomic_t stop_requested = 0;
-volatile std::sig_atomic_t screenshot_requested = 0;
-
-void request_stop(int) {
-    stop_requested = 1;
-}
-
-void request_screenshot(int) {
-    screenshot_requested = 1;
-}
-
 struct shell_type {
     SDL_Window* window;
     SDL_Renderer* renderer;
@@ -58,10 +47,21 @@ struct shell_type {
     bool session_over;           // the replay has no frame left; the pool runs on
     bool swallow_release;        // the click that ended a replay does not reach the pool
     std::string screenshot;      // in the folder the program started in, even during a replay
+    session_type replayed_session;
+    // Set by the signal handlers; the frame loop looks at them between events.
+    volatile std::sig_atomic_t stop_requested;
+    volatile std::sig_atomic_t screenshot_requested;
 };
 
 shell_type shell;
-session_type replayed_session;
+
+void request_stop(int) {
+    shell.stop_requested = 1;
+}
+
+void request_screenshot(int) {
+    shell.screenshot_requested = 1;
+}
 
 // Recreates the texture only when the buffer's size changes.
 bool fit_texture(int width, int height) {
@@ -276,13 +276,13 @@ bool replay_frame() {
 }
 
 void run_frames() {
-    while (stop_requested == 0) {
+    while (shell.stop_requested == 0) {
         SDL_Event event;
-        while (stop_requested == 0 && SDL_PollEvent(&event))
-            if (!handle_event(event)) stop_requested = 1;
-        if (stop_requested != 0) break;
-        if (screenshot_requested != 0) {
-            screenshot_requested = 0;
+        while (shell.stop_requested == 0 && SDL_PollEvent(&event))
+            if (!handle_event(event)) shell.stop_requested = 1;
+        if (shell.stop_requested != 0) break;
+        if (shell.screenshot_requested != 0) {
+            shell.screenshot_requested = 0;
             write_screenshot();
         }
         if (!replay_frame()) deliver_frame(&shell.client);
@@ -295,7 +295,7 @@ bool start(const window_shell_options& options) {
     std::string problem;
     if (options.replay_session != nullptr) {
         if (!enter_replay_folder(&problem) ||
-            !start_session_replay(&replayed_session, &shell.client, true, &problem)) {
+            !start_session_replay(&shell.replayed_session, &shell.client, true, &problem)) {
             std::fprintf(stderr, "brinemere: %s: %s\n", options.replay_session, problem.c_str());
             leave_replay_folder();
             return false;
@@ -325,7 +325,7 @@ int run_window_shell(window_shell_options options) {
     set_file_notice_reporter(print_file_notice);
     std::string problem;
     if (options.replay_session != nullptr &&
-        !read_session_file(options.replay_session, &replayed_session, &problem)) {
+        !read_session_file(options.replay_session, &shell.replayed_session, &problem)) {
         std::fprintf(stderr, "brinemere: %s: %s\n", options.replay_session, problem.c_str());
         return 1;
     }

@@ -14,8 +14,14 @@
 
 namespace {
 
-statistics_type statistics;
-statistics_sources sources = {nullptr, nullptr};
+// The statistics record (part of it travels in a pool file) and where the layer above answers
+// the module's questions.
+struct stats_state_type {
+    statistics_type record;
+    statistics_sources sources;
+};
+
+stats_state_type stats = {.record = {}, .sources = {nullptr, nullptr}};
 
 // Copies the header and series that travel in a pool file from one record to another.
 void copy_saved_part(statistics_type* to, const statistics_type* from) {
@@ -39,82 +45,83 @@ void scroll_series(T (&series)[STATS_HISTORY_LENGTH]) {
 
 // Drops the oldest sample of every series; the last slot is then free for the new one.
 void scroll_the_data() {
-    scroll_series(statistics.food_count);
-    scroll_series(statistics.swimmer_count);
-    scroll_series(statistics.energy_efficiency);
-    scroll_series(statistics.food_energy);
-    scroll_series(statistics.birth_rate);
-    scroll_series(statistics.swimmer_energy);
-    scroll_series(statistics.pond_energy);
-    scroll_series(statistics.total_energy);
+    scroll_series(stats.record.food_count);
+    scroll_series(stats.record.swimmer_count);
+    scroll_series(stats.record.energy_efficiency);
+    scroll_series(stats.record.food_energy);
+    scroll_series(stats.record.birth_rate);
+    scroll_series(stats.record.swimmer_energy);
+    scroll_series(stats.record.pond_energy);
+    scroll_series(stats.record.total_energy);
 }
 
 }  // namespace
 
 void set_statistics_sources(statistics_sources new_sources) {
-    sources = new_sources;
+    stats.sources = new_sources;
 }
 
 void initialize_statistics(unsigned long Time) {
     int width = 0, height = 0;
-    if (sources.window_size != nullptr) sources.window_size(&width, &height);
-    statistics.graphics = 0;
-    statistics.counter = 0;
-    statistics.time = static_cast<uint32_t>(Time);
-    statistics.frame.width = static_cast<float>(width);
-    statistics.frame.height = static_cast<float>(height);
-    statistics.margin = static_cast<float>(0.1 * height);
-    statistics.frame.left = statistics.margin;
-    statistics.frame.bottom = statistics.margin;
-    statistics.frame.right = statistics.frame.width - statistics.margin;
-    statistics.frame.top = statistics.frame.height - statistics.margin;
-    statistics.mate_preference_status = static_cast<int32_t>(get_attraction_criterion() & 0xFF);
+    if (stats.sources.window_size != nullptr) stats.sources.window_size(&width, &height);
+    stats.record.graphics = 0;
+    stats.record.counter = 0;
+    stats.record.time = static_cast<uint32_t>(Time);
+    stats.record.frame.width = static_cast<float>(width);
+    stats.record.frame.height = static_cast<float>(height);
+    stats.record.margin = static_cast<float>(0.1 * height);
+    stats.record.frame.left = stats.record.margin;
+    stats.record.frame.bottom = stats.record.margin;
+    stats.record.frame.right = stats.record.frame.width - stats.record.margin;
+    stats.record.frame.top = stats.record.frame.height - stats.record.margin;
+    stats.record.mate_preference_status = static_cast<int32_t>(get_attraction_criterion() & 0xFF);
 }
 
 void compute_statistics(unsigned long Time) {
-    statistics.graphics = sources.graph_shown != nullptr && sources.graph_shown() ? 1 : 0;
+    stats.record.graphics = stats.sources.graph_shown != nullptr && stats.sources.graph_shown() ? 1 : 0;
     if (Time % STATS_SAMPLE_INTERVAL != 0) return;
     // A paused clock stays on its multiple of 100 for many frames; sample it only once.
     // This also leaves the clock value of an initialization unsampled.
-    if (static_cast<uint32_t>(Time) == statistics.time) return;
-    statistics.time = static_cast<uint32_t>(Time);
+    if (static_cast<uint32_t>(Time) == stats.record.time) return;
+    stats.record.time = static_cast<uint32_t>(Time);
 
-    if (statistics.counter < STATS_LAST_SAMPLE) {
-        statistics.counter += 1;
+    if (stats.record.counter < STATS_LAST_SAMPLE) {
+        stats.record.counter += 1;
     } else {
         scroll_the_data();
     }
-    const int i = statistics.counter;
+    const int i = stats.record.counter;
     ZEL_ASSERT(i >= 0 && i < STATS_HISTORY_LENGTH);
 
-    statistics.food_count[i] = number_of_food_bits();
-    statistics.swimmer_count[i] = get_number_of_swimmers();
-    statistics.swimmer_energy[i] = measure_swimmer_energy();
+    stats.record.food_count[i] = number_of_food_bits();
+    stats.record.swimmer_count[i] = get_number_of_swimmers();
+    stats.record.swimmer_energy[i] = measure_swimmer_energy();
     // Both averages are 0 in an empty pool.
-    statistics.energy_efficiency[i] = get_average_energy_efficiency();
-    statistics.birth_rate[i] = get_average_num_offspring();
-    statistics.pond_energy[i] = pond_energy_level();
-    statistics.food_energy[i] =
-        static_cast<float>(statistics.food_count[i] * static_cast<double>(FOOD_BIT_ENERGY));
-    statistics.total_energy[i] = static_cast<float>(static_cast<double>(statistics.pond_energy[i]) +
-                                                    statistics.food_energy[i] + statistics.swimmer_energy[i]);
+    stats.record.energy_efficiency[i] = get_average_energy_efficiency();
+    stats.record.birth_rate[i] = get_average_num_offspring();
+    stats.record.pond_energy[i] = pond_energy_level();
+    stats.record.food_energy[i] =
+        static_cast<float>(stats.record.food_count[i] * static_cast<double>(FOOD_BIT_ENERGY));
+    stats.record.total_energy[i] =
+        static_cast<float>(static_cast<double>(stats.record.pond_energy[i]) + stats.record.food_energy[i] +
+                           stats.record.swimmer_energy[i]);
 
     add_to_pond_energy_level(
-        static_cast<float>(static_cast<double>(TOTAL_SYSTEM_ENERGY) - statistics.total_energy[i]));
+        static_cast<float>(static_cast<double>(TOTAL_SYSTEM_ENERGY) - stats.record.total_energy[i]));
 }
 
 void get_stats_data_for_saving_file(statistics_type* out) {
-    copy_saved_part(out, &statistics);
+    copy_saved_part(out, &stats.record);
 }
 
 void set_stats_data(const statistics_type* in) {
-    copy_saved_part(&statistics, in);
+    copy_saved_part(&stats.record, in);
 }
 
 void get_statistics_data(statistics_type* out) {
-    *out = statistics;
+    *out = stats.record;
 }
 
 const statistics_type* get_statistics_record() {
-    return &statistics;
+    return &stats.record;
 }

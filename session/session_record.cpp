@@ -33,21 +33,27 @@ struct recording_type {
     std::vector<file_copy_state_type> copies;
 };
 
-recording_type recording = {false, false, 0, 0, {}};
-uint32_t startup_reading = 0;
+// The recording in progress, and the start-up clock reading the driver is given (a recorded one
+// or one read for a recording).
+struct recorder_type {
+    recording_type recording;
+    uint32_t startup_reading;
+};
+
+recorder_type recorder = {.recording = {false, false, 0, 0, {}}, .startup_reading = 0};
 
 unsigned long recorded_startup_clock_reading() {
-    return startup_reading;
+    return recorder.startup_reading;
 }
 
 void write_pending_move() {
-    if (!recording.move_pending) return;
-    recording.move_pending = false;
-    write_session_event({SessionMouseMove, recording.move_x, recording.move_y, 0});
+    if (!recorder.recording.move_pending) return;
+    recorder.recording.move_pending = false;
+    write_session_event({SessionMouseMove, recorder.recording.move_x, recorder.recording.move_y, 0});
 }
 
 void record(const session_event_type& event) {
-    if (!recording.on) return;
+    if (!recorder.recording.on) return;
     write_pending_move();
     write_session_event(event);
 }
@@ -70,7 +76,7 @@ void copy_file_into_session(const char* name) {
     std::vector<uint8_t> bytes;
     const bool present = read_whole(name, &bytes);
     const uint64_t hash = present ? pool_bytes_hash(bytes.data(), bytes.size()) : 0;
-    for (file_copy_state_type& held : recording.copies) {
+    for (file_copy_state_type& held : recorder.recording.copies) {
         if (held.name != name) continue;
         if (held.present == present && held.hash == hash) return;
         held.present = present;
@@ -78,7 +84,7 @@ void copy_file_into_session(const char* name) {
         write_session_file_copy(name, present, bytes.data(), bytes.size());
         return;
     }
-    recording.copies.push_back({name, present, hash});
+    recorder.recording.copies.push_back({name, present, hash});
     write_session_file_copy(name, present, bytes.data(), bytes.size());
 }
 
@@ -101,10 +107,10 @@ void copy_files_a_release_may_load() {
 }  // namespace
 
 void deliver_mouse_move(int x, int y) {
-    if (recording.on) {
-        recording.move_pending = true;
-        recording.move_x = x;
-        recording.move_y = y;
+    if (recorder.recording.on) {
+        recorder.recording.move_pending = true;
+        recorder.recording.move_x = x;
+        recorder.recording.move_y = y;
     }
     move_mouse(x, y);
 }
@@ -115,7 +121,7 @@ void deliver_mouse_press(int button, int x, int y) {
 }
 
 void deliver_mouse_release(int button, int x, int y) {
-    if (recording.on) {
+    if (recorder.recording.on) {
         write_pending_move();
         copy_files_a_release_may_load();
     }
@@ -171,7 +177,7 @@ void deliver_frame_drawing(Zel_window* window) {
 }
 
 void use_startup_clock_reading(uint32_t reading, bool paced) {
-    startup_reading = reading;
+    recorder.startup_reading = reading;
     control_clock_sources sources = default_clock_sources();
     sources.startup_clock_reading = recorded_startup_clock_reading;
     if (!paced) sources.millisecond_tick = nullptr;
@@ -181,8 +187,8 @@ void use_startup_clock_reading(uint32_t reading, bool paced) {
 bool start_session_recording(const char* path, int width, int height, std::string* problem) {
     if (!open_session_writer(path, problem)) return false;
     use_startup_clock_reading(static_cast<uint32_t>(default_clock_sources().startup_clock_reading()), true);
-    recording = {true, false, 0, 0, {}};
-    write_session_head(startup_reading, width, height);
+    recorder.recording = {true, false, 0, 0, {}};
+    write_session_head(recorder.startup_reading, width, height);
     copy_pool_file_into_session(AUTOSAVE_FILE_NAME);
     write_session_start();
     if (!session_writer_failed()) return true;
@@ -191,8 +197,8 @@ bool start_session_recording(const char* path, int width, int height, std::strin
 }
 
 bool finish_session_recording() {
-    if (!recording.on) return true;
+    if (!recorder.recording.on) return true;
     write_pending_move();
-    recording.on = false;
+    recorder.recording.on = false;
     return close_session_writer();
 }

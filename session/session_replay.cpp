@@ -39,8 +39,13 @@ struct replay_folder_type {
     std::string previous;
 };
 
-replay_type replay = {nullptr, 0, 0};
-replay_folder_type replay_folder;
+// The session being replayed, and the temporary folder it is replayed in.
+struct replayer_type {
+    replay_type playback;
+    replay_folder_type replay_folder;
+};
+
+replayer_type replayer = {.playback = {nullptr, 0, 0}, .replay_folder = {}};
 
 // The file as the session found it, in the working folder; false with the reason.
 bool restore_file_copy(const session_file_copy_type& copy, std::string* problem) {
@@ -82,16 +87,17 @@ bool deliver_event(const session_event_type& event, Zel_window* window, std::str
             deliver_frame(window);
             break;
         case SessionFileCopy:
-            return restore_file_copy(replay.session->files[static_cast<size_t>(event.a)], problem);
+            return restore_file_copy(replayer.playback.session->files[static_cast<size_t>(event.a)], problem);
     }
     return true;
 }
 
 // The events up to the next frame (or the end).
 bool deliver_events_before_next_frame(Zel_window* window, std::string* problem) {
-    const std::vector<session_event_type>& events = replay.session->events;
-    while (replay.next_event < events.size() && events[replay.next_event].kind != SessionFrame)
-        if (!deliver_event(events[replay.next_event++], window, problem)) return false;
+    const std::vector<session_event_type>& events = replayer.playback.session->events;
+    while (replayer.playback.next_event < events.size() &&
+           events[replayer.playback.next_event].kind != SessionFrame)
+        if (!deliver_event(events[replayer.playback.next_event++], window, problem)) return false;
     return true;
 }
 
@@ -131,24 +137,24 @@ bool enter_replay_folder(std::string* problem) {
         std::filesystem::remove_all(pattern, error);
         return false;
     }
-    replay_folder = {pattern, previous.string()};
+    replayer.replay_folder = {pattern, previous.string()};
     return true;
 }
 
 void leave_replay_folder() {
-    if (replay_folder.folder.empty()) return;
-    if (::chdir(replay_folder.previous.c_str()) != 0)
+    if (replayer.replay_folder.folder.empty()) return;
+    if (::chdir(replayer.replay_folder.previous.c_str()) != 0)
         std::fprintf(stderr, "brinemere: %s: cannot go back to this folder\n",
-                     replay_folder.previous.c_str());
+                     replayer.replay_folder.previous.c_str());
     std::error_code error;
-    std::filesystem::remove_all(replay_folder.folder, error);
-    replay_folder = {};
+    std::filesystem::remove_all(replayer.replay_folder.folder, error);
+    replayer.replay_folder = {};
 }
 
 bool start_session_replay(const session_type* session, Zel_window* window, bool paced, std::string* problem) {
-    replay = {session, 0, 0};
-    for (; replay.next_event < session->head_events; ++replay.next_event)
-        if (!deliver_event(session->events[replay.next_event], window, problem)) return false;
+    replayer.playback = {session, 0, 0};
+    for (; replayer.playback.next_event < session->head_events; ++replayer.playback.next_event)
+        if (!deliver_event(session->events[replayer.playback.next_event], window, problem)) return false;
     use_startup_clock_reading(session->clock_reading, paced);
     Zel_set_random_state(FIRST_RANDOM_STATE);
     set_startup_random_draws(-1);
@@ -163,13 +169,13 @@ bool start_session_replay(const session_type* session, Zel_window* window, bool 
 
 bool replay_next_frame(Zel_window* window, std::string* problem) {
     problem->clear();
-    const std::vector<session_event_type>& events = replay.session->events;
-    if (replay.next_event >= events.size()) return false;
-    if (!deliver_event(events[replay.next_event++], window, problem)) return false;
-    ++replay.frames;
+    const std::vector<session_event_type>& events = replayer.playback.session->events;
+    if (replayer.playback.next_event >= events.size()) return false;
+    if (!deliver_event(events[replayer.playback.next_event++], window, problem)) return false;
+    ++replayer.playback.frames;
     return deliver_events_before_next_frame(window, problem);
 }
 
 long replayed_frames() {
-    return replay.frames;
+    return replayer.playback.frames;
 }

@@ -204,10 +204,10 @@ TEST(Buttons, SettersAndPlacement) {
 
 TEST(ButtonsDeathTest, CountAndIndexAreGuarded) {
     start(2);
-    EXPECT_DEATH(Zel_set_number_of_buttons(MAX_BUTTONS + 1), "number_of_buttons <= MAX_BUTTONS");
-    EXPECT_DEATH(Zel_set_button_name(2, "Go"), "button_index < number_of_buttons");
-    EXPECT_DEATH(Zel_set_button_left_bottom(5, 0, 0), "button_index < number_of_buttons");
-    EXPECT_DEATH(Zel_set_button_width_and_height(2, 1, 1), "button_index < number_of_buttons");
+    EXPECT_DEATH(Zel_set_number_of_buttons(MAX_BUTTONS + 1), "buttons.number_of_buttons <= MAX_BUTTONS");
+    EXPECT_DEATH(Zel_set_button_name(2, "Go"), "button_index < buttons.number_of_buttons");
+    EXPECT_DEATH(Zel_set_button_left_bottom(5, 0, 0), "button_index < buttons.number_of_buttons");
+    EXPECT_DEATH(Zel_set_button_width_and_height(2, 1, 1), "button_index < buttons.number_of_buttons");
 }
 
 }  // namespace

@@ -26,17 +26,18 @@ constexpr float ONE_SIXTIETH = 0.0166666675f;
 constexpr float VIEW_WIDTH_FRACTION = 0.03f;  // the dab's largest radius and a sparkle's size
 constexpr int SPARKLE_LIFE = 60;
 
+// The sparkles, and the view the pond is drawn for.
 struct display_pond_type {
     sparkle_type sparkle[NUM_SPARKLES];
     double sine_table[NUM_SPARKLES];  // half a sine wave over a sparkle's life
+    rectangle_type microscope;        // the microscope's view, fetched as a frame's drawing starts
 };
 
-display_pond_type display_pond;
-rectangle_type microscope;
+display_pond_type display_pond = {};
 
 void display_boundary(const pond_type* pond) {
     const rectangle_type& e = pond->edge;
-    const rectangle_type& v = microscope;
+    const rectangle_type& v = display_pond.microscope;
     if (v.bottom < e.bottom) {
         color(BLACK);
         rectf(e.left - OUTSIDE_BAND, e.bottom, e.right + OUTSIDE_BAND, e.bottom - OUTSIDE_BAND);
@@ -103,7 +104,8 @@ void display_cursor_dab(const pond_type* pond) {
     const int v = dab.in ? DAB_FRAMES - dab.clock : dab.clock;
     color(v < 3.5 ? DAB_PALE_BLUE : DAB_BLUE_GREY);
     const float fraction = static_cast<float>(v) * ONE_SEVENTH;
-    const double radius = fraction * ((microscope.right - microscope.left) * VIEW_WIDTH_FRACTION);
+    const double radius =
+        fraction * ((display_pond.microscope.right - display_pond.microscope.left) * VIEW_WIDTH_FRACTION);
     circ(dab.position.x, dab.position.y, radius);
 }
 
@@ -111,14 +113,15 @@ void display_cursor_dab(const pond_type* pond) {
 // back at height i/60 of the view, at a random x.
 void display_sparkles() {
     color(SPARKLE_BLUE_GREY);
-    const float view_width = microscope.right - microscope.left;
-    const float view_height = microscope.top - microscope.bottom;
+    const float view_width = display_pond.microscope.right - display_pond.microscope.left;
+    const float view_height = display_pond.microscope.top - display_pond.microscope.bottom;
     for (int i = 0; i < NUM_SPARKLES; ++i) {
         sparkle_type& s = display_pond.sparkle[i];
         s.age += 1;
         if (s.age > SPARKLE_LIFE) {
-            s.position.x = Zel_random() * view_width + microscope.left;
-            s.position.y = view_height * (static_cast<float>(i) * ONE_SIXTIETH) + microscope.bottom;
+            s.position.x = Zel_random() * view_width + display_pond.microscope.left;
+            s.position.y =
+                view_height * (static_cast<float>(i) * ONE_SIXTIETH) + display_pond.microscope.bottom;
             s.age = 0;
             s.size = view_width * VIEW_WIDTH_FRACTION;
         }
@@ -138,7 +141,7 @@ void initialize_display_pond(const pond_type* /*pond*/) {
 }
 
 void display_pond_graphics(const pond_type* pond) {
-    get_microscope_view(&microscope);
+    get_microscope_view(&display_pond.microscope);
     if (pond->cursor_dab.clock < DAB_FRAMES) display_cursor_dab(pond);
     display_sparkles();
     display_boundary(pond);

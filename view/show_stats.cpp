@@ -23,12 +23,18 @@ constexpr double SAMPLE_SPACING = 0.001;  // of the frame width per sample
 constexpr uint32_t AXIS_SPAN = 100000;    // clock ticks of a full history
 constexpr int LABEL_CAPACITY = 100;
 
-statistics_type stats;
-rectangle_type stats_screen;
-float width, height;
-char time_label[LABEL_CAPACITY];
-char swimmer_count_label[LABEL_CAPACITY];
-char food_count_label[LABEL_CAPACITY];
+// The frame being drawn: a copy of the statistics, the frame's rectangle and size, and the readouts.
+struct graph_state_type {
+    statistics_type stats;
+    rectangle_type stats_screen;
+    float width;  // of stats_screen
+    float height;
+    char time_label[LABEL_CAPACITY];
+    char swimmer_count_label[LABEL_CAPACITY];
+    char food_count_label[LABEL_CAPACITY];
+};
+
+graph_state_type graph = {};
 
 void text_at(double x, double y, const char* text) {
     cmov2(x, y);
@@ -36,89 +42,94 @@ void text_at(double x, double y, const char* text) {
 }
 
 bool counter_in_range() {
-    return stats.counter >= 0 && stats.counter < STATS_HISTORY_LENGTH;
+    return graph.stats.counter >= 0 && graph.stats.counter < STATS_HISTORY_LENGTH;
 }
 
 // A black band along the left and bottom sides, offset down-left.
 void show_background_shadow() {
-    const double l = stats_screen.left, b = stats_screen.bottom, r = stats_screen.right, t = stats_screen.top;
-    const double d = 0.06 * width, e = 0.001 * width;
+    const double l = graph.stats_screen.left, b = graph.stats_screen.bottom, r = graph.stats_screen.right,
+                 t = graph.stats_screen.top;
+    const double d = 0.06 * graph.width, e = 0.001 * graph.width;
     color(BLACK);
     rectf(l - d, t - d, l - e, b - e);
     rectf(l - d, b - e, r - d, b - d);
 }
 
 void show_tic_marks() {
-    const double l = stats_screen.left, b = stats_screen.bottom, r = stats_screen.right;
+    const double l = graph.stats_screen.left, b = graph.stats_screen.bottom, r = graph.stats_screen.right;
     linewidth(1);
     const struct {
         double fraction;
         const char* caption;
     } marks[] = {{0.35, "500"}, {0.70, "1000"}};
     for (const auto& mark : marks) {
-        const double y = b + mark.fraction * height;
+        const double y = b + mark.fraction * graph.height;
         color(REFERENCE_LINE_GREY);
-        move2(l + 0.05 * width, y);
-        draw2(r - 0.05 * width, y);
+        move2(l + 0.05 * graph.width, y);
+        draw2(r - 0.05 * graph.width, y);
         color(REFERENCE_SHADOW_GREY);
-        move2(l + 0.05 * width, y - 0.005 * width);
-        draw2(r - 0.05 * width, y - 0.005 * width);
+        move2(l + 0.05 * graph.width, y - 0.005 * graph.width);
+        draw2(r - 0.05 * graph.width, y - 0.005 * graph.width);
         color(REFERENCE_CAPTION_GREY);
-        text_at(l + 0.05 * width, y + 0.005 * width, mark.caption);
+        text_at(l + 0.05 * graph.width, y + 0.005 * graph.width, mark.caption);
     }
 }
 
 double count_y(int32_t count) {
-    return stats_screen.bottom + count * height * COUNT_SCALE;
+    return graph.stats_screen.bottom + count * graph.height * COUNT_SCALE;
 }
 
 void show_population_graphs() {
     if (!counter_in_range()) return;
-    const double l = stats_screen.left;
+    const double l = graph.stats_screen.left;
     double x_prev = l;
-    for (int i = 2; i <= stats.counter; ++i) {
-        const double x = l + i * SAMPLE_SPACING * width;
+    for (int i = 2; i <= graph.stats.counter; ++i) {
+        const double x = l + i * SAMPLE_SPACING * graph.width;
         color(WHITE);
-        move2(x_prev, count_y(stats.swimmer_count[i - 1]));
-        draw2(x, count_y(stats.swimmer_count[i]));
+        move2(x_prev, count_y(graph.stats.swimmer_count[i - 1]));
+        draw2(x, count_y(graph.stats.swimmer_count[i]));
         color(FOOD_CURVE_GREEN);
-        move2(x_prev, count_y(stats.food_count[i - 1]));
-        draw2(x, count_y(stats.food_count[i]));
+        move2(x_prev, count_y(graph.stats.food_count[i - 1]));
+        draw2(x, count_y(graph.stats.food_count[i]));
         x_prev = x;
     }
 }
 
 void show_labels() {
-    const double l = stats_screen.left, b = stats_screen.bottom, r = stats_screen.right, t = stats_screen.top;
+    const double l = graph.stats_screen.left, b = graph.stats_screen.bottom, r = graph.stats_screen.right,
+                 t = graph.stats_screen.top;
     linewidth(1);
     color(CAPTION_GREY);
     const char* caption = "POPULATION";
     for (int k = 1; caption[k - 1] != '\0'; ++k) {
         const char letter[2] = {caption[k - 1], '\0'};
-        text_at(l - 0.04 * width, b + height * (t - 0.3 * height - k * 0.04 * width), letter);
+        text_at(l - 0.04 * graph.width, b + graph.height * (t - 0.3 * graph.height - k * 0.04 * graph.width),
+                letter);
     }
     // The axis labels keep the caption's colour.
     char left_label[LABEL_CAPACITY], right_label[LABEL_CAPACITY];
-    format_time_axis_labels(stats.time, left_label, right_label, LABEL_CAPACITY);
-    const double axis_y = b - 0.03 * height;
+    format_time_axis_labels(graph.stats.time, left_label, right_label, LABEL_CAPACITY);
+    const double axis_y = b - 0.03 * graph.height;
     text_at(l, axis_y, left_label);
-    text_at(l + 0.3 * width, axis_y, "-- time --");
+    text_at(l + 0.3 * graph.width, axis_y, "-- time --");
     // The right label ends where the black band under the graph ends, however many digits it has.
-    cmov2(r - 0.06 * width - 0.01 * width, axis_y);
+    cmov2(r - 0.06 * graph.width - 0.01 * graph.width, axis_y);
     charstr_ending_at_position(right_label);
 
     if (!counter_in_range()) return;
-    const double x = l + 0.4 * 0.04 * width;
-    const double top_line = t - 0.1 * 0.04 * width;
-    std::snprintf(time_label, LABEL_CAPACITY, "time %u", stats.time);
-    std::snprintf(swimmer_count_label, LABEL_CAPACITY, "%d paddlets", stats.swimmer_count[stats.counter]);
-    std::snprintf(food_count_label, LABEL_CAPACITY, "%d food bits", stats.food_count[stats.counter]);
+    const double x = l + 0.4 * 0.04 * graph.width;
+    const double top_line = t - 0.1 * 0.04 * graph.width;
+    std::snprintf(graph.time_label, LABEL_CAPACITY, "time %u", graph.stats.time);
+    std::snprintf(graph.swimmer_count_label, LABEL_CAPACITY, "%d paddlets",
+                  graph.stats.swimmer_count[graph.stats.counter]);
+    std::snprintf(graph.food_count_label, LABEL_CAPACITY, "%d food bits",
+                  graph.stats.food_count[graph.stats.counter]);
     color(TIME_READOUT_COLOR);
-    text_at(x, top_line - 1 * 0.05 * height, time_label);
+    text_at(x, top_line - 1 * 0.05 * graph.height, graph.time_label);
     color(WHITE);
-    text_at(x, top_line - 2 * 0.05 * height, swimmer_count_label);
+    text_at(x, top_line - 2 * 0.05 * graph.height, graph.swimmer_count_label);
     color(FOOD_READOUT_COLOR);
-    text_at(x, top_line - 3 * 0.05 * height, food_count_label);
+    text_at(x, top_line - 3 * 0.05 * graph.height, graph.food_count_label);
 }
 
 }  // namespace
@@ -134,10 +145,10 @@ void format_time_axis_labels(uint32_t time, char* left, char* right, int capacit
 }
 
 void display_statistics_graphics(const statistics_type* statistics, const rectangle_type& frame) {
-    stats = *statistics;
-    stats_screen = frame;
-    width = stats_screen.right - stats_screen.left;
-    height = stats_screen.top - stats_screen.bottom;
+    graph.stats = *statistics;
+    graph.stats_screen = frame;
+    graph.width = graph.stats_screen.right - graph.stats_screen.left;
+    graph.height = graph.stats_screen.top - graph.stats_screen.bottom;
     pushmatrix();
     show_background_shadow();
     show_tic_marks();

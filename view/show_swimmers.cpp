@@ -33,11 +33,21 @@ const vector_3D_type partVertexTemplate[PART_OUTLINE_POINTS] = {
 constexpr int FAMILY_COLORS[] = {2, 23, 7, 3, 5, 31, 6, 24, 37, 36};
 constexpr int NUM_FAMILY_COLORS = sizeof FAMILY_COLORS / sizeof FAMILY_COLORS[0];
 
-bool show_family_colors = false;
-int white_duration = WHITE_DURATION;
-int white_outline_duration = WHITE_OUTLINE_DURATION;
-float linewidth_scale = 1.0f;
-vector_2D_type array[PART_OUTLINE_POINTS];
+struct paddlet_view_state_type {
+    // How paddlets are drawn: family colours or their own, how long newborns stay white, and the
+    // line width's scale for the window's size.
+    bool show_family_colors;
+    int white_duration;
+    int white_outline_duration;
+    float linewidth_scale;
+    vector_2D_type outline[PART_OUTLINE_POINTS];  // the part being drawn, in pool coordinates
+};
+
+paddlet_view_state_type paddlet_view = {.show_family_colors = false,
+                                        .white_duration = WHITE_DURATION,
+                                        .white_outline_duration = WHITE_OUTLINE_DURATION,
+                                        .linewidth_scale = 1.0f,
+                                        .outline = {}};
 
 void line(const vector_2D_type& from, const vector_2D_type& to) {
     move2(from.x, from.y);
@@ -50,11 +60,12 @@ const vector_2D_type& root_end(const swimmer_type* s, int p) {
 
 // The colour of part p's line at the far and close levels.
 int line_color_index(const swimmer_type* s, int p, int family_color) {
-    return show_family_colors ? family_color : swimmer_part_color_index(s->energy, s->part[p].color);
+    return paddlet_view.show_family_colors ? family_color
+                                           : swimmer_part_color_index(s->energy, s->part[p].color);
 }
 
 int family_color_of(const swimmer_type* s) {
-    return show_family_colors ? family_color_index(get_swimmer_lineage(s->index).family) : 0;
+    return paddlet_view.show_family_colors ? family_color_index(get_swimmer_lineage(s->index).family) : 0;
 }
 
 void display_far_view_swimmer(const swimmer_type* s) {
@@ -113,7 +124,7 @@ void display_proboscis(const swimmer_type* s) {
 void display_close_view_swimmer(const swimmer_type* s) {
     const int family_color = family_color_of(s);
     for (int p = 1; p <= s->num_parts; ++p) {
-        linewidth(s->part[p].thickness * linewidth_scale);
+        linewidth(s->part[p].thickness * paddlet_view.linewidth_scale);
         color(line_color_index(s, p, family_color));
         line(root_end(s, p), s->part[p].end);
     }
@@ -129,27 +140,27 @@ void display_part(const part_type* part, const part_type* root, uint32_t age, fl
     const double t = part->thickness;
     for (int k = 0; k < PART_OUTLINE_POINTS; ++k) {
         const vector_3D_type& v = partVertexTemplate[k];
-        array[k].x = static_cast<float>(root->end.x + ax * v.y + nx * v.x * t + ux * v.z * t);
-        array[k].y = static_cast<float>(root->end.y + ay * v.y + ny * v.x * t + uy * v.z * t);
+        paddlet_view.outline[k].x = static_cast<float>(root->end.x + ax * v.y + nx * v.x * t + ux * v.z * t);
+        paddlet_view.outline[k].y = static_cast<float>(root->end.y + ay * v.y + ny * v.x * t + uy * v.z * t);
     }
-    const bool white = age < static_cast<uint32_t>(white_duration);
+    const bool white = age < static_cast<uint32_t>(paddlet_view.white_duration);
     color(white ? WHITE : swimmer_part_color_index(energy, part->color));
     // Thin parts keep the outline in their fill colour; thicker ones are outlined in white while
     // newborn, then black.
     if (part->thickness <= 1.0f) {
-        polygon(array, PART_OUTLINE_POINTS);
+        polygon(paddlet_view.outline, PART_OUTLINE_POINTS);
         return;
     }
-    outlined_polygon(array, PART_OUTLINE_POINTS,
-                     age < static_cast<uint32_t>(white_outline_duration) ? WHITE : BLACK);
+    outlined_polygon(paddlet_view.outline, PART_OUTLINE_POINTS,
+                     age < static_cast<uint32_t>(paddlet_view.white_outline_duration) ? WHITE : BLACK);
 }
 
 void display_very_close_view_swimmer(const swimmer_type* s) {
     for (int p = 1; p <= s->num_parts; ++p)
         display_part(&s->part[p], &s->part[s->part[p].root], s->age, s->energy);
     if (s->age <= INDICATOR_AGE) {
-        if (s->age < static_cast<uint32_t>(white_duration)) {
-            const double shrink = 1.0 - static_cast<double>(s->age) / white_duration;
+        if (s->age < static_cast<uint32_t>(paddlet_view.white_duration)) {
+            const double shrink = 1.0 - static_cast<double>(s->age) / paddlet_view.white_duration;
             const vector_2D_type& anchor = s->part[ROOT_PART].end;
             color(WHITE);
             circf(anchor.x, anchor.y, shrink * NEWBORN_DISC_RADIUS);
@@ -162,18 +173,18 @@ void display_very_close_view_swimmer(const swimmer_type* s) {
 }  // namespace
 
 void initialize_display_swimmer_graphics() {
-    white_duration = WHITE_DURATION;
-    white_outline_duration = WHITE_OUTLINE_DURATION;
-    linewidth_scale = 1.0f;
-    show_family_colors = false;
+    paddlet_view.white_duration = WHITE_DURATION;
+    paddlet_view.white_outline_duration = WHITE_OUTLINE_DURATION;
+    paddlet_view.linewidth_scale = 1.0f;
+    paddlet_view.show_family_colors = false;
 }
 
 void set_family_colors_shown(bool shown) {
-    show_family_colors = shown;
+    paddlet_view.show_family_colors = shown;
 }
 
 bool family_colors_shown() {
-    return show_family_colors;
+    return paddlet_view.show_family_colors;
 }
 
 int family_color_index(uint64_t family) {
@@ -206,8 +217,9 @@ void display_swimmer_graphics(const swimmer_type* s) {
             display_very_close_view_swimmer(s);
             break;
         case SWIMMER_DETAIL_CLOSE:
-            linewidth_scale = static_cast<float>(client_width) *
-                              (get_maximum_microscope_size() / view_width) * LINE_WIDTH_PER_VIEW_SIZE;
+            paddlet_view.linewidth_scale = static_cast<float>(client_width) *
+                                           (get_maximum_microscope_size() / view_width) *
+                                           LINE_WIDTH_PER_VIEW_SIZE;
             display_close_view_swimmer(s);
             break;
         case SWIMMER_DETAIL_FAR:

@@ -39,9 +39,12 @@ struct page_type {
     std::vector<uint8_t> rgba;  // the back buffer as the canvas takes it
     uint32_t last_tick_read;    // the driver's frame mark is the last tick it read
     bool started;
+    // A headless replay's session, and its outcome, which the script reads after the call returns.
+    session_type replayed_session;
+    std::string replay_problem;
 };
 
-page_type page = {{0, 0, nullptr, nullptr}, {}, 0, false};
+page_type page = {{0, 0, nullptr, nullptr}, {}, 0, false, {}, {}};
 
 uint32_t page_tick() {
     page.last_tick_read = static_cast<uint32_t>(emscripten_get_now());
@@ -216,8 +219,8 @@ EMSCRIPTEN_KEEPALIVE int web_run_seed(uint32_t seed, int scheme, uint32_t frames
 // As `brinemere-cli replay SESSION --save OUT`: every recorded frame headless, in a temporary
 // working folder. "" when the pool was saved, else the reason.
 EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* session_path, const char* out) {
-    static session_type session;
-    static std::string problem;
+    session_type& session = page.replayed_session;
+    std::string& problem = page.replay_problem;
     problem.clear();
     const std::string target = out;
     if (!read_session_file(session_path, &session, &problem)) return problem.c_str();
