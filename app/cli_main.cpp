@@ -698,10 +698,12 @@ int run_command(const run_options_type& options) {
     if (closed != 0) return closed;
     const int traits_closed = close_row_file(&traits_csv);
     if (traits_closed != 0) return traits_closed;
-    if (!options.save.empty() && !save_pool_file(get_time(), options.save.c_str()))
-        return file_error(options.save, "cannot be written");
-    // The pool is saved, but without its families: the line on stderr said why.
-    if (!options.save.empty() && !last_save_kept_families()) return EXIT_FILE_ERROR;
+    if (!options.save.empty()) {
+        const pool_save_outcome saved = save_pool_file(get_time(), options.save.c_str());
+        if (!saved.ok()) return file_error(options.save, "cannot be written");
+        // The pool is saved, but without its families: the line on stderr said why.
+        if (!saved.families_kept) return EXIT_FILE_ERROR;
+    }
     const int pictures = write_final_pictures(options);
     terminate();
     return pictures;
@@ -733,8 +735,8 @@ json grown_body_json(const swimmer_type& body) {
 }
 
 int grow_command(const std::string& name) {
-    if (!load_swimmer_file(&cli.grown_body.dna, name.c_str())) {
-        const FileResult result = last_swimmer_file_result();
+    const FileResult result = load_swimmer_file(&cli.grown_body.dna, name.c_str());
+    if (result != FileResultOK) {
         return file_error(name, result == FileResultDamaged
                                     ? "damaged (a paddlet file holds exactly 1000 genes)"
                                     : reason_for(result, name));
@@ -777,7 +779,7 @@ json sample_json(const statistics_type& stats, int i) {
 
 // Families of the living paddlets when the pool file has its families file, else null.
 json families_json() {
-    if (last_families_file_result() != FamiliesFileMatches) return nullptr;
+    if (startup_families_file_result() != FamiliesFileMatches) return nullptr;
     uint64_t* const family_of = cli.family_of;
     int* const members = cli.members;
     int distinct = 0;
@@ -885,7 +887,8 @@ int extract_recorded_command(const extract_options_type& options) {
         return file_error(options.births_db, problem);
     const int made = make_folders_of(options.out);
     if (made != 0) return made;
-    if (!save_swimmer_file(&genome, options.out.c_str())) return file_error(options.out, "cannot be written");
+    if (save_swimmer_file(&genome, options.out.c_str()) != FileResultOK)
+        return file_error(options.out, "cannot be written");
     return print_json_line({{"serial", options.serial}, {"out", options.out}});
 }
 
@@ -905,7 +908,8 @@ int extract_command(const extract_options_type& options) {
     if (made != 0) return made;
     swimmer_type& sw = cli.extracted;
     get_swimmer_data(s, &sw);
-    if (!save_swimmer_file(&sw.dna, options.out.c_str())) return file_error(options.out, "cannot be written");
+    if (save_swimmer_file(&sw.dna, options.out.c_str()) != FileResultOK)
+        return file_error(options.out, "cannot be written");
     terminate();
     return print_json_line({{"slot", s}, {"num_parts", sw.num_parts}, {"out", options.out}});
 }

@@ -123,14 +123,13 @@ BENCHMARK(BM_pool_image)->Arg(0)->Arg(1)->ArgName("load")->Unit(benchmark::kMill
 void BM_pool_file(benchmark::State& state) {
     busy_pool::make(MAX_SWIMMERS);
     const std::string name = "/tmp/brinemere_bench_" + std::to_string(getpid()) + ".brm";
-    save_pool_file(get_time(), name.c_str());
+    if (!save_pool_file(get_time(), name.c_str()).ok())
+        state.SkipWithError("the pool file cannot be written");
     uint32_t time = 0;
-    bool compatible = true;
     for (auto _ : state) {
-        if (state.range(0) == 0)
-            save_pool_file(get_time(), name.c_str());
-        else
-            load_pool_file(&time, name.c_str(), &compatible);
+        const bool done = state.range(0) == 0 ? save_pool_file(get_time(), name.c_str()).ok()
+                                              : load_pool_file(&time, name.c_str()).ok();
+        benchmark::DoNotOptimize(done);
     }
     std::remove(name.c_str());
 }

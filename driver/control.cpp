@@ -48,14 +48,24 @@ struct driver_type {
     int64_t startup_random_draws;
     const char* autosave_file_name;
     const char* startup_pool_file_name;
-    FileResult startup_pool_load_result;
+    pool_load_outcome startup_pool_load;
     char startup_set_aside_name[1024];
     // An unusable autosave that could not be renamed stays in place; the save at exit must spare it.
     bool unusable_autosave_in_place;
+    Zel_window headless_window;  // the window of a program that shows none
 };
 
-driver_type driver = {0,       default_clock_sources(), 0,  -1,   -1, AUTOSAVE_FILE_NAME,
-                      nullptr, FileResultMissing,       "", false};
+driver_type driver = {0,
+                      default_clock_sources(),
+                      0,
+                      -1,
+                      -1,
+                      AUTOSAVE_FILE_NAME,
+                      nullptr,
+                      {FileResultMissing, FamiliesFileMissing},
+                      "",
+                      false,
+                      {HEADLESS_CLIENT_WIDTH, HEADLESS_CLIENT_HEIGHT, nullptr, nullptr}};
 
 // Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
 unsigned long local_clock_reading() {
@@ -117,26 +127,24 @@ void open_startup_notice(FileStatus status) {
 void load_autosave_or_make_fresh_pool() {
     const char* name =
         driver.startup_pool_file_name != nullptr ? driver.startup_pool_file_name : driver.autosave_file_name;
-    driver.startup_pool_load_result = FileResultMissing;
+    driver.startup_pool_load = {FileResultMissing, FamiliesFileMissing};
     driver.startup_set_aside_name[0] = '\0';
     driver.unusable_autosave_in_place = false;
     // Saves killed in earlier runs leave their temporary files; nothing else would remove them.
     if (driver.startup_pool_file_name == nullptr && driver.autosave_file_name != nullptr)
         remove_stale_save_temporaries(driver.autosave_file_name);
     if (name != nullptr) {
-        bool compatible = true;
         uint32_t time = get_time();
-        const bool loaded = load_pool_file(&time, name, &compatible);
+        const pool_load_outcome loaded = load_pool_file(&time, name);
         set_time(time);
-        driver.startup_pool_load_result = last_pool_file_result();
-        if (loaded) return;
-        if (driver.startup_pool_load_result == FileResultDamaged ||
-            driver.startup_pool_load_result == FileResultUnreadable) {
+        driver.startup_pool_load = loaded;
+        if (loaded.ok()) return;
+        if (loaded.result == FileResultDamaged || loaded.result == FileResultUnreadable) {
             if (driver.startup_pool_file_name == nullptr)
                 driver.unusable_autosave_in_place = !set_aside_damaged_file(
                     name, driver.startup_set_aside_name, sizeof driver.startup_set_aside_name);
             open_startup_notice(FileStatusDamaged);
-        } else if (!compatible) {
+        } else if (!loaded.compatible()) {
             if (driver.startup_pool_file_name == nullptr)
                 driver.unusable_autosave_in_place = !set_aside_other_version_file(
                     name, driver.startup_set_aside_name, sizeof driver.startup_set_aside_name);
@@ -246,7 +254,11 @@ void set_startup_pool_file_name(const char* name) {
 }
 
 FileResult startup_pool_file_result() {
-    return driver.startup_pool_load_result;
+    return driver.startup_pool_load.result;
+}
+
+FamiliesFileResult startup_families_file_result() {
+    return driver.startup_pool_load.families;
 }
 
 const char* startup_set_aside_file_name() {
@@ -401,14 +413,14 @@ void resize_screen(Zel_window* window) {
 bool terminate() {
     bool saved = true;
     if (driver.autosave_file_name != nullptr)
-        saved = !driver.unusable_autosave_in_place && save_pool_file(get_time(), driver.autosave_file_name);
+        saved =
+            !driver.unusable_autosave_in_place && save_pool_file(get_time(), driver.autosave_file_name).ok();
     gexit();
     return saved;
 }
 
 Zel_window* headless_window() {
-    static Zel_window window{HEADLESS_CLIENT_WIDTH, HEADLESS_CLIENT_HEIGHT, nullptr, nullptr};
-    return &window;
+    return &driver.headless_window;
 }
 
 void start_without_window() {

@@ -39,6 +39,8 @@ void set_startup_pool_file_name(const char* name);
 // How the last start-up's load went: FileResultOK when the pool is the file's; otherwise why a
 // fresh pool was made instead (FileResultMissing also when no file was named).
 FileResult startup_pool_file_result();
+// What that load found beside the pool file (FamiliesFileMissing when no pool was loaded).
+FamiliesFileResult startup_families_file_result();
 // The name an unusable autosave was renamed to at the last start-up, or "" if none was.
 const char* startup_set_aside_file_name();
 

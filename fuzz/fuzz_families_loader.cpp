@@ -60,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!write_file(pool_name + FAMILIES_FILE_SUFFIX, families, length)) return 0;
     uint32_t Time = 0;
-    bool compatible = true;
-    if (!load_pool_file(&Time, pool_name.c_str(), &compatible)) fail("the start pool no longer loads");
+    if (!load_pool_file(&Time, pool_name.c_str()).ok()) fail("the start pool no longer loads");
     mark_fuzz_pool_changed();
     compute_fuzz_frames(FRAMES_AFTER_LOAD, &Time);
     require_pool_saves_soundly(Time);

@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file == nullptr) return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
-    int slot = -1;
     uint32_t Time = start_pool_time();
-    if (!load_swimmer(&slot, file_name.c_str(), {120.0f, -80.0f})) {
+    const paddlet_load_outcome loaded = load_swimmer(file_name.c_str(), {120.0f, -80.0f});
+    const int slot = loaded.slot;
+    if (!loaded.ok()) {
         require_start_pool_unchanged(Time);
         return 0;
     }

@@ -1,4 +1,4 @@
-// Outcome of the last file operation, for the panels and the driver.
+// Outcomes of the file operations, for the panels, the driver and the programs.
 #pragma once
 
 #include <cstdint>
@@ -10,4 +10,12 @@ enum FileResult : int8_t {
     FileResultWrongVersion = 3,  // a pool file of another format version
     FileResultDamaged = 4,       // wrong length or a field out of range; refused whole
     FileResultUnwritable = 5,    // a save could not be completed; the previous file is kept
+};
+
+// What a pool load found beside the pool file: its families file (the lineages).
+enum FamiliesFileResult : int8_t {
+    FamiliesFileMatches = 0,
+    FamiliesFileMissing = 1,
+    FamiliesFileOtherPool = 2,  // sound, but written with other pool bytes
+    FamiliesFileDamaged = 3,
 };

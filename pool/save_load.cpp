@@ -93,11 +93,39 @@ constexpr double TOTAL_TOLERANCE = 1.0e-3;
 constexpr float MAX_MOMENT_FACTOR = 1.001f;
 constexpr double MAX_FOCUS_LENGTH = 1.001;
 
-// Room for the longest pool file and one byte more, so that an over-long file is noticed.
-uint8_t file_image[MAX_POOL_FILE_BYTES + 1];
+// The single records after the paddlets and food bits, decoded once for checking and applying.
+struct pool_tail_type {
+    pond_type pond;
+    statistics_type statistics;
+    microscope_type microscope;
+};
 
-FileResult last_pool_result = FileResultOK;
-FileResult last_swimmer_result = FileResultOK;
+struct pool_header_type {
+    uint32_t time;
+    int32_t criterion;
+    int32_t n;
+    int32_t m;
+};
+
+// A pool image that passed its check, as check_pool hands it to apply_pool.
+struct checked_pool_type {
+    pool_header_type header;
+    pool_tail_type tail;
+};
+
+// The file layer's working memory, kept here rather than on the stack (the records are large):
+// whole-file images, each with room for one byte more than the longest file so that an
+// over-long file is noticed; the last checked pool image; the families file last read; and
+// whom to tell the user's notices.
+struct file_layer_type {
+    uint8_t pool_bytes[MAX_POOL_FILE_BYTES + 1];
+    uint8_t families_bytes[MAX_FAMILIES_FILE_BYTES + 1];
+    checked_pool_type checked;
+    families_image_type families_read;
+    void (*notice_reporter)(const char* notice);
+};
+
+file_layer_type files;
 
 // std::bit_cast, which the page build's standard library does not have yet.
 template <typename To, typename From>
@@ -508,24 +536,10 @@ bool microscope_is_sound(const microscope_type& m) {
            point_bounded(m.velocity, COORDINATE_LIMIT);
 }
 
-// The single records after the paddlets and food bits, decoded once for checking and applying.
-struct pool_tail_type {
-    pond_type pond;
-    statistics_type statistics;
-    microscope_type microscope;
-};
-
-pool_tail_type tail;
-
-struct pool_header_type {
-    uint32_t time;
-    int32_t criterion;
-    int32_t n;
-    int32_t m;
-};
-
-// Checks everything; on success fills the header and `tail`.
-FileResult check_pool(const uint8_t* bytes, size_t length, pool_header_type* header) {
+// Checks everything; on success fills *checked with the header and the single records, for
+// apply_pool.
+FileResult check_pool(const uint8_t* bytes, size_t length, checked_pool_type* checked) {
+    pool_header_type* const header = &checked->header;
     if (length < INT_BYTES) return FileResultDamaged;
     byte_reader r{bytes};
     int32_t version;
@@ -555,6 +569,7 @@ FileResult check_pool(const uint8_t* bytes, size_t length, pool_header_type* hea
         transfer_food_bit(r, bit);
         if (!r.sound || !food_bit_is_sound(bit)) return FileResultDamaged;
     }
+    pool_tail_type& tail = checked->tail;
     tail = pool_tail_type{};
     transfer_pond(r, tail.pond);
     transfer_statistics(r, tail.statistics);
@@ -569,7 +584,9 @@ FileResult check_pool(const uint8_t* bytes, size_t length, pool_header_type* hea
 
 // Replaces the running pool with a checked image: the living paddlets are packed into the
 // lowest slots (their brains keep the slot numbers of the saved pool).
-void apply_pool(const uint8_t* bytes, const pool_header_type& header, uint32_t* Time) {
+void apply_pool(const uint8_t* bytes, const checked_pool_type& checked, uint32_t* Time) {
+    const pool_header_type& header = checked.header;
+    const pool_tail_type& tail = checked.tail;
     *Time = header.time;
     set_attraction_criterion(static_cast<Attraction_criterion>(header.criterion));
     kill_all_swimmers();
@@ -773,14 +790,8 @@ constexpr char FAMILIES_TAG[8] = {'B', 'R', 'M', 'F', 'A', 'M', '0', '1'};
 constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
 constexpr uint64_t FNV_PRIME = 1099511628211ull;
 
-uint8_t families_bytes[MAX_FAMILIES_FILE_BYTES + 1];
-FamiliesFileResult last_families_result = FamiliesFileMissing;
-families_image_type families_read;
-bool last_families_kept = true;
-void (*notice_reporter)(const char* notice) = nullptr;
-
 void tell_user(const std::string& notice) {
-    if (notice_reporter != nullptr) notice_reporter(notice.c_str());
+    if (files.notice_reporter != nullptr) files.notice_reporter(notice.c_str());
 }
 
 std::string families_name_of(const char* pool_name) {
@@ -795,9 +806,10 @@ std::string pending_families_name_of(const char* pool_name) {
 FamiliesFileResult read_families_named(const std::string& name, uint64_t pool_hash,
                                        families_image_type* image) {
     size_t length = 0;
-    const FileResult result = read_whole_file(name.c_str(), families_bytes, sizeof families_bytes, &length);
+    const FileResult result =
+        read_whole_file(name.c_str(), files.families_bytes, sizeof files.families_bytes, &length);
     if (result == FileResultMissing) return FamiliesFileMissing;
-    if (result != FileResultOK || !read_families_image(families_bytes, length, image))
+    if (result != FileResultOK || !read_families_image(files.families_bytes, length, image))
         return FamiliesFileDamaged;
     return image->pool_hash == pool_hash ? FamiliesFileMatches : FamiliesFileOtherPool;
 }
@@ -838,9 +850,10 @@ void finish_interrupted_save(const char* name) {
     struct stat existing;
     if (stat_entry(pending.c_str(), &existing) != 0) return;
     size_t length = 0;
-    const bool pool_read = read_whole_file(name, file_image, sizeof file_image, &length) == FileResultOK;
+    const bool pool_read =
+        read_whole_file(name, files.pool_bytes, sizeof files.pool_bytes, &length) == FileResultOK;
     if (pool_read &&
-        read_families_named(pending, pool_bytes_hash(file_image, length), &families_read) ==
+        read_families_named(pending, pool_bytes_hash(files.pool_bytes, length), &files.families_read) ==
             FamiliesFileMatches &&
         move_over(pending.c_str(), families_name_of(name).c_str())) {
         sync_folder_of(name);
@@ -853,36 +866,39 @@ void finish_interrupted_save(const char* name) {
 // every moment: the new families go in first under the second name the loader tries (the old
 // pair still matches), then the pool (the new pair matches through the second name), and last
 // the families take their own name.
-bool save_pool_and_families(const char* name, size_t length) {
+pool_save_outcome save_pool_and_families(const char* name, size_t length) {
     const std::string pending = pending_families_name_of(name);
-    const size_t families_length =
-        write_families_image(pool_bytes_hash(file_image, length), families_bytes, sizeof families_bytes);
-    const int families_error = write_file_atomically(pending.c_str(), families_bytes, families_length);
-    if (write_file_atomically(name, file_image, length) != 0) {
+    const size_t families_length = write_families_image(pool_bytes_hash(files.pool_bytes, length),
+                                                        files.families_bytes, sizeof files.families_bytes);
+    const int families_error = write_file_atomically(pending.c_str(), files.families_bytes, families_length);
+    if (write_file_atomically(name, files.pool_bytes, length) != 0) {
         if (families_error == 0) ::unlink(pending.c_str());
-        return false;
+        return {FileResultUnwritable, true};
     }
-    last_families_kept = families_error == 0;
-    if (!last_families_kept) {
+    const bool families_kept = families_error == 0;
+    if (!families_kept) {
         report_families_not_kept(name, families_error);
     } else if (move_over(pending.c_str(), families_name_of(name).c_str())) {
         sync_folder_of(name);
     }
     // A failed last rename leaves the new families under the second name, where loads find them.
-    return true;
+    return {FileResultOK, families_kept};
 }
 
-// Lineages from the families file beside a pool file just loaded, when it belongs to it.
-void adopt_families_beside(const char* pool_name, const uint8_t* pool_bytes, size_t pool_length) {
-    FamiliesFileResult result = read_families_file(pool_name, pool_bytes, pool_length, &families_read);
-    if (result == FamiliesFileMatches && families_read.count != get_number_of_swimmers())
+// Lineages from the families file beside a pool file just loaded, when it belongs to it; returns
+// what was found there.
+FamiliesFileResult adopt_families_beside(const char* pool_name, const uint8_t* pool_bytes,
+                                         size_t pool_length) {
+    FamiliesFileResult result = read_families_file(pool_name, pool_bytes, pool_length, &files.families_read);
+    if (result == FamiliesFileMatches && files.families_read.count != get_number_of_swimmers())
         result = FamiliesFileOtherPool;
-    last_families_result = result;
     if (result == FamiliesFileDamaged)
         tell_user("ignoring the damaged families file '" + families_name_of(pool_name) + "'");
-    if (result != FamiliesFileMatches) return;
-    for (int s = 0; s < families_read.count; ++s) set_swimmer_lineage(s, families_read.lineage[s]);
-    set_next_birth_serial(families_read.next_serial);
+    if (result != FamiliesFileMatches) return result;
+    const families_image_type& read = files.families_read;
+    for (int s = 0; s < read.count; ++s) set_swimmer_lineage(s, read.lineage[s]);
+    set_next_birth_serial(read.next_serial);
+    return result;
 }
 
 }  // namespace
@@ -921,14 +937,12 @@ size_t write_pool_image(uint32_t Time, uint8_t* bytes, size_t capacity) {
 }
 
 FileResult check_pool_image(const uint8_t* bytes, size_t length) {
-    pool_header_type header{};
-    return check_pool(bytes, length, &header);
+    return check_pool(bytes, length, &files.checked);
 }
 
 FileResult read_pool_image(const uint8_t* bytes, size_t length, uint32_t* Time) {
-    pool_header_type header{};
-    const FileResult result = check_pool(bytes, length, &header);
-    if (result == FileResultOK) apply_pool(bytes, header, Time);
+    const FileResult result = check_pool(bytes, length, &files.checked);
+    if (result == FileResultOK) apply_pool(bytes, files.checked, Time);
     return result;
 }
 
@@ -938,21 +952,15 @@ FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna
     return FileResultOK;
 }
 
-bool save_pool_file(uint32_t Time, const char* name) {
+pool_save_outcome save_pool_file(uint32_t Time, const char* name) {
     remove_stale_save_temporaries(name);
     finish_interrupted_save(name);
-    const size_t length = write_pool_image(Time, file_image, sizeof file_image);
-    last_families_kept = true;
-    last_pool_result = save_pool_and_families(name, length) ? FileResultOK : FileResultUnwritable;
-    return last_pool_result == FileResultOK;
-}
-
-bool last_save_kept_families() {
-    return last_families_kept;
+    const size_t length = write_pool_image(Time, files.pool_bytes, sizeof files.pool_bytes);
+    return save_pool_and_families(name, length);
 }
 
 void set_file_notice_reporter(void (*report)(const char* notice)) {
-    notice_reporter = report;
+    files.notice_reporter = report;
 }
 
 void remove_stale_save_temporaries(const char* name) {
@@ -961,56 +969,40 @@ void remove_stale_save_temporaries(const char* name) {
         remove_dead_temporaries_of(file);
 }
 
-bool load_pool_file(uint32_t* Time, const char* name, bool* compatible) {
-    *compatible = true;
+pool_load_outcome load_pool_file(uint32_t* Time, const char* name) {
     size_t length = 0;
-    FileResult result = read_whole_file(name, file_image, sizeof file_image, &length);
-    if (result == FileResultOK) result = read_pool_image(file_image, length, Time);
-    if (result == FileResultOK) adopt_families_beside(name, file_image, length);
-    if (result == FileResultWrongVersion) *compatible = false;
-    last_pool_result = result;
-    return result == FileResultOK;
+    FileResult result = read_whole_file(name, files.pool_bytes, sizeof files.pool_bytes, &length);
+    if (result == FileResultOK) result = read_pool_image(files.pool_bytes, length, Time);
+    if (result != FileResultOK) return {result, FamiliesFileMissing};
+    return {result, adopt_families_beside(name, files.pool_bytes, length)};
 }
 
-FileResult last_pool_file_result() {
-    return last_pool_result;
-}
-
-bool save_swimmer_file(const dna_type* dna, const char* name) {
+FileResult save_swimmer_file(const dna_type* dna, const char* name) {
     remove_dead_temporaries_of(name);
     const bool saved = write_file_atomically(name, dna->gene, SWIMMER_FILE_BYTES) == 0;
-    last_swimmer_result = saved ? FileResultOK : FileResultUnwritable;
-    return saved;
+    return saved ? FileResultOK : FileResultUnwritable;
 }
 
-bool load_swimmer_file(dna_type* dna, const char* name) {
+FileResult load_swimmer_file(dna_type* dna, const char* name) {
     uint8_t bytes[SWIMMER_FILE_BYTES + 1];
     size_t length = 0;
-    FileResult result = read_whole_file(name, bytes, sizeof bytes, &length);
-    if (result == FileResultOK) result = read_swimmer_image(bytes, length, dna);
-    last_swimmer_result = result;
-    return result == FileResultOK;
+    const FileResult result = read_whole_file(name, bytes, sizeof bytes, &length);
+    return result == FileResultOK ? read_swimmer_image(bytes, length, dna) : result;
 }
 
-FileResult last_swimmer_file_result() {
-    return last_swimmer_result;
-}
-
-bool load_swimmer(int* new_swimmer, const char name[], vector_2D_type position) {
+paddlet_load_outcome load_swimmer(const char name[], vector_2D_type position) {
     const int slot = reincarnate_dead_swimmer();
-    *new_swimmer = slot;
-    if (slot == -1) return false;
+    if (slot == -1) return {-1, FileResultOK};
     dna_type dna;
-    if (!load_swimmer_file(&dna, name)) return false;
-    a_loaded_swimmer_is_born(slot, dna, position);
-    return true;
+    const FileResult result = load_swimmer_file(&dna, name);
+    if (result == FileResultOK) a_loaded_swimmer_is_born(slot, dna, position);
+    return {slot, result};
 }
 
-bool save_swimmer(int index, const char name[]) {
+FileResult save_swimmer(int index, const char name[]) {
     swimmer_type record;
     get_swimmer_data(index, &record);
-    save_swimmer_file(&record.dna, name);
-    return true;
+    return save_swimmer_file(&record.dna, name);
 }
 
 namespace {
@@ -1037,10 +1029,6 @@ bool set_aside_damaged_file(const char* name, char* set_aside_name, size_t capac
 
 bool set_aside_other_version_file(const char* name, char* set_aside_name, size_t capacity) {
     return set_aside_file(name, ".other-version-", set_aside_name, capacity);
-}
-
-FamiliesFileResult last_families_file_result() {
-    return last_families_result;
 }
 
 uint64_t pool_bytes_hash(const uint8_t* bytes, size_t length) {

@@ -34,13 +34,35 @@ constexpr size_t pool_file_length(size_t n, size_t m) {
 }
 constexpr size_t MAX_POOL_FILE_BYTES = pool_file_length(MAX_SWIMMERS, MAX_FOOD_BITS);
 
+// What a pool save did. A save that kept the pool file but could not write the families file
+// beside it is still a save (ok()); families_kept is then false and the notice reporter was told.
+struct pool_save_outcome {
+    FileResult result;
+    bool families_kept;
+    bool ok() const { return result == FileResultOK; }
+};
+
+// What a pool load did: why it failed, or what it found beside the pool file.
+struct pool_load_outcome {
+    FileResult result;
+    FamiliesFileResult families;  // FamiliesFileMissing when the pool file was not loaded
+    bool ok() const { return result == FileResultOK; }
+    // False only for a pool file of another version.
+    bool compatible() const { return result != FileResultWrongVersion; }
+};
+
+// What a paddlet file load did. slot is -1 when every slot was alive (then nothing was read
+// and result is FileResultOK).
+struct paddlet_load_outcome {
+    int slot;
+    FileResult result;
+    bool ok() const { return slot != -1 && result == FileResultOK; }
+};
+
 // Saves the running pool to `name` (temporary file in the same folder, flushed, renamed over the
-// target) with its families file. False when the pool could not be saved; the previous files and
-// the running pool are then untouched.
-bool save_pool_file(uint32_t Time, const char* name);
-// Whether the last pool save that succeeded wrote the families file too; when it could not, the
-// pool was saved without them and one line on stderr said why.
-bool last_save_kept_families();
+// target) with its families file. When the pool could not be saved (FileResultUnwritable) the
+// previous files and the running pool are untouched.
+[[nodiscard]] pool_save_outcome save_pool_file(uint32_t Time, const char* name);
 // Removes the temporary files ("<file>.saving-<process>-<k>") that saves of `name` and of its
 // families file left behind in processes that no longer run. Every save does this first.
 void remove_stale_save_temporaries(const char* name);
@@ -48,22 +70,20 @@ void remove_stale_save_temporaries(const char* name);
 // one line without a program name; the programs print it. The file layer itself prints nothing.
 void set_file_notice_reporter(void (*report)(const char* notice));
 // Loads a pool file. On success the pool, paddlets, food, pond, statistics, microscope, criterion
-// and *Time are the file's. On failure nothing changes; *compatible is false only when the file
-// has another version. last_pool_file_result() tells why.
-bool load_pool_file(uint32_t* Time, const char* name, bool* compatible);
-FileResult last_pool_file_result();
+// and *Time are the file's, with the lineages of a matching families file. On failure nothing
+// changes.
+[[nodiscard]] pool_load_outcome load_pool_file(uint32_t* Time, const char* name);
 
-// Writes the 1000 genes to `name` atomically.
-bool save_swimmer_file(const dna_type* dna, const char* name);
+// Writes the 1000 genes to `name` atomically: FileResultOK or FileResultUnwritable.
+[[nodiscard]] FileResult save_swimmer_file(const dna_type* dna, const char* name);
 // Reads a paddlet file of exactly 1000 bytes into *dna; on failure *dna is untouched.
-bool load_swimmer_file(dna_type* dna, const char* name);
-FileResult last_swimmer_file_result();
+[[nodiscard]] FileResult load_swimmer_file(dna_type* dna, const char* name);
 
 // A paddlet file's genome is born, grown up, into the lowest free slot at `position`.
 // A refused file or a full pool leaves the pool as it was.
-bool load_swimmer(int* new_swimmer, const char name[], vector_2D_type position);
-// The panels show no outcome of a paddlet save; last_swimmer_file_result() has it.
-bool save_swimmer(int index, const char name[]);
+[[nodiscard]] paddlet_load_outcome load_swimmer(const char name[], vector_2D_type position);
+// Writes the genome of the paddlet in slot `index` to `name`.
+[[nodiscard]] FileResult save_swimmer(int index, const char name[]);
 
 // Renames `name` to an unused sibling "<name>.damaged-<k>" (k = 1, 2, ...) so that a later
 // save cannot overwrite it. Returns false (and leaves the file) if it could not be renamed.
@@ -96,13 +116,6 @@ constexpr size_t families_file_length(size_t n) {
 }
 constexpr size_t MAX_FAMILIES_FILE_BYTES = families_file_length(MAX_SWIMMERS);
 
-enum FamiliesFileResult : int8_t {
-    FamiliesFileMatches = 0,
-    FamiliesFileMissing = 1,
-    FamiliesFileOtherPool = 2,  // sound, but written with other pool bytes
-    FamiliesFileDamaged = 3,
-};
-
 struct families_image_type {
     uint64_t pool_hash;
     uint64_t next_serial;
@@ -110,8 +123,6 @@ struct families_image_type {
     lineage_type lineage[MAX_SWIMMERS];
 };
 
-// What the last pool load found beside the pool file (FamiliesFileMissing before any load).
-FamiliesFileResult last_families_file_result();
 // 64-bit FNV-1a hash of a pool file's bytes.
 uint64_t pool_bytes_hash(const uint8_t* bytes, size_t length);
 // Writes the running pool's lineage table into bytes (capacity at least MAX_FAMILIES_FILE_BYTES).

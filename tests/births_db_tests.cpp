@@ -87,8 +87,7 @@ class BirthsDatabaseTest : public ::testing::Test {
 TEST_F(BirthsDatabaseTest, RowsAgreeWithTheSavedPool) {
     ASSERT_EQ(run_cli("run --seed 5 --scheme primordial --frames 4000 --births-db b.sqlite --save p.brm"), 0);
     uint32_t time = 0;
-    bool compatible = true;
-    ASSERT_TRUE(load_pool_file(&time, path("p.brm").c_str(), &compatible));
+    ASSERT_TRUE(load_pool_file(&time, path("p.brm").c_str()).ok());
     const database_reader db(path("b.sqlite"));
     ASSERT_TRUE(db.opened);
     const int64_t births = db.number("SELECT COUNT(*) FROM births");

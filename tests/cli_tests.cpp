@@ -511,7 +511,7 @@ TEST_F(CliTest, SameCommandAndSeedGiveByteIdenticalPools) {
 TEST_F(CliTest, NoFramesSavesThePoolThatStartUpMakes) {
     ASSERT_EQ(run_cli("run --clock 4321 --frames 0 --save tool.brm").exit_code, 0);
     start_headless_pool();
-    ASSERT_TRUE(save_pool_file(get_time(), path("driver.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(get_time(), path("driver.brm").c_str()).ok());
     const std::string tool = read_file(path("tool.brm"));
     EXPECT_EQ(tool.size(), pool_file_length(200, 800));
     EXPECT_TRUE(tool == read_file(path("driver.brm")));
@@ -537,8 +537,7 @@ TEST_F(CliTest, LoadedPoolContinuesAndInspectSummarisesIt) {
 
     // The same figures as the pool modules give once the file is loaded.
     uint32_t time = 0;
-    bool compatible = false;
-    ASSERT_TRUE(load_pool_file(&time, path("end.brm").c_str(), &compatible));
+    ASSERT_TRUE(load_pool_file(&time, path("end.brm").c_str()).ok());
     EXPECT_EQ(summary["version"], 4);
     EXPECT_EQ(summary["time"], 350);
     EXPECT_EQ(time, 350u);
@@ -567,8 +566,7 @@ TEST_F(CliTest, InspectReportsFamiliesOnlyWithTheFamiliesFile) {
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const nlohmann::json families = nlohmann::json::parse(result.out)["families"];
     uint32_t time = 0;
-    bool compatible = false;
-    ASSERT_TRUE(load_pool_file(&time, path("p.brm").c_str(), &compatible));
+    ASSERT_TRUE(load_pool_file(&time, path("p.brm").c_str()).ok());
     std::vector<uint64_t> founders;
     uint32_t highest = 0;
     for (int s = 0; s < get_number_of_swimmers(); ++s) {
@@ -672,7 +670,7 @@ TEST_F(CliTest, TraitsCsvHasOneRowPerSampleAndEmptyFieldsForAnEmptyPool) {
 
     start_headless_pool();
     kill_all_swimmers();
-    ASSERT_TRUE(save_pool_file(get_time(), path("empty.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(get_time(), path("empty.brm").c_str()).ok());
     ASSERT_EQ(run_cli("run --seed 1 --load empty.brm --frames 100 --traits-csv empty.csv").exit_code, 0);
     const std::vector<std::string> empty = split(read_file(path("empty.csv")), '\n');
     ASSERT_EQ(empty.size(), 2u);
@@ -682,8 +680,7 @@ TEST_F(CliTest, TraitsCsvHasOneRowPerSampleAndEmptyFieldsForAnEmptyPool) {
 TEST_F(CliTest, ExtractedPaddletIsThePoolsGenome) {
     ASSERT_EQ(run_cli("run --seed 7 --frames 100 --save pool.brm").exit_code, 0);
     uint32_t time = 0;
-    bool compatible = true;
-    ASSERT_TRUE(load_pool_file(&time, path("pool.brm").c_str(), &compatible));
+    ASSERT_TRUE(load_pool_file(&time, path("pool.brm").c_str()).ok());
     int slot = MAX_SWIMMERS - 1;
     while (slot >= 0 && !get_swimmer_alive(slot)) --slot;
     ASSERT_GE(slot, 0);
@@ -693,7 +690,7 @@ TEST_F(CliTest, ExtractedPaddletIsThePoolsGenome) {
         run_cli("extract pool.brm --slot " + std::to_string(slot) + " --out one.dna");
     ASSERT_EQ(extracted.exit_code, 0) << extracted.err;
     dna_type genome;
-    ASSERT_TRUE(load_swimmer_file(&genome, path("one.dna").c_str()));
+    ASSERT_EQ(load_swimmer_file(&genome, path("one.dna").c_str()), FileResultOK);
     EXPECT_EQ(std::memcmp(genome.gene, in_pool.dna.gene, NUM_GENES), 0);
     const cli_result grown = run_cli("grow one.dna");
     ASSERT_EQ(grown.exit_code, 0);
@@ -729,9 +726,9 @@ TEST_F(CliTest, ExtinctionIsReportedAndCanEndTheRun) {
     ASSERT_TRUE(old.alive);
     old.age = 39995;
     set_swimmer_data(0, &old);
-    ASSERT_TRUE(save_pool_file(get_time(), path("last.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(get_time(), path("last.brm").c_str()).ok());
     kill_swimmer(0);
-    ASSERT_TRUE(save_pool_file(get_time(), path("empty.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(get_time(), path("empty.brm").c_str()).ok());
 
     const cli_result dying =
         run_cli("run --seed 1 --load last.brm --frames 200 --stop-when-extinct --save end.brm");

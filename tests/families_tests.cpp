@@ -120,12 +120,12 @@ TEST_F(FamiliesTest, LoadedPaddletFileIsAFounder) {
     const fs::path name =
         fs::temp_directory_path() / ("brinemere_family_" + std::to_string(getpid()) + ".dna");
     paddlet(1, 0.0f, {4, 1, 2, 1, 3});
-    ASSERT_TRUE(save_swimmer(1, name.c_str()));
+    ASSERT_EQ(save_swimmer(1, name.c_str()), FileResultOK);
     set_next_birth_serial(11);
-    int loaded = -1;
-    ASSERT_TRUE(load_swimmer(&loaded, name.c_str(), {0.0f, 0.0f}));
+    const paddlet_load_outcome loaded = load_swimmer(name.c_str(), {0.0f, 0.0f});
+    ASSERT_TRUE(loaded.ok());
     fs::remove(name);
-    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(loaded.slot, 0);
     EXPECT_EQ(births, std::vector<int>{0});
     expect_lineage(0, {11, 0, 0, 11, 0});
 }
@@ -175,15 +175,14 @@ class FamiliesFileTest : public ::testing::Test {
 
     // Saves the pool, then loads it back (the running lineage is scrambled in between).
     void save_and_reload(const fs::path& pool) {
-        ASSERT_TRUE(save_pool_file(77, pool.c_str()));
+        ASSERT_TRUE(save_pool_file(77, pool.c_str()).ok());
         reload(pool);
     }
     static void reload(const fs::path& pool) {
         make_living_swimmers_founders();
         set_swimmer_lineage(0, {999, 0, 0, 999, 0});
         uint32_t time = 0;
-        bool compatible = true;
-        ASSERT_TRUE(load_pool_file(&time, pool.c_str(), &compatible));
+        ASSERT_TRUE(load_pool_file(&time, pool.c_str()).ok());
     }
     // Every loaded paddlet a founder of its own family, numbered from 1 in slot order.
     static void expect_founders() {
@@ -211,9 +210,9 @@ TEST_F(FamiliesFileTest, RoundTripKeepsTheTableOfTheLivingInTheirNewSlots) {
 TEST_F(FamiliesFileTest, PoolFileBytesDoNotDependOnTheTable) {
     const fs::path with_table = folder / "with.brm";
     const fs::path founders = folder / "founders.brm";
-    ASSERT_TRUE(save_pool_file(77, with_table.c_str()));
+    ASSERT_TRUE(save_pool_file(77, with_table.c_str()).ok());
     make_living_swimmers_founders();
-    ASSERT_TRUE(save_pool_file(77, founders.c_str()));
+    ASSERT_TRUE(save_pool_file(77, founders.c_str()).ok());
     EXPECT_EQ(read_bytes(with_table), read_bytes(founders));
     EXPECT_NE(read_bytes(folder / "with.brm.families"), read_bytes(folder / "founders.brm.families"));
 }
@@ -221,8 +220,8 @@ TEST_F(FamiliesFileTest, PoolFileBytesDoNotDependOnTheTable) {
 TEST_F(FamiliesFileTest, FileOfAnotherPoolOrMissingGivesFounders) {
     const fs::path pool = folder / "pool_1.brm";
     const fs::path other = folder / "pool_3.brm";
-    ASSERT_TRUE(save_pool_file(77, pool.c_str()));
-    ASSERT_TRUE(save_pool_file(78, other.c_str()));  // another clock: other bytes
+    ASSERT_TRUE(save_pool_file(77, pool.c_str()).ok());
+    ASSERT_TRUE(save_pool_file(78, other.c_str()).ok());  // another clock: other bytes
     fs::copy_file(folder / "pool_3.brm.families", folder / "pool_1.brm.families",
                   fs::copy_options::overwrite_existing);
     testing::internal::CaptureStderr();
@@ -237,7 +236,7 @@ TEST_F(FamiliesFileTest, FileOfAnotherPoolOrMissingGivesFounders) {
 TEST_F(FamiliesFileTest, DamagedFileIsIgnoredWithOneLine) {
     const fs::path pool = folder / "pool_4.brm";
     const fs::path side = folder / "pool_4.brm.families";
-    ASSERT_TRUE(save_pool_file(77, pool.c_str()));
+    ASSERT_TRUE(save_pool_file(77, pool.c_str()).ok());
     const bytes_type sound = read_bytes(side);
     bytes_type flipped = sound;
     flipped[FAMILIES_FILE_HEADER_BYTES + 5] ^= 0x40;

@@ -550,8 +550,8 @@ TEST_F(InputTest, PoolPanelOutcomes) {
          FIRST_POOL_LOAD_SLOT_BUTTON + 2, false, FileStatusWrongVersion, 50},
         {"load of a damaged file", [&] { write_file("pool_3.brm", damaged); },
          FIRST_POOL_LOAD_SLOT_BUTTON + 2, false, FileStatusDamaged, 50},
-        {"load", [] { save_pool_file(777, "pool_4.brm"); }, FIRST_POOL_LOAD_SLOT_BUTTON + 3, true,
-         FileStatusNull, 777},
+        {"load", [] { EXPECT_TRUE(save_pool_file(777, "pool_4.brm").ok()); }, FIRST_POOL_LOAD_SLOT_BUTTON + 3,
+         true, FileStatusNull, 777},
     };
     for (const outcome_case& c : cases) {
         fs::remove_all("pool_2.brm");
@@ -574,7 +574,6 @@ TEST_F(InputTest, PoolPanelOutcomes) {
         click(POOL_CANCEL_BUTTON);
     }
     uint32_t saved_time = 0;
-    bool compatible = false;
     fs::remove_all("pool_2.brm");
     set_time(60);
     click(POOL_BUTTON);
@@ -582,7 +581,7 @@ TEST_F(InputTest, PoolPanelOutcomes) {
     click(FIRST_POOL_LOAD_SLOT_BUTTON + 2);  // ticking load 3 then save 2 saves to pool_2.brm
     click(FIRST_POOL_SAVE_SLOT_BUTTON + 1);
     click(POOL_OK_BUTTON);
-    ASSERT_TRUE(load_pool_file(&saved_time, "pool_2.brm", &compatible));
+    ASSERT_TRUE(load_pool_file(&saved_time, "pool_2.brm").ok());
     EXPECT_EQ(saved_time, 60u);
 }
 

@@ -56,7 +56,7 @@ void save_killed_before_rename(int renames, uint32_t Time, const std::string& na
     const pid_t child = fork();
     if (child == 0) {
         renames_before_kill = renames;
-        save_pool_file(Time, name.c_str());
+        (void)save_pool_file(Time, name.c_str());  // killed before it returns
         _exit(0);
     }
     ASSERT_GT(child, 0);
@@ -223,13 +223,13 @@ TEST_F(SaveLoadTest, SaveLoadSaveGivesIdenticalFiles) {
     run_frames(150, &Time);
     const int n = get_number_of_swimmers();
     for (int s = 0; s < n; ++s) ASSERT_TRUE(get_swimmer_alive(s)) << "the fixture pool has a gap at " << s;
-    ASSERT_TRUE(save_pool_file(Time, path("pool_1.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(Time, path("pool_1.brm").c_str()).ok());
     uint32_t loaded_time = 0;
-    bool compatible = false;
-    ASSERT_TRUE(load_pool_file(&loaded_time, path("pool_1.brm").c_str(), &compatible));
-    EXPECT_TRUE(compatible);
+    const pool_load_outcome loaded = load_pool_file(&loaded_time, path("pool_1.brm").c_str());
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_TRUE(loaded.compatible());
     EXPECT_EQ(loaded_time, Time);
-    ASSERT_TRUE(save_pool_file(loaded_time, path("pool_2.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(loaded_time, path("pool_2.brm").c_str()).ok());
     EXPECT_EQ(read_bytes(path("pool_1.brm")), read_bytes(path("pool_2.brm")));
     // The loaded pool goes on running.
     run_frames(50, &loaded_time);
@@ -242,10 +242,9 @@ TEST_F(SaveLoadTest, LivingPaddletsArePackedIntoTheLowestSlots) {
     get_swimmer_data(4, &before[0]);
     get_swimmer_data(9, &before[1]);
     get_swimmer_data(17, &before[2]);
-    ASSERT_TRUE(save_pool_file(5, path("pool_1.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(5, path("pool_1.brm").c_str()).ok());
     uint32_t Time = 0;
-    bool compatible = true;
-    ASSERT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible));
+    ASSERT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str()).ok());
     EXPECT_EQ(get_number_of_swimmers(), 3);
     for (int s = 0; s < 3; ++s) {
         swimmer_type after;
@@ -262,7 +261,7 @@ TEST_F(SaveLoadTest, LivingPaddletsArePackedIntoTheLowestSlots) {
 TEST_F(SaveLoadTest, FreshPoolOf200PaddletsAnd800BitsIs851500Bytes) {
     ASSERT_EQ(get_number_of_swimmers(), 200);
     ASSERT_EQ(number_of_food_bits(), 800);
-    ASSERT_TRUE(save_pool_file(0, path("pool_1.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(0, path("pool_1.brm").c_str()).ok());
     EXPECT_EQ(fs::file_size(path("pool_1.brm")), 851500u);
 }
 
@@ -369,10 +368,11 @@ TEST_F(SaveLoadTest, DamagedFilesAreRefusedWholeAndThePoolStaysAsItWas) {
         d.apply(bytes);
         write_bytes(path("pool_1.brm"), bytes);
         uint32_t Time = 99;
-        bool compatible = true;
-        EXPECT_FALSE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible)) << d.name;
-        EXPECT_EQ(last_pool_file_result(), d.expected) << d.name;
-        EXPECT_EQ(compatible, d.expected != FileResultWrongVersion) << d.name;
+        const pool_load_outcome loaded = load_pool_file(&Time, path("pool_1.brm").c_str());
+        EXPECT_FALSE(loaded.ok()) << d.name;
+        EXPECT_EQ(loaded.result, d.expected) << d.name;
+        EXPECT_EQ(loaded.compatible(), d.expected != FileResultWrongVersion) << d.name;
+        EXPECT_EQ(loaded.families, FamiliesFileMissing) << d.name;
         EXPECT_EQ(Time, 99u) << d.name;
         EXPECT_TRUE(pool_image(99) == running) << d.name;
     }
@@ -382,22 +382,21 @@ TEST_F(SaveLoadTest, DamagedFilesAreRefusedWholeAndThePoolStaysAsItWas) {
 
 TEST_F(SaveLoadTest, MissingAndUnreadableFilesAreToldApart) {
     uint32_t Time = 3;
-    bool compatible = true;
-    EXPECT_FALSE(load_pool_file(&Time, path("pool_4.brm").c_str(), &compatible));
-    EXPECT_EQ(last_pool_file_result(), FileResultMissing);
-    EXPECT_TRUE(compatible);
-    EXPECT_EQ(file_status_for_result(last_pool_file_result()), FileStatusCantFindFile);
+    const pool_load_outcome missing = load_pool_file(&Time, path("pool_4.brm").c_str());
+    EXPECT_EQ(missing.result, FileResultMissing);
+    EXPECT_TRUE(missing.compatible());
+    EXPECT_EQ(file_status_for_result(missing.result), FileStatusCantFindFile);
     fs::create_directory(folder / "pool_3.brm");
-    EXPECT_FALSE(load_pool_file(&Time, path("pool_3.brm").c_str(), &compatible));
-    EXPECT_EQ(last_pool_file_result(), FileResultUnreadable);
-    EXPECT_EQ(file_status_for_result(last_pool_file_result()), FileStatusDamaged);
+    const pool_load_outcome unreadable = load_pool_file(&Time, path("pool_3.brm").c_str());
+    EXPECT_EQ(unreadable.result, FileResultUnreadable);
+    EXPECT_EQ(file_status_for_result(unreadable.result), FileStatusDamaged);
     EXPECT_EQ(Time, 3u);
 }
 
 // Each way of making a save fail must keep the previous file and leave no temporary file.
 TEST_F(SaveLoadTest, FailedSaveKeepsThePreviousFile) {
     const std::string target = path("pool_1.brm");
-    ASSERT_TRUE(save_pool_file(1, target.c_str()));
+    ASSERT_TRUE(save_pool_file(1, target.c_str()).ok());
     const bytes_type previous = read_bytes(target);
     kill_swimmer(0);  // the pool now differs from the file
     const bytes_type running = pool_image(2);
@@ -409,32 +408,30 @@ TEST_F(SaveLoadTest, FailedSaveKeepsThePreviousFile) {
     rlimit small = saved_limit;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = save_pool_file(2, target.c_str());
+    const pool_save_outcome saved = save_pool_file(2, target.c_str());
     setrlimit(RLIMIT_FSIZE, &saved_limit);
     signal(SIGXFSZ, saved_handler);
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(last_pool_file_result(), FileResultUnwritable);
+    EXPECT_EQ(saved.result, FileResultUnwritable);
 
     EXPECT_EQ(read_bytes(target), previous);
     // The pool file and the families file of the first save, nothing more.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     EXPECT_TRUE(fs::exists(target + FAMILIES_FILE_SUFFIX));
     EXPECT_EQ(pool_image(2), running);
-    EXPECT_FALSE(save_pool_file(2, path("no_such_folder/pool_1.brm").c_str()));
+    EXPECT_FALSE(save_pool_file(2, path("no_such_folder/pool_1.brm").c_str()).ok());
 }
 
 TEST_F(SaveLoadTest, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the full-disk case covers root";
     const std::string target = path("pool_1.brm");
-    ASSERT_TRUE(save_pool_file(1, target.c_str()));
+    ASSERT_TRUE(save_pool_file(1, target.c_str()).ok());
     const bytes_type previous = read_bytes(target);
     kill_swimmer(0);
     const bytes_type running = pool_image(2);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const bool saved = save_pool_file(2, target.c_str());
+    const pool_save_outcome saved = save_pool_file(2, target.c_str());
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(last_pool_file_result(), FileResultUnwritable);
+    EXPECT_EQ(saved.result, FileResultUnwritable);
     EXPECT_EQ(read_bytes(target), previous);
     // The pool file and the families file of the first save, nothing more.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
@@ -445,12 +442,14 @@ TEST_F(SaveLoadTest, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
 TEST_F(SaveLoadTest, PaddletFileRoundTripGivesAGrownNewborn) {
     swimmer_type parent;
     get_swimmer_data(3, &parent);
-    ASSERT_TRUE(save_swimmer(3, path("paddlet_1.dna").c_str()));
+    ASSERT_EQ(save_swimmer(3, path("paddlet_1.dna").c_str()), FileResultOK);
+    EXPECT_EQ(save_swimmer(3, path("no_such_folder/paddlet_1.dna").c_str()), FileResultUnwritable);
     EXPECT_EQ(fs::file_size(path("paddlet_1.dna")), 1000u);
     const int before = get_number_of_swimmers();
     const float pond_before = pond_energy_level();
-    int slot = -1;
-    ASSERT_TRUE(load_swimmer(&slot, path("paddlet_1.dna").c_str(), {100.0f, -50.0f}));
+    const paddlet_load_outcome loaded = load_swimmer(path("paddlet_1.dna").c_str(), {100.0f, -50.0f});
+    ASSERT_TRUE(loaded.ok());
+    const int slot = loaded.slot;
     EXPECT_EQ(slot, before);
     swimmer_type child;
     get_swimmer_data(slot, &child);
@@ -468,13 +467,11 @@ TEST_F(SaveLoadTest, PaddletFilesOfAnotherLengthAreRefused) {
     get_swimmer_data(before, &free_slot_before);
     for (size_t length : {0, 999, 1001}) {
         write_bytes(path("paddlet_2.dna"), bytes_type(length, 0x55));
-        int slot = -1;
-        EXPECT_FALSE(load_swimmer(&slot, path("paddlet_2.dna").c_str(), {0.0f, 0.0f})) << length;
-        EXPECT_EQ(last_swimmer_file_result(), FileResultDamaged) << length;
+        const paddlet_load_outcome loaded = load_swimmer(path("paddlet_2.dna").c_str(), {0.0f, 0.0f});
+        EXPECT_EQ(loaded.result, FileResultDamaged) << length;
+        EXPECT_FALSE(loaded.ok()) << length;
     }
-    int slot = -1;
-    EXPECT_FALSE(load_swimmer(&slot, path("paddlet_3.dna").c_str(), {0.0f, 0.0f}));
-    EXPECT_EQ(last_swimmer_file_result(), FileResultMissing);
+    EXPECT_EQ(load_swimmer(path("paddlet_3.dna").c_str(), {0.0f, 0.0f}).result, FileResultMissing);
     swimmer_type free_slot_after;
     get_swimmer_data(before, &free_slot_after);
     EXPECT_EQ(std::memcmp(free_slot_after.dna.gene, free_slot_before.dna.gene, NUM_GENES), 0);
@@ -524,7 +521,7 @@ TEST_F(SaveLoadTest, SavesRemoveTheTemporariesOfEndedProcessesOnly) {
         "pool_1.brm.saving-+" + ended + "-0",  "xpool_1.brm.saving-" + ended + "-0"};
     for (const std::string& name : removed) write_bytes(path(name.c_str()), {1});
     for (const std::string& name : kept) write_bytes(path(name.c_str()), {2});
-    ASSERT_TRUE(save_pool_file(1, path("pool_1.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(1, path("pool_1.brm").c_str()).ok());
     for (const std::string& name : removed) EXPECT_FALSE(fs::exists(path(name.c_str()))) << name;
     for (const std::string& name : kept) EXPECT_EQ(read_bytes(path(name.c_str())), bytes_type{2}) << name;
 }
@@ -540,7 +537,7 @@ TEST_F(SaveLoadTest, ASaveKilledAtAnyStepLeavesAPoolAndFamiliesThatMatch) {
         set_swimmer_lineage(0, {uint64_t(1000 + i), 0, 0, uint64_t(1000 + i), 0});
     };
     mark_save(0);
-    ASSERT_TRUE(save_pool_file(100, target.c_str()));
+    ASSERT_TRUE(save_pool_file(100, target.c_str()).ok());
     uint32_t on_disk = 100;
     int kept_old = 0, took_new = 0;
     const int kills[] = {0, 1, 2, 0, 1, 2, 2, 3, 2, 2, 1, -1};
@@ -550,16 +547,16 @@ TEST_F(SaveLoadTest, ASaveKilledAtAnyStepLeavesAPoolAndFamiliesThatMatch) {
         mark_save(i);
         const uint32_t Time = 100 + static_cast<uint32_t>(i);
         if (kill < 0)
-            ASSERT_TRUE(save_pool_file(Time, target.c_str()));
+            ASSERT_TRUE(save_pool_file(Time, target.c_str()).ok());
         else
             save_killed_before_rename(kill, Time, target);
         uint32_t loaded = 0;
-        bool compatible = true;
-        ASSERT_TRUE(load_pool_file(&loaded, target.c_str(), &compatible));
+        const pool_load_outcome outcome = load_pool_file(&loaded, target.c_str());
+        ASSERT_TRUE(outcome.ok());
         ASSERT_TRUE(loaded == on_disk || loaded == Time) << loaded;
         (loaded == Time ? took_new : kept_old) += 1;
         on_disk = loaded;
-        EXPECT_EQ(last_families_file_result(), FamiliesFileMatches);
+        EXPECT_EQ(outcome.families, FamiliesFileMatches);
         EXPECT_EQ(get_swimmer_lineage(0).serial, 1000 + (loaded - 100));
     }
     EXPECT_GE(kept_old, 3);
@@ -578,21 +575,19 @@ TEST_F(SaveLoadTest, NamedPipesAreRefusedWithoutWaitingForAWriter) {
     ASSERT_EQ(mkfifo(path("pipe.dna").c_str(), 0600), 0);
     const bytes_type running = pool_image(9);
     uint32_t Time = 9;
-    bool compatible = true;
-    EXPECT_FALSE(load_pool_file(&Time, path("pipe.brm").c_str(), &compatible));
-    EXPECT_EQ(last_pool_file_result(), FileResultUnreadable);
-    EXPECT_TRUE(compatible);
+    EXPECT_EQ(load_pool_file(&Time, path("pipe.brm").c_str()).result, FileResultUnreadable);
     EXPECT_EQ(pool_image(9), running);
     dna_type dna{};
-    EXPECT_FALSE(load_swimmer_file(&dna, path("pipe.dna").c_str()));
-    EXPECT_EQ(last_swimmer_file_result(), FileResultUnreadable);
+    EXPECT_EQ(load_swimmer_file(&dna, path("pipe.dna").c_str()), FileResultUnreadable);
 
-    ASSERT_TRUE(save_pool_file(9, path("pool_1.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(9, path("pool_1.brm").c_str()).ok());
     fs::remove(path("pool_1.brm.families"));
     ASSERT_EQ(mkfifo(path("pool_1.brm.families").c_str(), 0600), 0);
-    const std::string said = file_notices_during(
-        [&] { EXPECT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible)); });
-    EXPECT_EQ(last_families_file_result(), FamiliesFileDamaged);
+    pool_load_outcome loaded{};
+    const std::string said =
+        file_notices_during([&] { loaded = load_pool_file(&Time, path("pool_1.brm").c_str()); });
+    EXPECT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.families, FamiliesFileDamaged);
     EXPECT_NE(said.find("damaged families file"), std::string::npos) << said;
 }
 
@@ -601,10 +596,9 @@ TEST_F(SaveLoadTest, NamedPipesAreRefusedWithoutWaitingForAWriter) {
 TEST_F(SaveLoadTest, ALoadTakesTheEfficiencyReferencesFromTheLoadedPaddlets) {
     uint32_t Time = 0;
     run_frames(150, &Time);
-    ASSERT_TRUE(save_pool_file(Time, path("pool_1.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(Time, path("pool_1.brm").c_str()).ok());
     run_frames(250, &Time);
-    bool compatible = true;
-    ASSERT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str(), &compatible));
+    ASSERT_TRUE(load_pool_file(&Time, path("pool_1.brm").c_str()).ok());
     const int n = get_number_of_swimmers();
     ASSERT_GT(n, 0);
     for (int s = 0; s < n; ++s) {
@@ -637,7 +631,7 @@ bytes_type without_efficiency(bytes_type image) {
 TEST_F(SaveLoadTest, TheReferencesTakenAtALoadChangeOnlyTheEfficiencyFigures) {
     uint32_t Time = 0;
     run_frames(400, &Time);
-    ASSERT_TRUE(save_pool_file(Time, path("pool_1.brm").c_str()));
+    ASSERT_TRUE(save_pool_file(Time, path("pool_1.brm").c_str()).ok());
     static vector_2D_type earlier_position[MAX_SWIMMERS];
     static float earlier_energy[MAX_SWIMMERS];
     const auto loaded_run = [&](bool references_from_the_load, uint64_t* births) {
@@ -646,8 +640,7 @@ TEST_F(SaveLoadTest, TheReferencesTakenAtALoadChangeOnlyTheEfficiencyFigures) {
         run_frames(500, &t);
         for (int s = 0; s < MAX_SWIMMERS; ++s)
             get_energy_efficiency_reference(s, &earlier_position[s], &earlier_energy[s]);
-        bool compatible = true;
-        EXPECT_TRUE(load_pool_file(&t, path("pool_1.brm").c_str(), &compatible));
+        EXPECT_TRUE(load_pool_file(&t, path("pool_1.brm").c_str()).ok());
         if (!references_from_the_load)
             for (int s = 0; s < MAX_SWIMMERS; ++s)
                 set_energy_efficiency_reference(s, earlier_position[s], earlier_energy[s]);
@@ -732,8 +725,7 @@ TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
         terminate();
         EXPECT_EQ(read_bytes(autosave + c.set_aside_as), c.bytes) << c.name;
         uint32_t Time = 0;
-        bool compatible = false;
-        EXPECT_TRUE(load_pool_file(&Time, autosave.c_str(), &compatible)) << c.name;
+        EXPECT_TRUE(load_pool_file(&Time, autosave.c_str()).ok()) << c.name;
     }
 }
 

@@ -48,10 +48,10 @@ class WindowsSaveTest : public ::testing::Test {
 TEST_F(WindowsSaveTest, ASaveReplacesAnExistingPoolFileWhole) {
     const std::string name = path("pool_1.brm");
     write_bytes(name, bytes_type(3000000, 0xAB));  // longer than the pool: nothing of it may stay
-    ASSERT_TRUE(save_pool_file(7, name.c_str()));
+    ASSERT_TRUE(save_pool_file(7, name.c_str()).ok());
     EXPECT_EQ(read_bytes(name), pool_image(7));
     kill_swimmer(0);
-    ASSERT_TRUE(save_pool_file(8, name.c_str()));
+    ASSERT_TRUE(save_pool_file(8, name.c_str()).ok());
     EXPECT_EQ(read_bytes(name), pool_image(8));
     EXPECT_EQ(names(), (std::vector<std::string>{"pool_1.brm", "pool_1.brm.families"}));
 }
@@ -59,13 +59,13 @@ TEST_F(WindowsSaveTest, ASaveReplacesAnExistingPoolFileWhole) {
 TEST_F(WindowsSaveTest, ASaveThatCannotReplaceItsTargetKeepsItAndLeavesNoTemporaryFile) {
     const std::string in_the_way = path("pool_1.brm");
     fs::create_directories(fs::path(in_the_way) / "inside");
-    EXPECT_FALSE(save_pool_file(7, in_the_way.c_str()));
+    EXPECT_FALSE(save_pool_file(7, in_the_way.c_str()).ok());
     EXPECT_TRUE(fs::is_directory(fs::path(in_the_way) / "inside"));
     EXPECT_EQ(names(), (std::vector<std::string>{"pool_1.brm"}));
 }
 
 TEST_F(WindowsSaveTest, ASaveIntoAMissingFolderFailsAndCreatesNothing) {
-    EXPECT_FALSE(save_pool_file(7, path("missing/pool_1.brm").c_str()));
+    EXPECT_FALSE(save_pool_file(7, path("missing/pool_1.brm").c_str()).ok());
     EXPECT_TRUE(names().empty());
 }
 
@@ -74,7 +74,7 @@ TEST_F(WindowsSaveTest, APaddletFileIsReplacedByTheNewGenome) {
     write_bytes(name, bytes_type(1000, 0x11));
     dna_type genome;
     for (int g = 0; g < 1000; ++g) genome.gene[g] = static_cast<uint8_t>(g % 251);
-    ASSERT_TRUE(save_swimmer_file(&genome, name.c_str()));
+    ASSERT_EQ(save_swimmer_file(&genome, name.c_str()), FileResultOK);
     EXPECT_EQ(read_bytes(name), bytes_type(genome.gene, genome.gene + 1000));
     EXPECT_EQ(names(), (std::vector<std::string>{"paddlet_1.dna"}));
 }

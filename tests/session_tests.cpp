@@ -235,7 +235,7 @@ TEST_F(SessionFileTest, ARecordedSessionReplaysToTheSamePoolAndPicture) {
         deliver_frame(window);
     }
     ASSERT_TRUE(finish_session_recording());
-    EXPECT_TRUE(save_pool_file(get_time(), "recorded.brm"));
+    EXPECT_TRUE(save_pool_file(get_time(), "recorded.brm").ok());
     EXPECT_TRUE(Zel_write_back_buffer_png("recorded.png"));
     ASSERT_EQ(chdir(previous.c_str()), 0);
 

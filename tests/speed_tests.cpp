@@ -35,7 +35,7 @@ void speed_up_to(int frames) {
 std::vector<char> saved_pool_bytes(const char* tag) {
     const fs::path file =
         fs::path(testing::TempDir()) / ("brinemere_speed_" + std::string(tag) + std::to_string(getpid()));
-    EXPECT_TRUE(save_pool_file(get_time(), file.c_str()));
+    EXPECT_TRUE(save_pool_file(get_time(), file.c_str()).ok());
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove(file);

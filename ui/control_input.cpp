@@ -539,7 +539,7 @@ bool process_pool_file_choices() {
     }
     const char* name = pool_slot_file_name(n);
     if (action == FileActionSave) {
-        if (!save_pool_file(get_time(), name)) {
+        if (!save_pool_file(get_time(), name).ok()) {
             set_interface_pool_file_status(FileStatusNotSaved);
             return false;
         }
@@ -548,9 +548,9 @@ bool process_pool_file_choices() {
         return true;
     }
     uint32_t loaded_time = 0;
-    bool compatible_version = false;
-    if (!load_pool_file(&loaded_time, name, &compatible_version)) {
-        set_interface_pool_file_status(file_status_for_result(last_pool_file_result()));
+    const pool_load_outcome loaded = load_pool_file(&loaded_time, name);
+    if (!loaded.ok()) {
+        set_interface_pool_file_status(file_status_for_result(loaded.result));
         return false;
     }
     set_time(loaded_time);
@@ -575,22 +575,21 @@ bool process_swimmer_file_choices() {
             set_interface_swimmer_file_status(FileStatusNoPaddlet);
             return false;
         }
-        save_swimmer(s, name);
-        if (last_swimmer_file_result() != FileResultOK) {
+        if (save_swimmer(s, name) != FileResultOK) {
             set_interface_swimmer_file_status(FileStatusNotSaved);
             return false;
         }
         switch_panel(PaddletFilePanel, false);
         return true;
     }
-    int new_swimmer = -1;
-    if (!load_swimmer(&new_swimmer, name, get_microscope_center())) {
+    const paddlet_load_outcome loaded = load_swimmer(name, get_microscope_center());
+    if (!loaded.ok()) {
         // With every slot alive nothing was read and there is no file outcome to report.
-        set_interface_swimmer_file_status(
-            new_swimmer == -1 ? FileStatusNull : file_status_for_result(last_swimmer_file_result()));
+        set_interface_swimmer_file_status(loaded.slot == -1 ? FileStatusNull
+                                                            : file_status_for_result(loaded.result));
         return false;
     }
-    select_swimmer(new_swimmer);
+    select_swimmer(loaded.slot);
     set_interface_swimmer_file_status(FileStatusOK);
     switch_panel(PaddletFilePanel, false);
     switch_panel(MicroscopeControls, true);

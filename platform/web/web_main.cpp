@@ -81,12 +81,12 @@ void fit_to_minimum(int* width, int* height) {
 // The pool panel's outcome after a load of the user's pool file, as after a slot's load.
 bool open_pool_file(const char* path) {
     uint32_t loaded_time = 0;
-    bool compatible = false;
-    if (!load_pool_file(&loaded_time, path, &compatible)) {
+    const pool_load_outcome loaded = load_pool_file(&loaded_time, path);
+    if (!loaded.ok()) {
         switch_off_every_panel();
         switch_title(0);
         switch_panel(PoolPanel, true);
-        set_interface_pool_file_status(file_status_for_result(last_pool_file_result()));
+        set_interface_pool_file_status(file_status_for_result(loaded.result));
         return false;
     }
     set_time(loaded_time);
@@ -99,16 +99,16 @@ bool open_pool_file(const char* path) {
 
 // A paddlet file's genome is born at the view's centre, as the paddlet panel's load does it.
 bool open_paddlet_file(const char* path) {
-    int new_swimmer = -1;
-    if (!load_swimmer(&new_swimmer, path, get_microscope_center())) {
+    const paddlet_load_outcome loaded = load_swimmer(path, get_microscope_center());
+    if (!loaded.ok()) {
         switch_off_every_panel();
         switch_title(0);
         switch_panel(PaddletFilePanel, true);
-        set_interface_swimmer_file_status(
-            new_swimmer == -1 ? FileStatusNull : file_status_for_result(last_swimmer_file_result()));
+        set_interface_swimmer_file_status(loaded.slot == -1 ? FileStatusNull
+                                                            : file_status_for_result(loaded.result));
         return false;
     }
-    select_swimmer(new_swimmer);
+    select_swimmer(loaded.slot);
     switch_off_every_panel();
     switch_title(0);
     switch_panel(MicroscopeControls, true);
@@ -182,12 +182,12 @@ EMSCRIPTEN_KEEPALIVE uint32_t web_time() {
 
 // The autosave, as the desktop writes it on closing; 1 when it was written.
 EMSCRIPTEN_KEEPALIVE int web_save_autosave() {
-    return page.started && save_pool_file(get_time(), AUTOSAVE_FILE_NAME) ? 1 : 0;
+    return page.started && save_pool_file(get_time(), AUTOSAVE_FILE_NAME).ok() ? 1 : 0;
 }
 
 // The running pool into `path` (for a download); 1 when it was written.
 EMSCRIPTEN_KEEPALIVE int web_save_pool(const char* path) {
-    return page.started && save_pool_file(get_time(), path) ? 1 : 0;
+    return page.started && save_pool_file(get_time(), path).ok() ? 1 : 0;
 }
 
 // A pool (.brm) or paddlet (.dna) file of the user's; a refused one leaves the running pool as it
@@ -213,7 +213,7 @@ EMSCRIPTEN_KEEPALIVE int web_run_seed(uint32_t seed, int scheme, uint32_t frames
         SWIMMER_INITIALIZATION_RANDOM, SWIMMER_INITIALIZATION_SNAKE, SWIMMER_INITIALIZATION_FROGGY};
     if (scheme >= 1 && scheme <= 3) fresh_start(SCHEMES[scheme - 1]);
     for (uint32_t frame = 0; frame < frames; ++frame) compute();
-    return save_pool_file(get_time(), out) ? 1 : 0;
+    return save_pool_file(get_time(), out).ok() ? 1 : 0;
 }
 
 // As `brinemere-cli replay SESSION --save OUT`: every recorded frame headless, in a temporary
@@ -228,7 +228,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* session_path, const char
     if (start_session_replay(&session, headless_window(), false, &problem)) {
         while (replay_next_frame(headless_window(), &problem)) {
         }
-        if (problem.empty() && !save_pool_file(get_time(), target.c_str())) problem = "cannot save the pool";
+        if (problem.empty() && !save_pool_file(get_time(), target.c_str()).ok())
+            problem = "cannot save the pool";
     }
     leave_replay_folder();
     return problem.c_str();
