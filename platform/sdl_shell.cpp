@@ -30,11 +30,6 @@
 
 namespace {
 
-constexpr const char* WINDOW_TITLE = "Brinemere version 4.1";
-constexpr int WINDOW_LEFT = 100;
-constexpr int WINDOW_TOP = 100;
-constexpr const char* SCREENSHOT = "brinemere_screenshot.png";
-
 struct shell_type {
     SDL_Window* window;
     SDL_Renderer* renderer;

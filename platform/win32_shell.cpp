@@ -25,22 +25,18 @@
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
+#include "platform/window_shell.h"
 #include "pool/save_load.h"
 #include "session/session_record.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
+#include "ui/window_size.h"
 
 namespace {
 
-constexpr const char* WINDOW_TITLE = "Brinemere version 4.1";
-constexpr int WINDOW_LEFT = 100;
-constexpr int WINDOW_TOP = 100;
+// The window around the first client size: a caption and a sizing border.
 constexpr int WINDOW_WIDTH = 500;
 constexpr int WINDOW_HEIGHT = 520;
-// Below the first client size the panels and help pages collide (the font has a fixed size).
-constexpr int MIN_CLIENT_WIDTH = 484;
-constexpr int MIN_CLIENT_HEIGHT = 461;
-constexpr const char* SCREENSHOT = "brinemere_screenshot.png";
 constexpr const char* SCREENSHOT_PARTIAL = "brinemere_screenshot.png.partial";
 constexpr const char* SCREENSHOT_REQUEST = "brinemere_screenshot.request";
 

@@ -1,6 +1,14 @@
 // The application shell: the program's one window, its event loop and the frame loop that
-// computes and draws the pool. Each platform has its own (sdl_shell.cpp on Linux).
+// computes and draws the pool. Each desktop platform has its own (sdl_shell.cpp on Linux,
+// win32_shell.cpp on Windows, which starts from its own WinMain).
 #pragma once
+
+// What the desktop shells share: the title, where the window first opens and the screenshot
+// a test may ask for (written into the folder the program started in).
+constexpr const char* WINDOW_TITLE = "Brinemere version 4.1";
+constexpr int WINDOW_LEFT = 100;
+constexpr int WINDOW_TOP = 100;
+constexpr const char* SCREENSHOT = "brinemere_screenshot.png";
 
 // What the command line asked for (null: not asked).
 struct window_shell_options {
