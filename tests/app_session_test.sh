@@ -13,72 +13,14 @@ out=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 title="Brinemere version 4.1"
 
-for tool in Xvfb xdotool python3; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see the README)"; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"
-    [ -f "$work/xvfb.log" ] && sed 's/^/  Xvfb: /' "$work/xvfb.log"
-    exit 1
-}
-
-# wait_until SECONDS WHAT COMMAND...: polls COMMAND every tenth of a second (status 2 stops at once).
-wait_until() {
-    local seconds=$1 what=$2 status
-    shift 2
-    for _ in $(seq $((seconds * 10))); do
-        status=0
-        "$@" || status=$?
-        [ "$status" -eq 0 ] && return 0
-        [ "$status" -eq 2 ] && return 2
-        sleep 0.1
-    done
-    fail "timed out after $seconds s waiting for $what"
-}
-
-test_or_gone() {  # test_or_gone FILE PID: 0 once FILE has content, 2 if PID has ended
-    [ -s "$1" ] && return 0
-    kill -0 "$2" 2>/dev/null || return 2
-    return 1
-}
-
-# A display number of its own (see app_window_test.sh for why -noreset and why far from 0).
-for _ in $(seq 20); do
-    number=$((700 + RANDOM % 100))
-    rm -f "$work/display"
-    Xvfb ":$number" -displayfd 3 -noreset -screen 0 800x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    wait_until 10 "Xvfb to listen" test_or_gone "$work/display" "$xvfb_pid" || true
-    [ -s "$work/display" ] && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+program=brinemere
+ask_for_screenshot() { kill -USR1 "$app_pid"; }
+# shellcheck source-path=SCRIPTDIR source=x_test_lib.sh
+source "$here/x_test_lib.sh"
+x_test_begin
+start_xvfb 700 100
 mkdir "$work/pool"
 cd "$work/pool"
-
-window=""
-width=0
-height=0
-find_window() {
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
-    [ -n "$window" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || return 2
-    return 1
-}
 
 start_app() {  # start_app [OPTIONS...]
     : >"$work/app.log"
@@ -100,50 +42,6 @@ stop_app() {  # stop_app SIGNAL [EXPECTED_STATUS]
     [ "$status" -eq "${2:-0}" ] || fail "brinemere exited with $status after SIG$1"
 }
 
-png_size() {
-    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
-}
-
-# screenshot [NAME]: as in app_window_test.sh; sets shot_time and shot_drawn.
-shot_time=0
-shot_drawn=0
-screenshot() {
-    rm -f brinemere_screenshot.png
-    local lines
-    lines=$(grep -c "screenshot at time" "$work/app.log" || true)
-    kill -USR1 "$app_pid"
-    wait_until 20 "a screenshot" test_or_gone brinemere_screenshot.png "$app_pid" ||
-        fail "brinemere exited instead of writing a screenshot"
-    wait_until 5 "the screenshot's line" more_lines_than "$lines"
-    read -r shot_time shot_drawn < <(grep "screenshot at time" "$work/app.log" | tail -1 |
-        sed 's/.*at time \([0-9]*\) after \([0-9]*\) drawn.*/\1 \2/')
-    if [ -n "${1:-}" ]; then mv brinemere_screenshot.png "$1"; else rm -f brinemere_screenshot.png; fi
-}
-
-more_lines_than() {
-    [ "$(grep -c "screenshot at time" "$work/app.log" || true)" -gt "$1" ]
-}
-
-wait_frames() {
-    screenshot
-    local target=$((shot_drawn + $1))
-    for _ in $(seq 600); do
-        screenshot
-        [ "$shot_drawn" -ge "$target" ] && return 0
-        sleep 0.05
-    done
-    fail "the window drew $((shot_drawn - target + $1)) of $1 frames in 30 s"
-}
-
-# Window pixels of a point in panel coordinates (the window as the unit square, y upwards).
-pixel_x() { awk -v f="$1" -v w="$width" 'BEGIN { printf "%d", f * w }'; }
-pixel_y() { awk -v f="$1" -v h="$height" 'BEGIN { printf "%d", (1 - f) * h }'; }
-
-click_at() {
-    xdotool mousemove --window "$window" "$(pixel_x "$1")" "$(pixel_y "$2")" click 1
-    wait_frames 2
-}
-
 # drag FROM_X FROM_Y TO_X TO_Y: press, move in four steps with frames between, release.
 drag() {
     xdotool mousemove --window "$window" "$(pixel_x "$1")" "$(pixel_y "$2")" mousedown 1
@@ -156,12 +54,6 @@ drag() {
         wait_frames 2
     done
     xdotool mouseup 1
-    wait_frames 2
-}
-
-press_keys() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    xdotool key --delay 60 "$@"
     wait_frames 2
 }
 

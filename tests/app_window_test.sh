@@ -13,78 +13,14 @@ out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 title="Brinemere version 4.1"
 
-for tool in Xvfb xdotool python3; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see the README)"; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"
-    [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null && echo "  (the X server has stopped)"
-    [ -f "$work/xvfb.log" ] && sed 's/^/  Xvfb: /' "$work/xvfb.log"
-    exit 1
-}
-
-# wait_until SECONDS WHAT COMMAND...: polls COMMAND every tenth of a second; fails the test with
-# "timed out waiting for WHAT" if it does not succeed in time (a status of 2 stops the wait at once).
-wait_until() {
-    local seconds=$1 what=$2 status
-    shift 2
-    for _ in $(seq $((seconds * 10))); do
-        status=0
-        "$@" || status=$?
-        [ "$status" -eq 0 ] && return 0
-        [ "$status" -eq 2 ] && return 2
-        sleep 0.1
-    done
-    fail "timed out after $seconds s waiting for $what"
-}
-
-test_or_gone() {  # test_or_gone FILE PID: 0 once FILE has content, 2 if PID has ended
-    [ -s "$1" ] && return 0
-    kill -0 "$2" 2>/dev/null || return 2
-    return 1
-}
-
-# A display number of its own, well away from the low numbers desktops and other test servers
-# use: X's abstract sockets are shared by every server on the machine, even across chroots,
-# so a number free by the lock files can still be taken. Xvfb writes it to fd 3 once it listens.
-# -noreset: without it the server resets whenever its last client disconnects, and a client that
-# connects during the reset is refused; the test starts the program several times on one server.
-for _ in $(seq 20); do
-    number=$((200 + RANDOM % 700))
-    rm -f "$work/display"
-    Xvfb ":$number" -displayfd 3 -noreset -screen 0 800x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    wait_until 10 "Xvfb to listen" test_or_gone "$work/display" "$xvfb_pid" || true
-    [ -s "$work/display" ] && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+program=brinemere
+ask_for_screenshot() { kill -USR1 "$app_pid"; }
+# shellcheck source-path=SCRIPTDIR source=x_test_lib.sh
+source "$here/x_test_lib.sh"
+x_test_begin
+start_xvfb 200 700
 mkdir "$work/pool"
 cd "$work/pool"
-
-window=""
-width=0
-height=0
-find_window() {  # 0 once the window is mapped (only a mapped window takes the keys' focus)
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
-    [ -n "$window" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || return 2
-    return 1
-}
 
 start_app() {
     "$app" 2>>"$work/app.log" &
@@ -106,45 +42,6 @@ stop_app() {  # stop_app SIGNAL [EXPECTED_STATUS]
     [ "$status" -eq "${2:-0}" ] || fail "brinemere exited with $status after SIG$1"
 }
 
-png_size() {  # the width and height in a PNG file's header
-    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
-}
-
-# screenshot [NAME]: the app writes its back buffer (under another name, then renamed, so the file
-# is whole once it is there), and says on stderr at which clock and after how many drawn frames;
-# shot_time and shot_drawn are set from that line. NAME keeps the picture.
-shot_time=0
-shot_drawn=0
-screenshot() {
-    rm -f brinemere_screenshot.png
-    local lines
-    lines=$(grep -c "screenshot at time" "$work/app.log" || true)
-    kill -USR1 "$app_pid"
-    wait_until 20 "a screenshot" test_or_gone brinemere_screenshot.png "$app_pid" ||
-        fail "brinemere exited instead of writing a screenshot"
-    wait_until 5 "the screenshot's line" more_lines_than "$lines"
-    read -r shot_time shot_drawn < <(grep "screenshot at time" "$work/app.log" | tail -1 |
-        sed 's/.*at time \([0-9]*\) after \([0-9]*\) drawn.*/\1 \2/')
-    if [ -n "${1:-}" ]; then mv brinemere_screenshot.png "$1"; else rm -f brinemere_screenshot.png; fi
-}
-
-more_lines_than() {
-    [ "$(grep -c "screenshot at time" "$work/app.log" || true)" -gt "$1" ]
-}
-
-# wait_frames N: until the window has computed and drawn N more frames; input sent before it
-# has then been handled.
-wait_frames() {
-    screenshot
-    local target=$((shot_drawn + $1))
-    for _ in $(seq 600); do
-        screenshot
-        [ "$shot_drawn" -ge "$target" ] && return 0
-        sleep 0.05
-    done
-    fail "the window drew $((shot_drawn - target + $1)) of $1 frames in 30 s"
-}
-
 # wait_for_time T: until the pool's clock has reached T.
 wait_for_time() {
     for _ in $(seq 600); do
@@ -153,21 +50,6 @@ wait_for_time() {
         sleep 0.05
     done
     fail "the pool's clock stands at $shot_time after 30 s, waiting for $1"
-}
-
-# Clicks at a point given in panel coordinates (the window as the unit square, y upwards).
-click_at() {
-    local x y
-    x=$(awk -v f="$1" -v w="$width" 'BEGIN { printf "%d", f * w }')
-    y=$(awk -v f="$2" -v h="$height" 'BEGIN { printf "%d", (1 - f) * h }')
-    xdotool mousemove --window "$window" "$x" "$y" click 1
-    wait_frames 2
-}
-
-press_keys() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    xdotool key --delay 60 "$@"
-    wait_frames 2
 }
 
 pool_time() {  # pool_time FILE: the clock saved in a pool file, checked by brinemere-cli

@@ -18,128 +18,23 @@ title="Brinemere version 4.1"
 wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
-for tool in Xvfb xdotool python3 "$wine"; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see the README)"; exit 1; }
-done
-
-work=$(mktemp -d)
+program=brinemere.exe
+screenshot_seconds=30
+# Wine has no way to pass a Unix signal to the program: it answers a request file instead.
+ask_for_screenshot() { : >brinemere_screenshot.request; }
+x_test_stop_more() { [ -d "${WINEPREFIX:-}" ] && "$wineserver" -k 2>/dev/null || true; }
+# shellcheck source-path=SCRIPTDIR source=x_test_lib.sh
+source "$here/x_test_lib.sh"
+x_test_begin "$wine"
 export WINEPREFIX="$work/wineprefix"
 export WINEDEBUG=-all
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"
-    exit 1
-}
-
-# wait_until SECONDS WHAT COMMAND...: polls COMMAND every tenth of a second (a status of 2 stops
-# the wait at once).
-wait_until() {
-    local seconds=$1 what=$2 status
-    shift 2
-    for _ in $(seq $((seconds * 10))); do
-        status=0
-        "$@" || status=$?
-        [ "$status" -eq 0 ] && return 0
-        [ "$status" -eq 2 ] && return 2
-        sleep 0.1
-    done
-    fail "timed out after $seconds s waiting for $what"
-}
-
-test_or_gone() {  # test_or_gone FILE PID: 0 once FILE has content, 2 if PID has ended
-    [ -s "$1" ] && return 0
-    kill -0 "$2" 2>/dev/null || return 2
-    return 1
-}
-
-# An X server of its own (see app_window_test.sh for the display number and -noreset).
-for _ in $(seq 20); do
-    number=$((200 + RANDOM % 700))
-    rm -f "$work/display"
-    Xvfb ":$number" -displayfd 3 -noreset -screen 0 800x640x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    wait_until 10 "Xvfb to listen" test_or_gone "$work/display" "$xvfb_pid" || true
-    [ -s "$work/display" ] && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+start_xvfb 200 700
 
 # The prefix is made before the program starts, so that the wait for the window is the
 # program's own; making it takes long once.
 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot could not make the prefix"
 mkdir "$work/pool"
 cd "$work/pool"
-
-window=""
-width=0
-height=0
-find_window() {
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
-    [ -n "$window" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || return 2
-    return 1
-}
-
-png_size() {
-    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
-}
-
-# screenshot [NAME]: asks the program for its back buffer through the request file, waits for
-# the picture and its line on stderr, and sets shot_time and shot_drawn from that line.
-shot_time=0
-shot_drawn=0
-more_lines_than() {
-    [ "$(grep -c "screenshot at time" "$work/app.log" || true)" -gt "$1" ]
-}
-screenshot() {
-    rm -f brinemere_screenshot.png
-    local lines
-    lines=$(grep -c "screenshot at time" "$work/app.log" || true)
-    : >brinemere_screenshot.request
-    wait_until 30 "a screenshot" test_or_gone brinemere_screenshot.png "$app_pid" ||
-        fail "brinemere.exe exited instead of writing a screenshot"
-    wait_until 5 "the screenshot's line" more_lines_than "$lines"
-    read -r shot_time shot_drawn < <(grep "screenshot at time" "$work/app.log" | tail -1 |
-        sed 's/.*at time \([0-9]*\) after \([0-9]*\) drawn.*/\1 \2/')
-    if [ -n "${1:-}" ]; then mv brinemere_screenshot.png "$1"; else rm -f brinemere_screenshot.png; fi
-}
-
-wait_frames() {  # wait_frames N: until N more frames are computed and drawn
-    screenshot
-    local target=$((shot_drawn + $1))
-    for _ in $(seq 600); do
-        screenshot
-        [ "$shot_drawn" -ge "$target" ] && return 0
-        sleep 0.05
-    done
-    fail "the window drew $((shot_drawn - target + $1)) of $1 frames"
-}
-
-click_at() {  # click_at X Y in panel coordinates (the window as the unit square, y upwards)
-    local x y
-    x=$(awk -v f="$1" -v w="$width" 'BEGIN { printf "%d", f * w }')
-    y=$(awk -v f="$2" -v h="$height" 'BEGIN { printf "%d", (1 - f) * h }')
-    xdotool mousemove --window "$window" "$x" "$y" click 1
-    wait_frames 2
-}
-
-press_keys() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    xdotool key --delay 60 "$@"
-    wait_frames 2
-}
 
 pool_field() {  # pool_field FILE FIELD: a number from the Linux brinemere-cli's summary
     "$cli" inspect "$1" >"$work/inspect.json" || fail "the Linux brinemere-cli cannot load $1"
