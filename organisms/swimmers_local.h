@@ -1,5 +1,6 @@
 // Private to the swimmers module: how the module's source files (population, locomotion,
-// behaviour, queries) reach the population that swimmers.cpp owns. No other module includes this.
+// behaviour, queries) reach the population that swimmers.cpp owns. No other module includes this;
+// the white-box locomotion tests do, to take one step of the physics (compute_fluid_forces).
 #pragma once
 
 #include "core/Zel_assert.h"
