@@ -102,6 +102,15 @@ void to_buffer_pixels(int x, int y, int* px, int* py) {
                        : y;
 }
 
+// A window whose client size changed gets a resize and a redraw; the same size gets nothing.
+void follow_window_size() {
+    int width = 0, height = 0;
+    read_client_size(&width, &height);
+    if (width == shell.client.client_width && height == shell.client.client_height) return;
+    deliver_resize(&shell.client, width, height);
+    deliver_redraw(&shell.client);
+}
+
 // An expose only shows the last frame again; a real size change needs a new buffer, drawn once.
 void handle_window_event(const SDL_WindowEvent& event) {
     if (event.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -109,11 +118,7 @@ void handle_window_event(const SDL_WindowEvent& event) {
         return;
     }
     if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
-    int width = 0, height = 0;
-    read_client_size(&width, &height);
-    if (width == shell.client.client_width && height == shell.client.client_height) return;
-    deliver_resize(&shell.client, width, height);
-    deliver_redraw(&shell.client);
+    follow_window_size();
 }
 
 void handle_key(const SDL_KeyboardEvent& event) {
@@ -142,11 +147,7 @@ void hand_over_replayed_pool() {
     leave_replay_folder();
     std::fprintf(stderr, "brinemere: the replay ends after %ld frames; the pool is yours\n",
                  replayed_frames());
-    int width = 0, height = 0;
-    read_client_size(&width, &height);
-    if (width == shell.client.client_width && height == shell.client.client_height) return;
-    deliver_resize(&shell.client, width, height);
-    deliver_redraw(&shell.client);
+    follow_window_size();
 }
 
 // While a replay shows, the user's input only ends it: the first key or click hands the pool over.
