@@ -169,7 +169,7 @@ json json_float(float value) {
 }
 
 // The start-up clock source of a run with a chosen clock reading.
-unsigned long chosen_clock_reading() {
+uint32_t chosen_clock_reading() {
     return cli.chosen_clock;
 }
 
@@ -190,15 +190,21 @@ void choose_start(const run_options_type& options) {
 
 // The folder part of a file name, or "" for a file in the working folder.
 std::string folder_of(const std::string& name) {
-    const size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? "" : (slash == 0 ? "/" : name.substr(0, slash));
+    const size_t slash = name.find_last_of(PATH_SEPARATORS);
+    return slash == std::string::npos ? "" : (slash == 0 ? name.substr(0, 1) : name.substr(0, slash));
+}
+
+// A prefix that names no folder to make: empty, or a drive ("C:") on Windows.
+bool names_no_folder(const std::string& prefix) {
+    return prefix.empty() || (prefix.size() == 2 && prefix[1] == ':');
 }
 
 // Creates `folder` and its missing parents; "" when it exists afterwards, else the reason.
 std::string make_folders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    for (size_t slash = folder.find_first_of(PATH_SEPARATORS, 1);;
+         slash = folder.find_first_of(PATH_SEPARATORS, slash + 1)) {
         const std::string prefix = folder.substr(0, slash);
-        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+        if (!names_no_folder(prefix) && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
             return std::strerror(errno);
         if (slash == std::string::npos) break;
     }
@@ -317,7 +323,7 @@ struct row_file_type {
     int error = 0;
 };
 
-void add_to_row(const char* format, ...) {
+__attribute__((format(printf, 1, 2))) void add_to_row(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     const int added = std::vsnprintf(cli.row_text + cli.row_length, sizeof cli.row_text - cli.row_length,

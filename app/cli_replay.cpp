@@ -97,6 +97,9 @@ int replay_command(const replay_options_type& given) {
     std::string problem;
     if (!read_session_file(options.session.c_str(), &session, &problem))
         return file_error(options.session, problem);
+    if (!session.damage.empty())
+        std::fprintf(stderr, "brinemere-cli: %s: %s; replaying the %ld whole frames before it\n",
+                     options.session.c_str(), session.damage.c_str(), session.frames);
     if (!options.frames_dir.empty()) {
         std::error_code error;
         std::filesystem::create_directories(options.frames_dir, error);

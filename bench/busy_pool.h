@@ -19,7 +19,7 @@ constexpr uint32_t LONG_RUN_FRAMES = 20000;
 constexpr int SETTLING_FRAMES = 50;
 constexpr int CARNIVORE_EVERY = 20;
 
-inline unsigned long fixed_clock_reading() {
+inline uint32_t fixed_clock_reading() {
     return 24680;
 }
 

@@ -18,9 +18,9 @@ struct randomizer_state_type {
 randomizer_state_type randomizer = {1};
 }  // namespace
 
-void Zel_initialize_randomizer(unsigned long initial_seed) {
-    const unsigned long discards = (initial_seed % 10000) / 10;
-    for (unsigned long i = 0; i < discards; ++i) Zel_random();
+void Zel_initialize_randomizer(uint32_t initial_seed) {
+    const uint32_t discards = (initial_seed % 10000) / 10;
+    for (uint32_t i = 0; i < discards; ++i) Zel_random();
 }
 
 // n steps of x -> a x + c compose into one step x -> A x + C; the pair is built from the binary

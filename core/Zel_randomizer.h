@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Discards (initial_seed mod 10000) / 10 base draws; the only way runs differ.
-void Zel_initialize_randomizer(unsigned long initial_seed);
+void Zel_initialize_randomizer(uint32_t initial_seed);
 
 // Discards n base draws at once (in about log2(n) steps): the state n draws further on.
 void Zel_skip_random_draws(uint64_t n);

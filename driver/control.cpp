@@ -68,7 +68,7 @@ driver_type driver = {0,
                       {HEADLESS_CLIENT_WIDTH, HEADLESS_CLIENT_HEIGHT, nullptr, nullptr}};
 
 // Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
-unsigned long local_clock_reading() {
+uint32_t local_clock_reading() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
@@ -83,7 +83,7 @@ unsigned long local_clock_reading() {
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     const long long reading =
         (((days * 24 + local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + milliseconds;
-    return static_cast<unsigned long>(static_cast<uint32_t>(reading));
+    return static_cast<uint32_t>(reading);
 }
 
 void sleep_milliseconds(uint32_t milliseconds) {
@@ -239,6 +239,10 @@ control_clock_sources default_clock_sources() {
 
 void set_control_clock_sources(control_clock_sources sources) {
     driver.clock_sources = sources;
+}
+
+uint32_t current_startup_clock_reading() {
+    return driver.clock_sources.startup_clock_reading();
 }
 
 void set_startup_random_draws(int64_t draws) {

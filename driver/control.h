@@ -14,7 +14,7 @@ struct Zel_window;
 // Where time comes from. A null tick source turns frame pacing off (headless runs); with a
 // sleep the pacing waits out the rest of a frame asleep instead of reading the tick over and over.
 struct control_clock_sources {
-    unsigned long (*startup_clock_reading)();
+    uint32_t (*startup_clock_reading)();
     uint32_t (*millisecond_tick)();
     void (*sleep_milliseconds)(uint32_t milliseconds) = nullptr;
 };
@@ -22,6 +22,8 @@ struct control_clock_sources {
 // The local-time clock reading and the monotonic tick of a normal run.
 control_clock_sources default_clock_sources();
 void set_control_clock_sources(control_clock_sources sources);
+// A reading of the start-up clock source now set (what start-up would use).
+uint32_t current_startup_clock_reading();
 
 // The autosave's name in the working folder unless set_autosave_file_name says otherwise.
 constexpr const char* AUTOSAVE_FILE_NAME = "recent_pool_version_4.brm";

@@ -320,11 +320,19 @@ void print_file_notice(const char* notice) {
 int run_window_shell(window_shell_options options) {
     set_file_notice_reporter(print_file_notice);
     std::string problem;
+    if (!use_test_clock_reading(&problem)) {
+        std::fprintf(stderr, "brinemere: %s\n", problem.c_str());
+        return 1;
+    }
     if (options.replay_session != nullptr &&
         !read_session_file(options.replay_session, &shell.replayed_session, &problem)) {
         std::fprintf(stderr, "brinemere: %s: %s\n", options.replay_session, problem.c_str());
         return 1;
     }
+    if (options.replay_session != nullptr && !shell.replayed_session.damage.empty())
+        std::fprintf(stderr, "brinemere: %s: %s; replaying the %ld whole frames before it\n",
+                     options.replay_session, shell.replayed_session.damage.c_str(),
+                     shell.replayed_session.frames);
     if (!open_window()) {
         std::fprintf(
             stderr,

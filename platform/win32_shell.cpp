@@ -259,11 +259,19 @@ void report_failed_save() {
     MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
 }
 
-// "--record SESSION" (the session file's name may be quoted) is the only option; false for any
-// other command line.
-bool read_command_line(const char* line) {
+constexpr const char* USAGE = "usage: brinemere [--record SESSION]";
+
+// The command line without the spaces around it.
+std::string trimmed(const char* line) {
     std::string text(line != nullptr ? line : "");
     while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+// "--record SESSION" (the session file's name may be quoted) is the only option; false for any
+// other command line.
+bool read_command_line(const std::string& text) {
     if (text.empty()) return true;
     const std::string option = "--record ";
     if (text.compare(0, option.size(), option) != 0) return false;
@@ -283,9 +291,20 @@ void report(const char* text) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command) {
     set_file_notice_reporter([](const char* notice) { std::fprintf(stderr, "brinemere: %s\n", notice); });
-    if (!read_command_line(command_line)) {
-        report("usage: brinemere [--record SESSION]");
+    const std::string arguments = trimmed(command_line);
+    if (arguments == "--help" || arguments == "-h" || arguments == "/?") {
+        std::printf("%s\n", USAGE);
+        MessageBoxA(nullptr, USAGE, WINDOW_TITLE, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    if (!read_command_line(arguments)) {
+        report(USAGE);
         return 2;
+    }
+    std::string problem;
+    if (!use_test_clock_reading(&problem)) {
+        report(problem.c_str());
+        return 1;
     }
     if (!register_window_class(instance)) return 1;
     HWND window = CreateWindowExA(0, WINDOW_TITLE, WINDOW_TITLE, WS_OVERLAPPEDWINDOW, WINDOW_LEFT, WINDOW_TOP,

@@ -106,6 +106,12 @@ FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna
 // paddlets in slot order, the next serial and a hash of the pool file's bytes, so that it is
 // used only with the very pool file it was written with. Ends with a checksum of its own bytes.
 constexpr const char* FAMILIES_FILE_SUFFIX = ".families";
+// What separates folders in a file name: Windows users write `\` as well as `/`.
+#ifdef _WIN32
+constexpr const char* PATH_SEPARATORS = "/\\";
+#else
+constexpr const char* PATH_SEPARATORS = "/";
+#endif
 // A save puts the new families file under this name before it replaces the pool file, and a load
 // that finds no match under the first name tries it too.
 constexpr const char* FAMILIES_PENDING_SUFFIX = ".families.pending";

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <concepts>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -29,33 +34,78 @@ struct session_writer_type {
     std::FILE* file;
     uint32_t check;  // of every byte written so far
     bool failed;
+    int error;  // errno of the first failed write
 };
 
-session_writer_type writer = {nullptr, FNV_OFFSET, false};
+session_writer_type writer = {nullptr, FNV_OFFSET, false, 0};
 
-// One whole line (without its newline), added to the check.
+void note_write_failure() {
+    if (!writer.failed) writer.error = errno;
+    writer.failed = true;
+}
+
+// One whole line (without its newline), added to the check. After the first failed write
+// nothing more goes to the file: bytes lost in the middle of a line must not be followed by
+// later lines, so what the file holds stays a readable prefix of the session.
 void write_line(const char* text, size_t length) {
-    if (writer.file == nullptr) return;
+    if (writer.file == nullptr || writer.failed) return;
     writer.check = hash_bytes(writer.check, text, length);
     writer.check = hash_bytes(writer.check, "\n", 1);
     if (std::fwrite(text, 1, length, writer.file) != length || std::fputc('\n', writer.file) == EOF)
-        writer.failed = true;
+        note_write_failure();
 }
 
-void write_formatted_line(const char* format, long a, long b = 0, long c = 0) {
-    char line[96];
-    const int length = std::snprintf(line, sizeof line, format, a, b, c);
-    write_line(line, static_cast<size_t>(length));
+// A line put together from words and numbers; each number is formatted by its own type, so
+// the text is the same whatever width `long` has on the platform.
+struct line_text {
+    char text[96];
+    size_t length;
+};
+
+void append_separator(line_text& line) {
+    if (line.length > 0) line.text[line.length++] = ' ';
+}
+
+line_text& append_word(line_text& line, std::string_view word) {
+    append_separator(line);
+    std::memcpy(line.text + line.length, word.data(), word.size());
+    line.length += word.size();
+    return line;
+}
+
+template <std::integral Number>
+line_text& append_number(line_text& line, Number number) {
+    append_separator(line);
+    const std::to_chars_result written = std::to_chars(line.text + line.length, std::end(line.text), number);
+    line.length = static_cast<size_t>(written.ptr - line.text);
+    return line;
+}
+
+// Eight lower-case hex digits, leading zeros kept.
+line_text& append_check(line_text& line, uint32_t check) {
+    append_separator(line);
+    for (int shift = 28; shift >= 0; shift -= 4)
+        line.text[line.length++] = "0123456789abcdef"[(check >> shift) & 15];
+    return line;
+}
+
+void write_line(const line_text& line) {
+    write_line(line.text, line.length);
+}
+
+// Each number of an event, after its tag.
+void write_event_line(const char* tag, std::initializer_list<int32_t> numbers) {
+    line_text line{{}, 0};
+    append_word(line, tag);
+    for (int32_t number : numbers) append_number(line, number);
+    write_line(line);
 }
 
 // A line that vouches for everything before it, flushed so a crash keeps it.
-void write_checked_line(const char* tag, const char* format, long value) {
-    char line[96];
-    int length = std::snprintf(line, sizeof line, "%s", tag);
-    if (format != nullptr) length += std::snprintf(line + length, sizeof line - length, format, value);
-    std::snprintf(line + length, sizeof line - length, " %08x", writer.check);
-    write_line(line, std::strlen(line));
-    if (writer.file != nullptr && std::fflush(writer.file) != 0) writer.failed = true;
+void write_checked_line(line_text line) {
+    append_check(line, writer.check);
+    write_line(line);
+    if (writer.file != nullptr && !writer.failed && std::fflush(writer.file) != 0) note_write_failure();
 }
 
 void encode_base64(const uint8_t* bytes, size_t length, char* out) {
@@ -157,6 +207,10 @@ struct session_reader_type {
     std::vector<session_event_type> pending;  // events of a frame not yet complete
     std::string problem;
     bool cut;  // the text ends inside a file copy
+    // What the last check vouched for: a frame line's own steps are covered by the next check, so
+    // the events up to the frame before it, and that many frames.
+    size_t vouched_events;
+    long vouched_frames;
 };
 
 // The next whole line; false at the end or before a cut-off last line.
@@ -284,11 +338,17 @@ bool read_checked_line(session_reader_type& r, const std::string_view* fields, i
         return damaged(r, "steps out of range");
     if (!parse_check(fields[count - 1], &check)) return damaged(r, "bad check");
     if (check != r.line_check) return damaged(r, "check does not match the lines before it");
+    r.vouched_events = r.session->events.size();
+    r.vouched_frames = r.session->frames;
     if (frame) r.pending.push_back({SessionFrame, static_cast<int32_t>(steps), 0, 0});
     r.session->events.insert(r.session->events.end(), r.pending.begin(), r.pending.end());
     r.pending.clear();
     if (frame) ++r.session->frames;
     r.session->ended = !frame;
+    if (r.session->ended) {
+        r.vouched_events = r.session->events.size();
+        r.vouched_frames = r.session->frames;
+    }
     return true;
 }
 
@@ -351,10 +411,21 @@ bool session_file_name_is_plain(const std::string& name) {
 }
 
 bool read_session(const uint8_t* text, size_t length, session_type* session, std::string* problem) {
-    *session = session_type{0, 0, 0, {}, {}, 0, 0, false};
-    session_reader_type r{
-        reinterpret_cast<const char*>(text), length, 0, 0, FNV_OFFSET, FNV_OFFSET, session, {}, {}, false};
+    *session = session_type{};
+    session_reader_type r{reinterpret_cast<const char*>(text),
+                          length,
+                          0,
+                          0,
+                          FNV_OFFSET,
+                          FNV_OFFSET,
+                          session,
+                          {},
+                          {},
+                          false,
+                          0,
+                          0};
     bool sound = read_magic(r) && read_head(r);
+    const bool head_read = sound;
     std::string_view line;
     while (sound && !r.cut && next_line(r, &line)) {
         if (session->ended) {
@@ -364,46 +435,79 @@ bool read_session(const uint8_t* text, size_t length, session_type* session, std
         consume_line(r, line);
         sound = read_body_line(r, line);
     }
-    if (!sound) {
-        *problem = r.problem;
-        *session = session_type{0, 0, 0, {}, {}, 0, 0, false};
+    if (sound) return true;
+    // Damage after checked frames (a disk that filled during the recording, say) costs only what
+    // follows them: those frames replay as they were recorded.
+    if (head_read && r.vouched_frames > 0) {
+        session->events.resize(r.vouched_events);
+        session->frames = r.vouched_frames;
+        session->damage = r.problem;
+        return true;
     }
-    return sound;
+    *problem = r.problem;
+    *session = session_type{};
+    return false;
 }
 
-bool read_session_file(const char* path, session_type* session, std::string* problem) {
+namespace {
+
+std::string too_large_for_a_session() {
+    return "larger than " + std::to_string(SESSION_MAX_FILE_BYTES >> 20) + " MB: not a session file";
+}
+
+// The whole file, when it is a regular file no larger than the limit.
+bool read_bounded_file(const char* path, std::vector<uint8_t>* bytes, std::string* problem) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        *problem = "not a regular file";
+        return false;
+    }
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > SESSION_MAX_FILE_BYTES) {
+        *problem = too_large_for_a_session();
+        return false;
+    }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         *problem = std::string("cannot be read: ") + std::strerror(errno);
         return false;
     }
-    std::vector<uint8_t> bytes;
     uint8_t block[65536];
     size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
+    while (bytes->size() <= SESSION_MAX_FILE_BYTES && (got = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes->insert(bytes->end(), block, block + got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed) {
-        *problem = "cannot be read";
+    if (bytes->size() > SESSION_MAX_FILE_BYTES) {
+        *problem = too_large_for_a_session();
         return false;
     }
+    if (failed) *problem = "cannot be read";
+    return !failed;
+}
+
+}  // namespace
+
+bool read_session_file(const char* path, session_type* session, std::string* problem) {
+    std::vector<uint8_t> bytes;
+    if (!read_bounded_file(path, &bytes, problem)) return false;
     return read_session(bytes.data(), bytes.size(), session, problem);
 }
 
 bool open_session_writer(const char* path, std::string* problem) {
-    writer = {std::fopen(path, "wb"), FNV_OFFSET, false};
+    writer = {std::fopen(path, "wb"), FNV_OFFSET, false, 0};
     if (writer.file != nullptr) return true;
     *problem = std::string("cannot be written: ") + std::strerror(errno);
     return false;
 }
 
 void write_session_head(uint32_t clock_reading, int width, int height) {
-    char line[64];
-    const int length = std::snprintf(line, sizeof line, "%s %d", SESSION_MAGIC, SESSION_FORMAT_VERSION);
-    write_line(line, static_cast<size_t>(length));
-    write_formatted_line("clock %ld", static_cast<long>(clock_reading));
-    write_formatted_line("window %ld %ld", width, height);
+    line_text magic{{}, 0};
+    write_line(append_number(append_word(magic, SESSION_MAGIC), SESSION_FORMAT_VERSION));
+    line_text clock{{}, 0};
+    write_line(append_number(append_word(clock, "clock"), clock_reading));
+    write_event_line("window", {width, height});
 }
 
 void write_session_file_copy(const char* name, bool present, const uint8_t* bytes, size_t length) {
@@ -424,26 +528,28 @@ void write_session_start() {
 void write_session_event(const session_event_type& event) {
     switch (event.kind) {
         case SessionMouseMove:
-            write_formatted_line("m %ld %ld", event.a, event.b);
+            write_event_line("m", {event.a, event.b});
             break;
         case SessionMousePress:
-            write_formatted_line("p %ld %ld %ld", event.a, event.b, event.c);
+            write_event_line("p", {event.a, event.b, event.c});
             break;
         case SessionMouseRelease:
-            write_formatted_line("r %ld %ld %ld", event.a, event.b, event.c);
+            write_event_line("r", {event.a, event.b, event.c});
             break;
         case SessionKey:
-            write_formatted_line("k %ld", event.a);
+            write_event_line("k", {event.a});
             break;
         case SessionResize:
-            write_formatted_line("s %ld %ld", event.a, event.b);
+            write_event_line("s", {event.a, event.b});
             break;
         case SessionRedraw:
             write_line("d", 1);
             break;
-        case SessionFrame:
-            write_checked_line("f", " %ld", event.a);
+        case SessionFrame: {
+            line_text frame{{}, 0};
+            write_checked_line(append_number(append_word(frame, "f"), event.a));
             break;
+        }
         case SessionFileCopy:  // copies are written with their bytes, by write_session_file_copy
             break;
     }
@@ -451,7 +557,8 @@ void write_session_event(const session_event_type& event) {
 
 bool close_session_writer() {
     if (writer.file == nullptr) return false;
-    write_checked_line("end", nullptr, 0);
+    line_text end{{}, 0};
+    write_checked_line(append_word(end, "end"));
     writer.failed = std::fclose(writer.file) != 0 || writer.failed;
     writer.file = nullptr;
     return !writer.failed;
@@ -459,4 +566,8 @@ bool close_session_writer() {
 
 bool session_writer_failed() {
     return writer.failed;
+}
+
+std::string session_writer_failure() {
+    return writer.failed ? std::strerror(writer.error) : "";
 }

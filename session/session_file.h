@@ -20,6 +20,8 @@ constexpr int SESSION_MAX_WINDOW_SIDE = 8192;
 constexpr int SESSION_MAX_COORDINATE = 1000000;
 constexpr size_t SESSION_MAX_COPY_BYTES = 64u << 20;
 constexpr size_t SESSION_MAX_NAME_LENGTH = 255;
+// A ten-minute session is about 1.5 MB; the limit leaves room for its file copies.
+constexpr size_t SESSION_MAX_FILE_BYTES = size_t{256} << 20;
 // Bytes of a copied file per data line (76 base64 characters).
 constexpr size_t SESSION_BYTES_PER_DATA_LINE = 57;
 
@@ -47,19 +49,24 @@ struct session_file_copy_type {
 };
 
 struct session_type {
-    uint32_t clock_reading;
-    int32_t width, height;  // client size at start-up
+    uint32_t clock_reading = 0;
+    int32_t width = 0, height = 0;  // client size at start-up
     std::vector<session_file_copy_type> files;
     // The head's file copies first (head_events of them, written before start-up), then the
     // session. A file without its end line keeps only the events up to its last whole frame.
     std::vector<session_event_type> events;
-    size_t head_events;
-    long frames;
-    bool ended;  // the end line was read: the events after the last frame belong to the session
+    size_t head_events = 0;
+    long frames = 0;
+    bool ended = false;  // the end line was read: the events after the last frame belong to the session
+    // Why reading stopped before the file's end ("damaged session file (line N: ...)"), when
+    // damage came after whole frames: the session is then those frames. Empty otherwise.
+    std::string damage;
 };
 
 // Reads a whole session from its bytes. False with a one-line reason when the text is not a
-// session of this version or is damaged; a cut-off tail is no damage.
+// session of this version, or is damaged before its first whole frame; a cut-off tail is no
+// damage, and damage after whole frames keeps them (session_type::damage says where it stopped).
+// A session file must be a regular file of at most SESSION_MAX_FILE_BYTES.
 bool read_session(const uint8_t* text, size_t length, session_type* session, std::string* problem);
 bool read_session_file(const char* path, session_type* session, std::string* problem);
 
@@ -75,8 +82,10 @@ void write_session_start();
 void write_session_event(const session_event_type& event);
 // The end line after a session closed in order; closes the file. False if any write failed.
 bool close_session_writer();
-// True once a write has failed (the session file is then incomplete).
+// True once a write has failed: the file then keeps what was written before, and nothing more.
 bool session_writer_failed();
+// The system's reason for the first failed write ("" while none has failed).
+std::string session_writer_failure();
 
 // A name the session may carry: one plain file name in the working folder, no folders.
 bool session_file_name_is_plain(const std::string& name);

@@ -4,7 +4,9 @@
 #include "session/session_record.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,9 +30,11 @@ struct file_copy_state_type {
 
 struct recording_type {
     bool on;
+    bool failure_told;  // the user has been told the file stopped taking writes
     bool move_pending;
     int move_x, move_y;
     std::vector<file_copy_state_type> copies;
+    std::string path;
 };
 
 // The recording in progress, and the start-up clock reading the driver is given (a recorded one
@@ -40,9 +44,9 @@ struct recorder_type {
     uint32_t startup_reading;
 };
 
-recorder_type recorder = {.recording = {false, false, 0, 0, {}}, .startup_reading = 0};
+recorder_type recorder = {.recording = {false, false, false, 0, 0, {}, {}}, .startup_reading = 0};
 
-unsigned long recorded_startup_clock_reading() {
+uint32_t recorded_startup_clock_reading() {
     return recorder.startup_reading;
 }
 
@@ -52,10 +56,19 @@ void write_pending_move() {
     write_session_event({SessionMouseMove, recorder.recording.move_x, recorder.recording.move_y, 0});
 }
 
+// Once, when the first write fails: the session keeps its frames up to there.
+void tell_of_write_failure() {
+    if (recorder.recording.failure_told || !session_writer_failed()) return;
+    recorder.recording.failure_told = true;
+    std::fprintf(stderr, "brinemere: %s: %s; the session keeps the frames written before, and no more\n",
+                 recorder.recording.path.c_str(), session_writer_failure().c_str());
+}
+
 void record(const session_event_type& event) {
     if (!recorder.recording.on) return;
     write_pending_move();
     write_session_event(event);
+    tell_of_write_failure();
 }
 
 // The whole file, or false when there is none (or it cannot be read: a load then fails too).
@@ -184,10 +197,25 @@ void use_startup_clock_reading(uint32_t reading, bool paced) {
     set_control_clock_sources(sources);
 }
 
+bool use_test_clock_reading(std::string* problem) {
+    const char* text = std::getenv(TEST_CLOCK_VARIABLE);
+    if (text == nullptr) return true;
+    const char* end = text + std::strlen(text);
+    uint32_t reading = 0;
+    const std::from_chars_result parsed = std::from_chars(text, end, reading);
+    if (parsed.ec != std::errc() || parsed.ptr != end || text == end) {
+        *problem =
+            std::string(TEST_CLOCK_VARIABLE) + "=" + text + ": not a clock reading from 0 to 4294967295";
+        return false;
+    }
+    use_startup_clock_reading(reading, true);
+    return true;
+}
+
 bool start_session_recording(const char* path, int width, int height, std::string* problem) {
     if (!open_session_writer(path, problem)) return false;
-    use_startup_clock_reading(static_cast<uint32_t>(default_clock_sources().startup_clock_reading()), true);
-    recorder.recording = {true, false, 0, 0, {}};
+    use_startup_clock_reading(current_startup_clock_reading(), true);
+    recorder.recording = {true, false, false, 0, 0, {}, path};
     write_session_head(recorder.startup_reading, width, height);
     copy_pool_file_into_session(AUTOSAVE_FILE_NAME);
     write_session_start();

@@ -29,6 +29,13 @@ void deliver_frame_drawing(Zel_window* window);
 // can (headless).
 void use_startup_clock_reading(uint32_t reading, bool paced);
 
+// The window programs' test hook: the environment variable that pins the start-up clock reading
+// (a decimal number from 0 to 4294967295), so that tests record at a reading of their choice.
+constexpr const char* TEST_CLOCK_VARIABLE = "BRINEMERE_TEST_CLOCK";
+// When the variable is set: start-up (and a recording's head) uses its reading, paced. False with
+// the reason when it is set to anything but such a number.
+bool use_test_clock_reading(std::string* problem);
+
 // Starts recording, before the driver's initialize: reads the clock once (start-up will use the
 // same reading), copies the autosave and its families file as they are now, and writes the
 // session's head for a window of width x height. False with the reason.

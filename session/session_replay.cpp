@@ -56,7 +56,8 @@ bool restore_file_copy(const session_file_copy_type& copy, std::string* problem)
     }
     std::FILE* file = std::fopen(copy.name.c_str(), "wb");
     bool written =
-        file != nullptr && std::fwrite(copy.bytes.data(), 1, copy.bytes.size(), file) == copy.bytes.size();
+        file != nullptr && (copy.bytes.empty() ||
+                            std::fwrite(copy.bytes.data(), 1, copy.bytes.size(), file) == copy.bytes.size());
     written = file != nullptr && std::fclose(file) == 0 && written;
     if (!written) *problem = copy.name + ": cannot be written into the replay folder";
     return written;

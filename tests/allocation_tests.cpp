@@ -40,7 +40,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-unsigned long fixed_clock_reading() {
+uint32_t fixed_clock_reading() {
     return 98765;
 }
 

@@ -88,7 +88,12 @@ LOVE_OK=(0.880 0.145)
 "$cli" run --seed 3 --frames 40 --save recent_pool_version_4.brm 2>/dev/null
 "$cli" run --seed 5 --frames 20 --save pool_2.brm 2>/dev/null
 
+# Start-up clock readings on both sides of 2^31 (the test hook pins them): full.session above,
+# cut.session below.
+export BRINEMERE_TEST_CLOCK=3000000000
 start_app --record full.session
+unset BRINEMERE_TEST_CLOCK
+[ "$(sed -n 2p full.session)" = "clock 3000000000" ] || fail "full.session's head: $(sed -n 2p full.session)"
 click_at "${POOL_MENU[@]}"
 wait_frames "$OPENING"
 click_at "${FROGGIES[@]}"
@@ -159,7 +164,10 @@ session_bytes=$(stat -c %s full.session)
 cp last.png "$out/app_session_last.png"
 
 # A session cut off by kill -9 replays up to its last whole frame.
+export BRINEMERE_TEST_CLOCK=1000000000
 start_app --record cut.session
+unset BRINEMERE_TEST_CLOCK
+[ "$(sed -n 2p cut.session)" = "clock 1000000000" ] || fail "cut.session's head: $(sed -n 2p cut.session)"
 press_keys equal equal
 click_at "${POOL_MENU[@]}"
 wait_frames "$OPENING"
@@ -190,6 +198,9 @@ cmp -s recent_pool_version_4.brm before_replay.brm && fail "the pool handed over
 status=0
 "$app" --bogus 2>"$work/usage.txt" || status=$?
 [ "$status" -eq 2 ] && grep -q "usage" "$work/usage.txt" || fail "a bad option gave status $status"
+status=0
+BRINEMERE_TEST_CLOCK=soon "$app" 2>"$work/usage.txt" || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work/usage.txt")" -eq 1 ] || fail "a bad test clock gave status $status"
 printf 'hello\n' >foreign.session
 for tool in "$app --replay" "$cli replay"; do
     status=0

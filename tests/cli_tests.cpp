@@ -43,7 +43,7 @@ namespace {
 
 constexpr uint32_t TEST_SEED = 4321;
 
-unsigned long test_clock_reading() {
+uint32_t test_clock_reading() {
     return TEST_SEED;
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-unsigned long clock_reading() {
+uint32_t clock_reading() {
     return 1234567;
 }
 

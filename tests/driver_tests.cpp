@@ -16,7 +16,7 @@
 
 namespace {
 
-unsigned long fixed_clock_reading() {
+uint32_t fixed_clock_reading() {
     return 123456;
 }
 

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int OPENING_FRAMES = 7;
 
-unsigned long fixed_clock_reading() {
+uint32_t fixed_clock_reading() {
     return 123456;
 }
 

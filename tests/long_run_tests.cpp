@@ -14,7 +14,7 @@
 
 namespace {
 
-unsigned long clock_reading() {
+uint32_t clock_reading() {
     return 987654;
 }
 

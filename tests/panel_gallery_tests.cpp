@@ -41,7 +41,7 @@ const uint16_t LIGHT_GREY = Zel_rgb555(159, 159, 159);
 const uint16_t LIGHTER_GREY = Zel_rgb555(191, 191, 191);
 const uint16_t NEAR_WHITE = Zel_rgb555(223, 223, 223);
 
-unsigned long fixed_clock_reading() {
+uint32_t fixed_clock_reading() {
     return 123456;
 }
 

@@ -658,7 +658,7 @@ TEST_F(SaveLoadTest, TheReferencesTakenAtALoadChangeOnlyTheEfficiencyFigures) {
     EXPECT_EQ(without_efficiency(mended), without_efficiency(earlier));
 }
 
-unsigned long fixed_clock_reading() {
+uint32_t fixed_clock_reading() {
     return 123456;
 }
 

@@ -1,9 +1,12 @@
-// Session files: what the writer writes reads back the same; foreign and damaged files are
-// refused with one line; a file cut off anywhere reads back up to its last whole frame; and a
-// session recorded through the deliveries replays to the same pool, byte for byte.
+// Recorded sessions: a session recorded through the deliveries replays to the same pool, byte for
+// byte; a recording whose disk fills stays a readable prefix; and what is no session file (a
+// device, a pipe, a huge file) is refused before it is read.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,201 +19,19 @@
 #include "pool/save_load.h"
 #include "session/session_file.h"
 #include "session/session_record.h"
+#include "session_test_support.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
 
 namespace {
 
-// Copies whose lengths leave 0, 1 and 2 bytes over in the last base64 group and fill one data
-// line exactly and just over.
-const std::vector<size_t> COPY_LENGTHS = {0, 1, 2, 57, 58, 200};
-
-bytes_type pattern_bytes(size_t length, uint8_t seed) {
-    bytes_type bytes(length);
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 37 + (i >> 3));
-    return bytes;
-}
-
-const std::vector<session_event_type> SAMPLE_EVENTS = {
-    {SessionMouseMove, 10, -3, 0},   {SessionMousePress, 0, 120, 200}, {SessionFrame, 1, 0, 0},
-    {SessionMouseMove, 130, 210, 0}, {SessionFrame, 1, 0, 0},          {SessionMouseRelease, 1, 131, 211},
-    {SessionKey, 0xDD, 0, 0},        {SessionFrame, 2, 0, 0},          {SessionResize, 600, 400, 0},
-    {SessionRedraw, 0, 0, 0},        {SessionFrame, 37, 0, 0},         {SessionKey, 0x25, 0, 0},
-};
-
-// The sample session written by the writer: head with every copy length and a missing file,
-// the sample events, a copy between frames, and the end line unless `ended` is false.
-std::string write_sample(const std::filesystem::path& path, bool ended) {
-    std::string problem;
-    EXPECT_TRUE(open_session_writer(path.c_str(), &problem)) << problem;
-    write_session_head(4000000123u, 484, 461);
-    for (size_t k = 0; k < COPY_LENGTHS.size(); ++k) {
-        const bytes_type bytes = pattern_bytes(COPY_LENGTHS[k], static_cast<uint8_t>(k));
-        write_session_file_copy(("copy_" + std::to_string(k) + ".brm").c_str(), true, bytes.data(),
-                                bytes.size());
-    }
-    write_session_file_copy("absent.dna", false, nullptr, 0);
-    write_session_start();
-    for (size_t i = 0; i < SAMPLE_EVENTS.size(); ++i) {
-        if (i == 6) {
-            const bytes_type bytes = pattern_bytes(100, 9);
-            write_session_file_copy("pool_2.brm", true, bytes.data(), bytes.size());
-        }
-        write_session_event(SAMPLE_EVENTS[i]);
-    }
-    if (ended) {
-        EXPECT_TRUE(close_session_writer());
-    }
-    const bytes_type bytes = read_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-bool read_text(const std::string& text, session_type* session, std::string* problem) {
-    return read_session(reinterpret_cast<const uint8_t*>(text.data()), text.size(), session, problem);
-}
-
-class SessionFileTest : public ::testing::Test {
-   protected:
-    void SetUp() override { folder = make_temporary_folder("session_tests"); }
-    void TearDown() override {
-        close_session_writer();
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder;
-};
-
-TEST_F(SessionFileTest, WhatIsWrittenReadsBackTheSame) {
-    const std::string text = write_sample(folder / "s.session", true);
-    session_type session;
-    std::string problem;
-    ASSERT_TRUE(read_text(text, &session, &problem)) << problem;
-    EXPECT_EQ(session.clock_reading, 4000000123u);
-    EXPECT_EQ(session.width, 484);
-    EXPECT_EQ(session.height, 461);
-    EXPECT_TRUE(session.ended);
-    EXPECT_EQ(session.frames, 4);
-    ASSERT_EQ(session.files.size(), COPY_LENGTHS.size() + 2);
-    for (size_t k = 0; k < COPY_LENGTHS.size(); ++k) {
-        EXPECT_TRUE(session.files[k].present);
-        EXPECT_EQ(session.files[k].bytes, pattern_bytes(COPY_LENGTHS[k], static_cast<uint8_t>(k))) << k;
-    }
-    EXPECT_FALSE(session.files[COPY_LENGTHS.size()].present);
-    EXPECT_EQ(session.files.back().name, "pool_2.brm");
-    EXPECT_EQ(session.files.back().bytes, pattern_bytes(100, 9));
-    // The head's copies, then the events with the copy in its place.
-    ASSERT_EQ(session.head_events, COPY_LENGTHS.size() + 1);
-    std::vector<session_event_type> expected = SAMPLE_EVENTS;
-    expected.insert(expected.begin() + 6,
-                    {SessionFileCopy, static_cast<int32_t>(COPY_LENGTHS.size() + 1), 0, 0});
-    ASSERT_EQ(session.events.size(), session.head_events + expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const session_event_type& e = session.events[session.head_events + i];
-        EXPECT_EQ(e.kind, expected[i].kind) << i;
-        EXPECT_EQ(e.a, expected[i].a) << i;
-        EXPECT_EQ(e.b, expected[i].b) << i;
-        EXPECT_EQ(e.c, expected[i].c) << i;
-    }
-}
-
-// Each change to the sound text, and the words the one-line reason must contain.
-struct damage_case {
-    const char* what;
-    std::string (*damage)(std::string);
-    const char* reason;
-};
-
-std::string replace_first(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
-const damage_case DAMAGE_CASES[] = {
-    {"empty", [](std::string) { return std::string(); }, "not a Brinemere session"},
-    {"a PNG", [](std::string) { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); },
-     "not a Brinemere session"},
-    {"another program's text", [](std::string) { return std::string("hello\nworld\n"); },
-     "not a Brinemere session"},
-    {"a later version",
-     [](std::string t) { return replace_first(t, "brinemere-session 1\n", "brinemere-session 2\n"); },
-     "version 2"},
-    {"a flipped data byte",
-     [](std::string t) {
-         const size_t at = t.find("\nb ", t.find("pool_2.brm")) + 5;
-         t[at] = t[at] == 'A' ? 'B' : 'A';
-         return t;
-     },
-     "check does not match"},
-    {"steps changed", [](std::string t) { return replace_first(t, "\nf 2 ", "\nf 3 "); },
-     "check does not match"},
-    {"a line left out", [](std::string t) { return replace_first(t, "k 221\n", ""); },
-     "check does not match"},
-    {"an unknown event", [](std::string t) { return replace_first(t, "k 221\n", "q 221\n"); },
-     "unknown event"},
-    {"a key out of range", [](std::string t) { return replace_first(t, "k 221\n", "k 70000\n"); },
-     "out of range"},
-    {"a copy into another folder",
-     [](std::string t) { return replace_first(t, "file pool_2.brm", "file ../pool_2.brm"); },
-     "plain file name"},
-    {"a copy cut short",
-     [](std::string t) { return replace_first(t, "file pool_2.brm 100", "file pool_2.brm 400"); },
-     "bad data line"},
-    {"a line after the end", [](std::string t) { return t + "k 221\n"; }, "after the end"},
-    {"cut off in the head", [](std::string t) { return t.substr(0, t.find("start\n")); },
-     "before the session started"},
-};
-
-TEST_F(SessionFileTest, ForeignAndDamagedFilesAreRefusedWithOneLine) {
-    const std::string sound = write_sample(folder / "s.session", true);
-    for (const damage_case& c : DAMAGE_CASES) {
-        session_type session;
-        std::string problem;
-        EXPECT_FALSE(read_text(c.damage(sound), &session, &problem)) << c.what;
-        EXPECT_NE(problem.find(c.reason), std::string::npos) << c.what << ": " << problem;
-        EXPECT_EQ(problem.find('\n'), std::string::npos) << c.what;
-        EXPECT_TRUE(session.events.empty()) << c.what;
-    }
-}
-
-// Cut at every byte: up to the last whole frame line, the session's events; after it nothing.
-TEST_F(SessionFileTest, ACutOffFileReadsUpToItsLastWholeFrame) {
-    const std::string full = write_sample(folder / "s.session", true);
-    session_type whole;
-    std::string problem;
-    ASSERT_TRUE(read_text(full, &whole, &problem)) << problem;
-    const size_t start = full.find("start\n") + 6;
-    for (size_t cut = start; cut < full.size(); ++cut) {
-        const std::string text = full.substr(0, cut);
-        long frames = 0;
-        for (size_t at = text.find("\nf "); at != std::string::npos; at = text.find("\nf ", at + 1))
-            if (text.find('\n', at + 1) != std::string::npos) ++frames;
-        session_type session;
-        ASSERT_TRUE(read_text(text, &session, &problem)) << "cut at " << cut << ": " << problem;
-        EXPECT_FALSE(session.ended) << cut;
-        ASSERT_EQ(session.frames, frames) << cut;
-        // Everything up to the last frame, and nothing of the unfinished frame after it.
-        size_t events = session.head_events;
-        for (long f = 0; f < frames; ++events)
-            if (whole.events[events].kind == SessionFrame) ++f;
-        ASSERT_EQ(session.events.size(), events) << cut;
-    }
-}
-
-TEST_F(SessionFileTest, ASessionLeftUnendedReplaysUpToItsLastFrame) {
-    const std::string text = write_sample(folder / "s.session", false);
-    session_type session;
-    std::string problem;
-    ASSERT_TRUE(read_text(text, &session, &problem)) << problem;
-    EXPECT_FALSE(session.ended);
-    EXPECT_EQ(session.frames, 4);
-    EXPECT_EQ(session.events.back().kind, SessionFrame);  // the key after the last frame is not the session's
-}
+using RecordedSessionTest = SessionFolderTest;
 
 // A session recorded through the deliveries (mouse, keys up to max speed, whose step counts
 // come from the clock, a resize and its redraw), replayed by brinemere-cli: the same pool and
 // the same picture. The replay runs in a process of its own, as the recording does (ctest runs
 // each test alone): start-up aims the view at the paddlets already there, none in a new process.
-TEST_F(SessionFileTest, ARecordedSessionReplaysToTheSamePoolAndPicture) {
+TEST_F(RecordedSessionTest, ARecordedSessionReplaysToTheSamePoolAndPicture) {
     const std::filesystem::path previous = std::filesystem::current_path();
     ASSERT_EQ(chdir(folder.c_str()), 0);
     std::string problem;
@@ -250,6 +71,71 @@ TEST_F(SessionFileTest, ARecordedSessionReplaysToTheSamePoolAndPicture) {
     EXPECT_EQ(read_bytes(folder / "replayed.png"), read_bytes(folder / "recorded.png"));
     const bytes_type out = read_bytes(folder / "out.json");
     EXPECT_EQ(std::string(out.begin(), out.end()).find("\"frames\":40,"), 1u);
+}
+
+// The disk fills in the middle of a recording and frees again (a file size limit set, then
+// lifted): after the first failed write nothing more reaches the file, so it reads back as a
+// prefix of the session, without damage, with every frame written before the disk filled.
+TEST_F(RecordedSessionTest, ARecordingWhoseDiskFillsStaysAReadablePrefix) {
+    const std::string path = (folder / "full.session").string();
+    std::string problem;
+    ASSERT_TRUE(open_session_writer(path.c_str(), &problem)) << problem;
+    write_session_head(2147483648u, 484, 461);
+    write_session_start();
+    for (int frame = 0; frame < 3; ++frame) {
+        write_session_event({SessionMouseMove, 10 + frame, 20, 0});
+        write_session_event({SessionFrame, 1, 0, 0});
+    }
+    ASSERT_FALSE(session_writer_failed());
+    const auto before = static_cast<rlim_t>(std::filesystem::file_size(path));
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = previous;
+    full.rlim_cur = before + 7;  // room for part of the next line only
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    for (int frame = 0; frame < 3; ++frame) {
+        write_session_event({SessionMousePress, 0, 300 + frame, 400});
+        write_session_event({SessionFrame, 2, 0, 0});
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);  // the disk has room again
+    for (int frame = 0; frame < 3; ++frame) {
+        write_session_event({SessionKey, 221, 0, 0});
+        write_session_event({SessionFrame, 4, 0, 0});
+    }
+    const bool closed_whole = close_session_writer();
+    std::signal(SIGXFSZ, previous_handler);
+    EXPECT_FALSE(closed_whole);
+    EXPECT_TRUE(session_writer_failed());
+    EXPECT_FALSE(session_writer_failure().empty());
+
+    session_type session;
+    ASSERT_TRUE(read_session_file(path.c_str(), &session, &problem)) << problem;
+    EXPECT_EQ(session.damage, "");
+    EXPECT_EQ(session.clock_reading, 2147483648u);
+    EXPECT_EQ(session.frames, 3);
+    EXPECT_FALSE(session.ended);
+}
+
+// What cannot be a session is refused before it is read: a device that never ends, a named pipe
+// nobody writes to, and a file beyond the size limit (sparse here, so the test writes nothing).
+TEST_F(RecordedSessionTest, WhatIsNoSessionFileIsRefusedUnread) {
+    const std::string pipe = (folder / "pipe.session").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = (folder / "huge.session").string();
+    { std::ofstream(huge).put('b'); }
+    std::filesystem::resize_file(huge, SESSION_MAX_FILE_BYTES + 1);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"}, {pipe, "not a regular file"}, {huge, "larger than 256 MB"}};
+    for (const auto& c : cases) {
+        session_type session;
+        std::string problem;
+        EXPECT_FALSE(read_session_file(c.path.c_str(), &session, &problem)) << c.path;
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << c.path << ": " << problem;
+    }
 }
 
 }  // namespace

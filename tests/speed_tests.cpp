@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned long fixed_clock_reading() {
+uint32_t fixed_clock_reading() {
     return 123456;
 }
 

@@ -11,7 +11,7 @@
 
 // Start-up as in a fresh process without a window: the generator at its first state, the given
 // start-up clock reading, no frame pacing, and the autosave `autosave_name` (none by default).
-inline void start_headless(unsigned long (*clock_reading)(), const char* autosave_name = nullptr) {
+inline void start_headless(uint32_t (*clock_reading)(), const char* autosave_name = nullptr) {
     Zel_set_random_state(1);
     set_control_clock_sources({clock_reading, nullptr});
     set_autosave_file_name(autosave_name);

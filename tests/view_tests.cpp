@@ -33,7 +33,7 @@ std::string picture_path(const std::string& name) {
 
 constexpr int CLIENT = 500;  // the headless window is 500 x 500
 
-unsigned long fixed_clock_reading() {
+uint32_t fixed_clock_reading() {
     return 123456;
 }
 

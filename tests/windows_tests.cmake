@@ -2,8 +2,9 @@
 # mingw (not the speed, families, shared save/load and CLI suites: see below), cross-compiled
 # and run under Wine (the toolchain's emulator), and the checks of the Windows programs under
 # Wine: the same pools as the Linux brinemere-cli, and the window end to end.
-include(GoogleTest)
-# Tests here are found and run through Wine; its first start in a new prefix takes a while.
+# Each test program is one ctest entry that runs all of its cases in one Wine start (starting
+# Wine costs more than most programs' cases together); a failure names its cases in the output,
+# and every program leaves its cases' results in wine_results/NAME.xml.
 function(brinemere_add_wine_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "FILTER" "")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
@@ -14,8 +15,12 @@ function(brinemere_add_wine_test name)
   if(NOT arg_FILTER)
     set(arg_FILTER "*")
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 180
-                       TEST_FILTER "${arg_FILTER}" TEST_PREFIX "wine.")
+  # The emulator (Wine in the build's prefix) runs the program: Wine reads the results' path as
+  # one on its Z: drive, which is the Unix root.
+  add_test(NAME wine.${name} COMMAND ${name} --gtest_filter=${arg_FILTER} --gtest_brief=1
+                                     --gtest_output=xml:${CMAKE_CURRENT_BINARY_DIR}/wine_results/${name}.xml
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(wine.${name} PROPERTIES TIMEOUT 600)
 endfunction()
 
 # GoogleTest on Windows matches death-test messages with its "simple" regular expressions, which
@@ -38,6 +43,7 @@ brinemere_add_wine_test(interface_tests interface_tests.cpp)
 brinemere_add_wine_test(input_tests input_tests.cpp)
 brinemere_add_wine_test(behavior_tests behavior_tests.cpp)
 brinemere_add_wine_test(attraction_tests attraction_tests.cpp)
+brinemere_add_wine_test(session_file_tests session_file_tests.cpp)
 # The saves' Windows side (MoveFileExA); the shared file tests use POSIX calls (resource
 # limits, narrow paths from std::filesystem) that have no mingw equivalent.
 brinemere_add_wine_test(save_windows_tests save_windows_tests.cpp)

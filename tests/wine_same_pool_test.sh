@@ -58,5 +58,15 @@ PYTHON
     --graph windows-graph.png 2>/dev/null
 same_pixels linux.png windows.png || { echo "FAIL: the --snapshot pictures differ"; exit 1; }
 same_pixels linux-graph.png windows-graph.png || { echo "FAIL: the --graph pictures differ"; exit 1; }
+# Paths as Windows users write them: the missing folders of every output are made for `\` as
+# for `/`, and for a name with its drive letter.
+"$wine_run" "$prefix" "$windows_cli" run --seed 5 --frames 200 --save 'made\sub\x.brm' --stats-csv 'out\s.csv' \
+    --frames-dir 'lapse\a' --every 100 2>/dev/null || { echo "FAIL: a run with backslashed outputs failed"; exit 1; }
+for made in made/sub/x.brm made/sub/x.brm.families out/s.csv lapse/a/frame_000001.png; do
+    [ -s "$made" ] || { echo "FAIL: $made was not written for its backslashed name"; exit 1; }
+done
+"$wine_run" "$prefix" "$windows_cli" run --seed 5 --frames 50 --save "Z:${work//\//\\}\drive\y.brm" 2>/dev/null ||
+    { echo "FAIL: a run saving to a name with a drive letter failed"; exit 1; }
+[ -s drive/y.brm ] || { echo "FAIL: drive/y.brm was not written for its name with a drive letter"; exit 1; }
 echo "PASS: $runs runs ($seed_frames frames from seeds 1, 7, 12; $scheme_frames from each fresh start) gave byte-identical pools and families files on Linux and under Wine;" \
-    "the snapshot and graph pictures have the same pixels"
+    "the snapshot and graph pictures have the same pixels; outputs named with backslashes and a drive letter were written"

@@ -41,8 +41,9 @@ pool_field() {  # pool_field FILE FIELD: a number from the Linux brinemere-cli's
     grep -o "\"$2\":[0-9.]*" "$work/inspect.json" | head -1 | cut -d: -f2
 }
 
-# The first start records its session; the Linux brinemere-cli replays it at the end.
-"$wine" "$app" --record session.txt 2>>"$work/app.log" &
+# The first start records its session at a start-up clock reading above 2^31 (the test hook pins
+# it); the Linux brinemere-cli replays it at the end. The second start records one below 2^31.
+BRINEMERE_TEST_CLOCK=4000000000 "$wine" "$app" --record session.txt 2>>"$work/app.log" &
 app_pid=$!
 wait_until 60 "the window to be mapped" find_window || fail "brinemere.exe exited at start"
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -103,6 +104,7 @@ saved_time=$(pool_field recent_pool_version_4.brm time)
 [ "$slot_time" -ge 60 ] || fail "too few frames after the fresh start ($slot_time)"
 grep -q '"families":{"count"' "$work/inspect.json" || fail "the autosave's families file was not read"
 ls ./*.saving-* >/dev/null 2>&1 && fail "temporary save files were left: $(ls ./*.saving-*)"
+[ "$(sed -n 2p session.txt | tr -d '\r')" = "clock 4000000000" ] || fail "the session's head: $(sed -n 2p session.txt)"
 # The session recorded under Wine replays on Linux to the autosave the window left, byte for byte.
 "$cli" replay session.txt --save "$work/replayed.brm" >/dev/null 2>>"$work/app.log" ||
     fail "the Linux brinemere-cli cannot replay the session recorded under Wine"
@@ -113,7 +115,7 @@ done
 
 # A second start goes on from the autosave; a save that fails when the window is closed is
 # shown in a message box and gives exit status 1.
-"$wine" "$app" 2>>"$work/app.log" &
+BRINEMERE_TEST_CLOCK=1000 "$wine" "$app" --record second.txt 2>>"$work/app.log" &
 app_pid=$!
 wait_until 60 "the window to be mapped again" find_window || fail "brinemere.exe exited at its second start"
 main_window=$window
@@ -129,17 +131,39 @@ message_box() {  # the window of that title that is not the main one
     kill -0 "$app_pid" 2>/dev/null || return 2
     return 1
 }
-wait_until 30 "the message box of the failed save" message_box || fail "brinemere.exe ended without a message box"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool key Return
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
+# answer_message_box WHAT: waits for the box, answers it with Return and sets the exit status.
+answer_message_box() {
+    wait_until 30 "$1" message_box || fail "brinemere.exe ended without showing $1"
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    xdotool key Return
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+}
+answer_message_box "the message box of the failed save"
 [ "$status" -eq 1 ] || fail "brinemere.exe exited with $status after a failed save, not 1"
 grep -q "could not be saved" "$work/app.log" || fail "the failed save was not reported on stderr"
+# The second session, at clock 1000, replays to the same pool on Linux and in brinemere-cli.exe.
+[ "$(sed -n 2p second.txt | tr -d '\r')" = "clock 1000" ] || fail "the second session's head: $(sed -n 2p second.txt)"
+"$cli" replay second.txt --save linux_second.brm >/dev/null 2>>"$work/app.log" ||
+    fail "the Linux brinemere-cli cannot replay the second session recorded under Wine"
+"$wine" "$(dirname "$app")/brinemere-cli.exe" replay second.txt --save windows_second.brm >/dev/null 2>>"$work/app.log" ||
+    fail "brinemere-cli.exe cannot replay the second session"
+for suffix in "" .families; do
+    cmp -s "linux_second.brm$suffix" "windows_second.brm$suffix" ||
+        fail "the second session replays to another .brm$suffix on Linux than under Wine"
+done
+
+# --help shows the usage as information and exits 0 (the box is answered with Return).
+"$wine" "$app" --help >"$work/help.txt" 2>>"$work/app.log" &
+app_pid=$!
+main_window=none
+answer_message_box "the usage"
+[ "$status" -eq 0 ] || fail "brinemere.exe --help exited with $status, not 0"
+grep -q "usage: brinemere" "$work/help.txt" || fail "brinemere.exe --help printed no usage: $(cat "$work/help.txt")"
 
 cp running.png "$out/wine_window_screenshot.png"
 cp on_screen.png "$out/wine_window_on_screen.png"
 cp pool_panel.png "$out/wine_window_pool_panel.png"
-echo "PASS: the session recorded under Wine replays on Linux to the autosave; under Wine the slot was saved at time $slot_time and the autosave at $saved_time;" \
+echo "PASS: the session recorded under Wine at clock 4000000000 replays on Linux to the autosave, the one at clock 1000 to brinemere-cli.exe's pool; under Wine the slot was saved at time $slot_time and the autosave at $saved_time;" \
     "client ${width}x${height}; $(cat "$work/share"); pictures in $out/wine_window_*.png"

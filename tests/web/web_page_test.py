@@ -8,16 +8,14 @@ recorded in the Linux window replayed in the page to the CLI replay's pool.
 
 import base64
 import os
-import random
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
+import linux_window  # noqa: E402
 
 # Panel coordinates (the window as the unit square, y upwards), as the window tests click them.
 POOL_MENU = (0.085, 0.964)
@@ -202,96 +200,32 @@ def test_seeded_runs(browser, base, cli, work):
               (seed, scheme or "", frames, len(expected), "" if at < 0 else ", first difference at byte %d" % at))
 
 
-def start_xvfb():
-    """Xvfb on a display of its own; returns (process, number). X's abstract sockets are shared by
-    every server on the machine, even across chroots, so a number free by the lock files can still
-    be taken: a random one far from 0, tried again when Xvfb gives up on it. Xvfb writes the number
-    to the pipe once it listens; -noreset keeps it from resetting between clients."""
-    for _ in range(20):
-        number = str(random.randint(200, 899))
-        display_read, display_write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", ":" + number, "-displayfd", str(display_write), "-noreset", "-screen", "0",
-                                 "800x640x24", "-nolisten", "tcp"], pass_fds=(display_write,),
-                                stderr=subprocess.DEVNULL)
-        os.close(display_write)
-        written = os.read(display_read, 16).decode().strip()  # "" when Xvfb ended without listening
-        os.close(display_read)
-        if written:
-            return xvfb, written
-        xvfb.wait()
-    raise AssertionError("Xvfb did not start")
-
-
-def record_linux_session(app, cli, work):
-    """A session recorded in the Linux window under Xvfb: Pool, Froggies, a few keys."""
-    folder = os.path.join(work, "linux")
-    os.makedirs(folder)
-    subprocess.run([cli, "run", "--seed", "3", "--frames", "40", "--save",
-                    os.path.join(folder, "recent_pool_version_4.brm")], check=True, stderr=subprocess.DEVNULL)
-    xvfb, number = start_xvfb()
-    environment = dict(os.environ, DISPLAY=":" + number)
-    environment.pop("WAYLAND_DISPLAY", None)
-    session = os.path.join(work, "linux.session")
-    log = open(os.path.join(work, "linux_window.log"), "w")
-    window_app = subprocess.Popen([app, "--record", session], cwd=folder, env=environment, stderr=log)
-    try:
-        window = ""
-        for _ in range(600):
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brinemere version 4.1$"],
-                                   env=environment, capture_output=True, text=True)
-            window = found.stdout.split()[0] if found.stdout.split() else ""
-            if window:
-                break
-            time.sleep(0.1)
-        if not window:
-            with open(os.path.join(work, "linux_window.log")) as f:
-                raise AssertionError("the Linux window did not open: " + f.read())
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=environment,
-                                  capture_output=True, text=True).stdout
-        size = dict(line.split("=") for line in geometry.split())
-        width, height = int(size["WIDTH"]), int(size["HEIGHT"])
-
-        def xdo(*arguments):
-            subprocess.run(["xdotool", *arguments], env=environment, check=True)
-
-        def at(fx, fy):
-            return str(int(fx * width)), str(int((1 - fy) * height))
-
-        time.sleep(1.0)
-        xdo("mousemove", "--window", window, *at(*POOL_MENU), "click", "1")
-        time.sleep(1.0)
-        xdo("mousemove", "--window", window, *at(*FROGGIES), "click", "1")
-        time.sleep(1.0)
-        xdo("windowfocus", window)
-        xdo("key", "--delay", "100", "bracketright", "bracketright", "plus", "Right", "f")
-        time.sleep(1.5)
-    finally:
-        window_app.send_signal(signal.SIGTERM)
-        window_app.wait(30)
-        xvfb.terminate()
-        xvfb.wait(10)
-    return session
+# Clock readings on both sides of 2^31: a 32-bit `long` once turned the second into a negative
+# number in the session's head.
+SESSION_CLOCKS = (1234567890, 4000000000)
 
 
 def test_replay(browser, base, app, cli, page, work):
-    session = record_linux_session(app, cli, work)
-    with open(session, "rb") as f:
-        lines = f.read().split(b"\n")
-    kinds = [line.split(b" ")[0] for line in lines if len(line) < 80]
-    check(kinds.count(b"p") >= 2 and kinds.count(b"k") >= 5 and kinds.count(b"f") >= 30,
-          "the Linux window recorded the clicks, keys and frames (%d presses, %d keys, %d frames)" %
-          (kinds.count(b"p"), kinds.count(b"k"), kinds.count(b"f")))
-    replayed = os.path.join(work, "replayed.brm")
-    subprocess.run([cli, "replay", session, "--save", replayed], check=True, stdout=subprocess.DEVNULL)
-    with open(replayed, "rb") as f:
-        expected = f.read()
-    served = os.path.join(page, "web_test.session")
-    shutil.copyfile(session, served)
-    open_page(browser, base, "?replay=web_test.session")
-    got = hook_bytes(browser, "the replay")
-    at = first_difference(got, expected)
-    check(at < 0, "the Linux window's session replayed in the page ends with the CLI replay's pool "
-          "(%d bytes%s)" % (len(expected), "" if at < 0 else ", first difference at byte %d" % at))
+    for clock in SESSION_CLOCKS:
+        session = linux_window.record_linux_session(app, cli, work, clock, "linux_%d" % clock)
+        with open(session, "rb") as f:
+            lines = f.read().split(b"\n")
+        kinds = [line.split(b" ")[0] for line in lines if len(line) < 80]
+        check(lines[1] == b"clock %d" % clock and kinds.count(b"p") >= 2 and kinds.count(b"k") >= 5 and
+              kinds.count(b"f") >= 30,
+              "the Linux window recorded the clock, clicks, keys and frames (%s, %d presses, %d keys, %d frames)" %
+              (lines[1].decode(), kinds.count(b"p"), kinds.count(b"k"), kinds.count(b"f")))
+        replayed = os.path.join(work, "replayed_%d.brm" % clock)
+        subprocess.run([cli, "replay", session, "--save", replayed], check=True, stdout=subprocess.DEVNULL)
+        with open(replayed, "rb") as f:
+            expected = f.read()
+        served = os.path.join(page, "web_test.session")
+        shutil.copyfile(session, served)
+        open_page(browser, base, "?replay=web_test.session")
+        got = hook_bytes(browser, "the replay")
+        at = first_difference(got, expected)
+        check(at < 0, "the Linux window's session at clock %d replayed in the page ends with the CLI replay's pool "
+              "(%d bytes%s)" % (clock, len(expected), "" if at < 0 else ", first difference at byte %d" % at))
 
 
 def main():
