@@ -289,6 +289,8 @@ std::string reason_for(FileResult result, const std::string& name) {
                    std::to_string(CURRENT_VERSION_NUMBER) + ")";
         case FileResultDamaged:
             return "damaged (wrong length or a value out of range)";
+        case FileResultNotThatKind:
+            return "not a Brinemere pool file";
         default:
             return "cannot be loaded";
     }
@@ -298,6 +300,8 @@ std::string reason_for(FileResult result, const std::string& name) {
 // autosave; the autosave itself is neither read nor written. 0, or the exit code of a refused file.
 int start_pool(const std::string& pool_file) {
     if (!pool_file.empty()) {
+        if (exists_but_is_no_regular_file(pool_file))
+            return file_error(pool_file, "cannot be read: not a regular file");
         for (const char* suffix : {FAMILIES_FILE_SUFFIX, FAMILIES_PENDING_SUFFIX}) {
             const std::string families = pool_file + suffix;
             if (exists_but_is_no_regular_file(families))
@@ -638,6 +642,8 @@ int start_births_database(const run_options_type& options) {
 // initialize as at start-up, then the fresh start, the criterion and the frames.
 int run_command(const run_options_type& options) {
     struct stat existing;
+    if (!options.births_db.empty() && !options.append && exists_but_is_no_regular_file(options.births_db))
+        return file_error(options.births_db, "cannot be written: not a regular file");
     if (!options.births_db.empty() && !options.append && stat(options.births_db.c_str(), &existing) == 0) {
         std::fprintf(stderr, "%s: %s: exists already (give --append to add this run to it)\n", PROGRAM,
                      options.births_db.c_str());
@@ -706,7 +712,8 @@ int run_command(const run_options_type& options) {
     if (traits_closed != 0) return traits_closed;
     if (!options.save.empty()) {
         const pool_save_outcome saved = save_pool_file(get_time(), options.save.c_str());
-        if (!saved.ok()) return file_error(options.save, "cannot be written");
+        if (!saved.ok())
+            return file_error(options.save, "cannot be written: " + pool_save_failure_reason(saved));
         // The pool is saved, but without its families: the line on stderr said why.
         if (!saved.families_kept) return EXIT_FILE_ERROR;
     }
@@ -743,8 +750,8 @@ json grown_body_json(const swimmer_type& body) {
 int grow_command(const std::string& name) {
     const FileResult result = load_swimmer_file(&cli.grown_body.dna, name.c_str());
     if (result != FileResultOK) {
-        return file_error(name, result == FileResultDamaged
-                                    ? "damaged (a paddlet file holds exactly 1000 genes)"
+        return file_error(name, result == FileResultNotThatKind
+                                    ? "not a Brinemere paddlet file (a paddlet file holds exactly 1000 genes)"
                                     : reason_for(result, name));
     }
     generate_phenotype_from_genotype(&cli.grown_body, PHENOTYPE_SCHEME_GROWTH);

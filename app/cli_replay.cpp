@@ -76,8 +76,11 @@ int replay_frames(const replay_options_type& options, const session_type& sessio
 
 // After the replay: the pool, then a snapshot of the last frame, or one drawn afresh at --size.
 int finish_replay(const replay_options_type& options) {
-    if (!options.save.empty() && !save_pool_file(get_time(), options.save.c_str()).ok())
-        return file_error(options.save, "cannot be written");
+    if (!options.save.empty()) {
+        const pool_save_outcome saved = save_pool_file(get_time(), options.save.c_str());
+        if (!saved.ok())
+            return file_error(options.save, "cannot be written: " + pool_save_failure_reason(saved));
+    }
     if (options.snapshot.empty() || options.snapshot_at_frame >= 0) return 0;
     if (options.width > 0) {
         deliver_resize(headless_window(), options.width, options.height);

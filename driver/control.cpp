@@ -19,6 +19,7 @@
 #include "pool/save_load.h"
 #include "pool/stats.h"
 #include "ui/control_input.h"
+#include "ui/file_status.h"
 #include "ui/interface.h"
 #include "ui/run_state.h"
 #include "view/show_food.h"
@@ -53,6 +54,7 @@ struct driver_type {
     // An unusable autosave that could not be renamed stays in place; the save at exit must spare it.
     bool unusable_autosave_in_place;
     Zel_window headless_window;  // the window of a program that shows none
+    std::string exit_save_failure;
 };
 
 driver_type driver = {0,
@@ -65,7 +67,8 @@ driver_type driver = {0,
                       {FileResultMissing, FamiliesFileMissing},
                       "",
                       false,
-                      {HEADLESS_CLIENT_WIDTH, HEADLESS_CLIENT_HEIGHT, nullptr, nullptr}};
+                      {HEADLESS_CLIENT_WIDTH, HEADLESS_CLIENT_HEIGHT, nullptr, nullptr},
+                      {}};
 
 // Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
 uint32_t local_clock_reading() {
@@ -139,11 +142,12 @@ void load_autosave_or_make_fresh_pool() {
         set_time(time);
         driver.startup_pool_load = loaded;
         if (loaded.ok()) return;
-        if (loaded.result == FileResultDamaged || loaded.result == FileResultUnreadable) {
+        if (loaded.result == FileResultDamaged || loaded.result == FileResultUnreadable ||
+            loaded.result == FileResultNotThatKind) {
             if (driver.startup_pool_file_name == nullptr)
                 driver.unusable_autosave_in_place = !set_aside_damaged_file(
                     name, driver.startup_set_aside_name, sizeof driver.startup_set_aside_name);
-            open_startup_notice(FileStatusDamaged);
+            open_startup_notice(file_status_for_result(loaded.result));
         } else if (!loaded.compatible()) {
             if (driver.startup_pool_file_name == nullptr)
                 driver.unusable_autosave_in_place = !set_aside_other_version_file(
@@ -415,12 +419,19 @@ void resize_screen(Zel_window* window) {
 // The running pool is saved whether or not it is paused; a failed save keeps the previous file,
 // and an unusable autosave that could not be set aside is not overwritten.
 bool terminate() {
-    bool saved = true;
-    if (driver.autosave_file_name != nullptr)
-        saved =
-            !driver.unusable_autosave_in_place && save_pool_file(get_time(), driver.autosave_file_name).ok();
+    driver.exit_save_failure.clear();
+    if (driver.autosave_file_name != nullptr && driver.unusable_autosave_in_place) {
+        driver.exit_save_failure = "an unusable file of that name could not be set aside";
+    } else if (driver.autosave_file_name != nullptr) {
+        const pool_save_outcome saved = save_pool_file(get_time(), driver.autosave_file_name);
+        if (!saved.ok()) driver.exit_save_failure = pool_save_failure_reason(saved);
+    }
     gexit();
-    return saved;
+    return driver.exit_save_failure.empty();
+}
+
+std::string exit_save_failure() {
+    return driver.exit_save_failure;
 }
 
 Zel_window* headless_window() {

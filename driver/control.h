@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/Zel_types.h"
 #include "pool/file_result.h"
@@ -68,6 +69,8 @@ void resize_screen(Zel_window* window);
 // Saves the pool to the autosave file and shuts graphics down; false when the pool could not
 // be saved (the previous file, or an unusable one that could not be set aside, is kept).
 bool terminate();
+// Why the last terminate() could not save the pool ("" when it could).
+std::string exit_save_failure();
 // Simulation steps the last compute() made; a session recording keeps them with every drawn frame.
 int simulation_steps_of_last_frame();
 // The next compute() makes exactly `steps` simulation steps whatever the speed: a replay repeats

@@ -1,4 +1,4 @@
-// PNG output of the back buffer through libpng; each 5-bit channel is widened to 8 bits.
+// PNG encoding through libpng; each 5-bit channel is widened to 8 bits.
 #include "graphics/Zel_png.h"
 
 #include <png.h>
@@ -52,16 +52,7 @@ bool write_png(std::FILE* file, int width, int height, const uint16_t* pixels, s
 
 }  // namespace
 
-bool Zel_write_back_buffer_png(const char* path) {
-    const uint16_t* pixels = Zel_back_buffer_pixels();
-    const int width = Zel_back_buffer_width();
-    const int height = Zel_back_buffer_height();
-    if (path == nullptr || pixels == nullptr || width <= 0 || height <= 0) return false;
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
+bool Zel_write_png_stream(std::FILE* file, int width, int height, const uint16_t* pixels) {
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    const bool written = write_png(file, width, height, pixels, row);
-    const bool closed = std::fclose(file) == 0;
-    if (!(written && closed)) std::remove(path);
-    return written && closed;
+    return write_png(file, width, height, pixels, row);
 }

@@ -106,16 +106,7 @@ std::vector<uint8_t> png_file_bytes(int width, int height, const uint16_t* pixel
 
 }  // namespace
 
-bool Zel_write_back_buffer_png(const char* path) {
-    const uint16_t* pixels = Zel_back_buffer_pixels();
-    const int width = Zel_back_buffer_width();
-    const int height = Zel_back_buffer_height();
-    if (path == nullptr || pixels == nullptr || width <= 0 || height <= 0) return false;
+bool Zel_write_png_stream(std::FILE* file, int width, int height, const uint16_t* pixels) {
     const std::vector<uint8_t> bytes = png_file_bytes(width, height, pixels);
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!(written && closed)) std::remove(path);
-    return written && closed;
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }

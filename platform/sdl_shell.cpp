@@ -362,8 +362,8 @@ int run_window_shell(window_shell_options options) {
         std::fprintf(stderr, "brinemere: the session could not be written completely to %s\n",
                      options.record_session);
     if (!saved) {
-        std::fprintf(stderr, "brinemere: the pool could not be saved in %s; the previous file is kept\n",
-                     AUTOSAVE_FILE_NAME);
+        std::fprintf(stderr, "brinemere: the pool could not be saved in %s (%s); the previous file is kept\n",
+                     AUTOSAVE_FILE_NAME, exit_save_failure().c_str());
         return 1;
     }
     return recorded ? 0 : 1;

@@ -252,9 +252,9 @@ int run_message_loop(HWND window) {
 }
 
 void report_failed_save() {
-    char text[256];
-    std::snprintf(text, sizeof text, "The pool could not be saved in %s; the previous file is kept.",
-                  AUTOSAVE_FILE_NAME);
+    char text[512];
+    std::snprintf(text, sizeof text, "The pool could not be saved in %s (%s); the previous file is kept.",
+                  AUTOSAVE_FILE_NAME, exit_save_failure().c_str());
     std::fprintf(stderr, "brinemere: %s\n", text);
     MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
 }

@@ -10,6 +10,7 @@ enum FileResult : int8_t {
     FileResultWrongVersion = 3,  // a pool file of another format version
     FileResultDamaged = 4,       // wrong length or a field out of range; refused whole
     FileResultUnwritable = 5,    // a save could not be completed; the previous file is kept
+    FileResultNotThatKind = 6,  // no file of the kind asked for (another kind, or nothing the program writes)
 };
 
 // What a pool load found beside the pool file: its families file (the lineages).

@@ -536,15 +536,30 @@ bool microscope_is_sound(const microscope_type& m) {
            point_bounded(m.velocity, COORDINATE_LIMIT);
 }
 
+// Whether a file whose version is not ours could be a pool file of another version: a small
+// version number, a whole header, a paddlet count in range at its place in ours, and no more
+// bytes than a full pool holds. Anything else (text, a picture, random bytes, a paddlet file)
+// is no pool file at all, and is not called one of another version.
+bool fits_another_version(const uint8_t* bytes, size_t length, int32_t version) {
+    if (version < 1 || version > MAX_OTHER_VERSION_NUMBER) return false;
+    if (length < POOL_FILE_HEADER_BYTES || length > MAX_POOL_FILE_BYTES || length == SWIMMER_FILE_BYTES)
+        return false;
+    byte_reader r{bytes + POOL_FILE_HEADER_BYTES - INT_BYTES};
+    int32_t n = -1;
+    r.i32(n);
+    return in_range(n, 0, MAX_SWIMMERS);
+}
+
 // Checks everything; on success fills *checked with the header and the single records, for
 // apply_pool.
 FileResult check_pool(const uint8_t* bytes, size_t length, checked_pool_type* checked) {
     pool_header_type* const header = &checked->header;
-    if (length < INT_BYTES) return FileResultDamaged;
+    if (length < INT_BYTES) return FileResultDamaged;  // most likely a save of ours cut short
     byte_reader r{bytes};
     int32_t version;
     r.i32(version);
-    if (version != CURRENT_VERSION_NUMBER) return FileResultWrongVersion;
+    if (version != CURRENT_VERSION_NUMBER)
+        return fits_another_version(bytes, length, version) ? FileResultWrongVersion : FileResultNotThatKind;
     if (length < POOL_FILE_HEADER_BYTES) return FileResultDamaged;
     r.u32(header->time);
     r.i32(header->criterion);
@@ -662,9 +677,6 @@ FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, si
     return FileResultOK;
 }
 
-// Temporary files of a save are "<name>.saving-<process id>-<attempt>".
-constexpr const char* SAVING_MARK = ".saving-";
-
 std::string folder_of(const std::string& path) {
     const size_t slash = path.find_last_of(PATH_SEPARATORS);
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -743,7 +755,7 @@ void remove_dead_temporaries_of(const std::string& name) {
 int write_file_atomically(const char* name, const uint8_t* bytes, size_t length) {
     std::string temporary;
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < WRITE_ATTEMPTS && fd < 0; ++attempt) {
         temporary =
             std::string(name) + SAVING_MARK + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -834,12 +846,18 @@ bool lineage_is_sound(const lineage_type& l, uint64_t next_serial) {
 
 // A pool that was saved without its families: the old families files go, so that none can be
 // read with the new pool file, and one line says why.
-void report_families_not_kept(const char* pool_name, int error) {
+void report_families_not_kept(const char* pool_name, const std::string& why) {
     const std::string name = families_name_of(pool_name);
     ::unlink(name.c_str());
     ::unlink(pending_families_name_of(pool_name).c_str());
-    tell_user(name + ": cannot be written (" + pending_families_name_of(pool_name) + ": " +
-              std::strerror(error) + "); the pool was saved without its families");
+    tell_user(name + ": cannot be written (" + why + "); the pool was saved without its families");
+}
+
+// The longest file name a save of `name` makes: the pending families file's temporary.
+size_t longest_name_a_save_makes(const char* name) {
+    const std::string temporary = base_name_of(pending_families_name_of(name)) + SAVING_MARK +
+                                  std::to_string(INT_MAX) + "-" + std::to_string(WRITE_ATTEMPTS - 1);
+    return temporary.size();
 }
 
 // A save stopped between its renames left the families under the second name. When they belong
@@ -870,14 +888,22 @@ pool_save_outcome save_pool_and_families(const char* name, size_t length) {
     const std::string pending = pending_families_name_of(name);
     const size_t families_length = write_families_image(pool_bytes_hash(files.pool_bytes, length),
                                                         files.families_bytes, sizeof files.families_bytes);
-    const int families_error = write_file_atomically(pending.c_str(), files.families_bytes, families_length);
-    if (write_file_atomically(name, files.pool_bytes, length) != 0) {
+    // A families file its own loader would refuse is not written (serials past what a file holds).
+    const bool families_sound =
+        read_families_image(files.families_bytes, families_length, &files.families_read);
+    const int families_error =
+        families_sound ? write_file_atomically(pending.c_str(), files.families_bytes, families_length)
+                       : EOVERFLOW;
+    const int pool_error = write_file_atomically(name, files.pool_bytes, length);
+    if (pool_error != 0) {
         if (families_error == 0) ::unlink(pending.c_str());
-        return {FileResultUnwritable, true};
+        return {FileResultUnwritable, true, pool_error};
     }
     const bool families_kept = families_error == 0;
     if (!families_kept) {
-        report_families_not_kept(name, families_error);
+        report_families_not_kept(name, families_sound
+                                           ? pending + ": " + std::strerror(families_error)
+                                           : "its birth serials have run past what the file holds");
     } else if (move_over(pending.c_str(), families_name_of(name).c_str())) {
         sync_folder_of(name);
     }
@@ -947,16 +973,25 @@ FileResult read_pool_image(const uint8_t* bytes, size_t length, uint32_t* Time) 
 }
 
 FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna) {
-    if (length != SWIMMER_FILE_BYTES) return FileResultDamaged;
+    // An empty file is most likely a save of ours cut short; any other length is another kind of file.
+    if (length == 0) return FileResultDamaged;
+    if (length != SWIMMER_FILE_BYTES) return FileResultNotThatKind;
     std::memcpy(dna->gene, bytes, SWIMMER_FILE_BYTES);
     return FileResultOK;
 }
 
 pool_save_outcome save_pool_file(uint32_t Time, const char* name) {
+    // Every name the save needs must fit, or it would stop half done (the pool without families).
+    if (longest_name_a_save_makes(name) > MAX_FILE_NAME_BYTES)
+        return {FileResultUnwritable, true, ENAMETOOLONG};
     remove_stale_save_temporaries(name);
     finish_interrupted_save(name);
     const size_t length = write_pool_image(Time, files.pool_bytes, sizeof files.pool_bytes);
     return save_pool_and_families(name, length);
+}
+
+std::string pool_save_failure_reason(const pool_save_outcome& outcome) {
+    return outcome.error != 0 ? std::strerror(outcome.error) : "cannot be written";
 }
 
 void set_file_notice_reporter(void (*report)(const char* notice)) {
@@ -1070,6 +1105,7 @@ bool read_families_image(const uint8_t* bytes, size_t length, families_image_typ
     image->pool_hash = get_u64(bytes + 8);
     image->next_serial = get_u64(bytes + 16);
     image->count = n;
+    if (image->next_serial < 1 || image->next_serial > MAX_NEXT_BIRTH_SERIAL) return false;
     const uint8_t* at = bytes + FAMILIES_FILE_HEADER_BYTES;
     for (int s = 0; s < n; ++s, at += LINEAGE_RECORD_BYTES) {
         lineage_type& l = image->lineage[s];

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/Zel_types.h"
 #include "genetics/genetics.h"
@@ -15,6 +16,9 @@
 #include "world/food.h"
 
 constexpr int32_t CURRENT_VERSION_NUMBER = 4;
+// Version numbers a pool file of another version may carry (a file with any other number in its
+// first four bytes is no pool file at all).
+constexpr int32_t MAX_OTHER_VERSION_NUMBER = 99;
 
 // Byte sizes of the records as they lie in a pool file.
 constexpr size_t POOL_FILE_HEADER_BYTES = 16;  // version, Time, criterion, n
@@ -39,8 +43,12 @@ constexpr size_t MAX_POOL_FILE_BYTES = pool_file_length(MAX_SWIMMERS, MAX_FOOD_B
 struct pool_save_outcome {
     FileResult result;
     bool families_kept;
+    int error = 0;  // the system's error number when the pool file could not be written
     bool ok() const { return result == FileResultOK; }
 };
+
+// Why a save failed, as the system says it ("No space left on device", "File name too long").
+std::string pool_save_failure_reason(const pool_save_outcome& outcome);
 
 // What a pool load did: why it failed, or what it found beside the pool file.
 struct pool_load_outcome {
@@ -106,6 +114,15 @@ FileResult read_swimmer_image(const uint8_t* bytes, size_t length, dna_type* dna
 // paddlets in slot order, the next serial and a hash of the pool file's bytes, so that it is
 // used only with the very pool file it was written with. Ends with a checksum of its own bytes.
 constexpr const char* FAMILIES_FILE_SUFFIX = ".families";
+// The next birth serial a families file may hold: serials number the founders and births of a
+// pool from 1, and no run comes near 2^32 of them.
+constexpr uint64_t MAX_NEXT_BIRTH_SERIAL = (uint64_t{1} << 32) + 1;
+// The longest file name (without its folder) a save may make; the save's own temporary and
+// pending names are longer than the name it was given.
+constexpr size_t MAX_FILE_NAME_BYTES = 255;
+// A save's temporary file is "<name>.saving-<process id>-<attempt>", attempts from 0.
+constexpr const char* SAVING_MARK = ".saving-";
+constexpr int WRITE_ATTEMPTS = 100;
 // What separates folders in a file name: Windows users write `\` as well as `/`.
 #ifdef _WIN32
 constexpr const char* PATH_SEPARATORS = "/\\";

@@ -3,6 +3,8 @@
 // once the move itself is on disk.
 #include "pool/save_load_win32.h"
 
+#include "pool/save_load.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -56,8 +58,8 @@ bool windows_process_runs(long pid) {
 int write_file_atomically(const char* name, const uint8_t* bytes, size_t length) {
     std::string temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = std::string(name) + ".saving-" + std::to_string(GetCurrentProcessId()) + "-" +
+    for (int attempt = 0; attempt < WRITE_ATTEMPTS && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = std::string(name) + SAVING_MARK + std::to_string(GetCurrentProcessId()) + "-" +
                     std::to_string(attempt);
         file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                            nullptr);

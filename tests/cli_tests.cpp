@@ -257,9 +257,11 @@ TEST_F(CliTest, UnusableGenomeFileGivesOneLineAndExitOne) {
         const char* name;
         const char* reason;
     };
+    ASSERT_EQ(run_cli("run --seed 3 --save pool.dna").exit_code, 0);
     const file_case cases[] = {
         {"missing.dna", "no such file"},
-        {"short.dna", "damaged"},
+        {"short.dna", "not a Brinemere paddlet file"},
+        {"pool.dna", "not a Brinemere paddlet file"},
         {"folder.dna", "cannot be read"},
     };
     for (const file_case& c : cases) {
@@ -376,6 +378,38 @@ TEST_F(CliTest, NamedPipesAreRefusedWithOneLine) {
                   "brinemere-cli: " + std::string(c.named) + ": cannot be read: not a regular file\n");
         EXPECT_FALSE(fs::exists(path("x.dna")));
     }
+}
+
+// A save that fails says why, as the system says it: a full disk, a name too long for the save's
+// own temporary and pending names (checked before anything is written). Nothing is left behind.
+TEST_F(CliTest, AFailedSaveSaysWhy) {
+    const std::string long_name(MAX_FILE_NAME_BYTES - 12, 'p');
+    struct save_case {
+        std::string command;
+        std::string prefix;
+        std::string reason;
+    };
+    const save_case cases[] = {
+        {"run --seed 1 --frames 10 --save full.brm", "trap '' XFSZ; ulimit -f 2;", std::strerror(EFBIG)},
+        {"run --seed 1 --frames 10 --save " + long_name + ".brm", "", std::strerror(ENAMETOOLONG)},
+    };
+    for (const save_case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const int files_before = files_in_folder();
+        const cli_result result = run_cli(c.command, c.prefix.c_str());
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("cannot be written: " + c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(files_in_folder(), files_before);
+    }
+}
+
+// A births database in place of a folder is refused with what it is, before the run.
+TEST_F(CliTest, ABirthsDatabaseThatIsAFolderIsNamed) {
+    fs::create_directory(path("births.sqlite"));
+    const cli_result result = run_cli("run --seed 1 --frames 10 --births-db births.sqlite");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "brinemere-cli: births.sqlite: cannot be written: not a regular file\n");
 }
 
 // The pool is saved, but its families file cannot be: exit 1 with the tool's own prefix.
@@ -592,16 +626,26 @@ TEST_F(CliTest, RefusedPoolFilesGiveOneLineAndAreLeftAlone) {
     old[0] = 3;
     write_file(path("old.brm"), old.data(), old.size());
     mkdir(path("folder.brm").c_str(), 0755);
+    write_file(path("text.brm"), "a text file, not a pool\n", 24);
+    std::string noise(good.size(), '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 2654435761u >> 13);
+    write_file(path("noise.brm"), noise.data(), noise.size());
+    const uint8_t genome[SWIMMER_FILE_BYTES] = {7, 1, 2, 3};
+    write_file(path("paddlet.brm"), genome, sizeof genome);
     std::remove(path("good.brm").c_str());
     struct file_case {
         const char* name;
         const char* reason;
     };
+    // The other version fits a pool file's header and counts; text, noise and a paddlet file do not.
     const file_case cases[] = {
         {"missing.brm", "no such file"},
         {"truncated.brm", "damaged"},
-        {"old.brm", "version"},
+        {"old.brm", "another file format version"},
         {"folder.brm", "cannot be read"},
+        {"text.brm", "not a Brinemere pool file"},
+        {"noise.brm", "not a Brinemere pool file"},
+        {"paddlet.brm", "not a Brinemere pool file"},
     };
     const int files_before = files_in_folder();
     for (const file_case& c : cases) {
@@ -613,8 +657,8 @@ TEST_F(CliTest, RefusedPoolFilesGiveOneLineAndAreLeftAlone) {
             EXPECT_EQ(result.exit_code, 1);
             EXPECT_TRUE(result.out.empty());
             EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
-            EXPECT_NE(result.err.find(c.name), std::string::npos);
-            EXPECT_NE(result.err.find(c.reason), std::string::npos);
+            EXPECT_EQ(result.err.rfind("brinemere-cli: " + std::string(c.name) + ": ", 0), 0u) << result.err;
+            EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
         }
     }
     // Nothing was written, renamed or set aside.

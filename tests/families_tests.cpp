@@ -253,6 +253,45 @@ TEST_F(FamiliesFileTest, DamagedFileIsIgnoredWithOneLine) {
     }
 }
 
+// A next serial the program could never have reached (beyond 2^32 births, or not above every
+// serial the file lists) marks the file as damaged, with a sound hash or not.
+TEST_F(FamiliesFileTest, SerialsNoRunCouldReachAreRefused) {
+    const fs::path pool = folder / "pool_4.brm";
+    const fs::path side = folder / "pool_4.brm.families";
+    ASSERT_TRUE(save_pool_file(77, pool.c_str()).ok());
+    const bytes_type sound = read_bytes(side);
+    for (uint64_t next : {MAX_NEXT_BIRTH_SERIAL + 1, uint64_t{1} << 40, ~uint64_t{0} - 3, uint64_t{150}}) {
+        SCOPED_TRACE(next);
+        bytes_type bytes = sound;
+        for (int i = 0; i < 8; ++i) bytes[16 + i] = static_cast<uint8_t>(next >> (8 * i));
+        const uint64_t hash = pool_bytes_hash(bytes.data(), bytes.size() - 8);
+        for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<uint8_t>(hash >> (8 * i));
+        write_bytes(side, bytes);
+        const std::string said = file_notices_during([&] { reload(pool); });
+        EXPECT_NE(said.find("damaged families file"), std::string::npos) << said;
+        expect_founders();
+    }
+}
+
+// Whatever the serials have come to, a save never writes a families file its own load refuses:
+// past the last serial a file can hold, the pool is saved without its families, and says so.
+TEST_F(FamiliesFileTest, EverySaveLoadsBackWithoutADamagedFamiliesFile) {
+    for (uint64_t next : {uint64_t{400}, MAX_NEXT_BIRTH_SERIAL, MAX_NEXT_BIRTH_SERIAL + 1, ~uint64_t{0}}) {
+        SCOPED_TRACE(next);
+        const fs::path pool = folder / ("pool_" + std::to_string(next) + ".brm");
+        set_next_birth_serial(next);
+        pool_save_outcome saved{};
+        const std::string said_at_save =
+            file_notices_during([&] { saved = save_pool_file(77, pool.c_str()); });
+        ASSERT_TRUE(saved.ok());
+        EXPECT_EQ(saved.families_kept, next <= MAX_NEXT_BIRTH_SERIAL);
+        EXPECT_EQ(said_at_save.empty(), next <= MAX_NEXT_BIRTH_SERIAL) << said_at_save;
+        const std::string said_at_load = file_notices_during([&] { reload(pool); });
+        EXPECT_EQ(said_at_load, "");
+        EXPECT_EQ(get_next_birth_serial() == next, next <= MAX_NEXT_BIRTH_SERIAL);
+    }
+}
+
 TEST_F(FamiliesFileTest, ANewPaddletAfterALoadContinuesTheSerials) {
     const fs::path pool = folder / "pool_2.brm";
     save_and_reload(pool);

@@ -2,8 +2,10 @@
 // build folder (tests/gallery) for inspection; each is read back and compared with the buffer.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -222,6 +224,32 @@ TEST(Gallery, PngWriterRefusesWhatItCannotWrite) {
     const std::filesystem::path empty = folder / "gallery_empty.png";
     EXPECT_FALSE(Zel_write_back_buffer_png(empty.c_str()));
     EXPECT_FALSE(std::filesystem::exists(empty));
+    std::filesystem::remove_all(folder);
+}
+
+// A picture that cannot be written whole (the disk fills: a file size limit) leaves the previous
+// picture of that name as it was, and no temporary file beside it.
+TEST(Gallery, AFailedPictureKeepsThePreviousOne) {
+    const std::filesystem::path folder = scratch_folder();
+    ASSERT_FALSE(folder.empty());
+    canvas();
+    const std::filesystem::path picture = folder / "kept.png";
+    ASSERT_TRUE(Zel_write_back_buffer_png(picture.c_str()));
+    const auto previous_bytes = std::filesystem::file_size(picture);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = previous;
+    full.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool written = Zel_write_back_buffer_png(picture.c_str());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    std::signal(SIGXFSZ, previous_handler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(std::filesystem::file_size(picture), previous_bytes);
+    EXPECT_EQ(pixels_unlike_buffer(decode(picture.string())), 0);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(folder);
 }
 

@@ -175,6 +175,25 @@ void pool_panel_damaged() {
                        FIRST_POOL_LOAD_SLOT_BUTTON + NUM_FILE_SLOTS - 1);
 }
 
+// A file that is no pool file at all: the Pool panel says so, and the Paddlet-file panel says the
+// same of a file that is no paddlet file.
+void not_that_kind_of_file() {
+    open_alone(PoolPanel, true);
+    run_frames(OPENING_FRAMES);
+    set_interface_pool_file_status(FileStatusNotThatKind);
+    draw_panels();
+    write_png("panel_pool_not_a_pool_file.png");
+    EXPECT_GT(text_pixels(YELLOW, 0.4, 0.25, "It is not a pool file"), 20);
+    start_fixed_pool();
+    open_alone(PaddletFilePanel, false);
+    set_swimmer_file_mode_to_load();
+    run_frames(OPENING_FRAMES);
+    set_interface_swimmer_file_status(FileStatusNotThatKind);
+    draw_panels();
+    write_png("panel_paddlet_file_not_a_paddlet_file.png");
+    EXPECT_GT(text_pixels(YELLOW, 0.545, 0.716, "not a paddlet."), 10);
+}
+
 // Start-up with a pool file of another version: the Pool panel and its notice alone, no title
 // lines across it and no microscope buttons in its corner.
 void startup_wrong_version_notice() {
@@ -366,6 +385,7 @@ TEST(PanelGallery, EachPanelOpenedOverAFixedPoolIsDrawnAndWritten) {
                                 {"pool", pool_panel},
                                 {"pool damaged", pool_panel_damaged},
                                 {"start-up, another version", startup_wrong_version_notice},
+                                {"not that kind of file", not_that_kind_of_file},
                                 {"paddlet file", paddlet_file_panel},
                                 {"view", view_panel},
                                 {"love", love_panel},
@@ -603,7 +623,7 @@ TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
         {FileStatusNull, false, false},        {FileStatusNothingChosen, false, false},
         {FileStatusOK, false, false},          {FileStatusCantFindFile, true, false},
         {FileStatusWrongVersion, false, true}, {FileStatusDamaged, false, true},
-        {FileStatusNotSaved, false, true},
+        {FileStatusNotSaved, false, true},     {FileStatusNotThatKind, false, true},
     };
     for (const Panel& p : panels) {
         std::vector<std::vector<int>> reports;
@@ -622,8 +642,9 @@ TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
             for (int i = 0; i < W * H; ++i) {
                 const int x = i % W, y = i / W;
                 if (with_report[i] == without_report[i]) continue;
-                astray += x < column(p.clear_left) || x > column(p.clear_right) || y < row(p.clear_top) ||
-                          y > row(p.clear_bottom);
+                const bool out = x < column(p.clear_left) || x > column(p.clear_right) ||
+                                 y < row(p.clear_top) || y > row(p.clear_bottom);
+                astray += out;
             }
             EXPECT_EQ(0, astray);
             EXPECT_EQ(c.white, count_in_box(WHITE, p.left, p.bottom, p.right, p.top) > 30);

@@ -468,7 +468,7 @@ TEST_F(SaveLoadTest, PaddletFilesOfAnotherLengthAreRefused) {
     for (size_t length : {0, 999, 1001}) {
         write_bytes(path("paddlet_2.dna"), bytes_type(length, 0x55));
         const paddlet_load_outcome loaded = load_swimmer(path("paddlet_2.dna").c_str(), {0.0f, 0.0f});
-        EXPECT_EQ(loaded.result, FileResultDamaged) << length;
+        EXPECT_EQ(loaded.result, length == 0 ? FileResultDamaged : FileResultNotThatKind) << length;
         EXPECT_FALSE(loaded.ok()) << length;
     }
     EXPECT_EQ(load_swimmer(path("paddlet_3.dna").c_str(), {0.0f, 0.0f}).result, FileResultMissing);

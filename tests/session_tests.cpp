@@ -27,6 +27,16 @@ namespace {
 
 using RecordedSessionTest = SessionFolderTest;
 
+// Start-up in the 300 x 280 window a recording's head was written for.
+Zel_window* start_recorded_window() {
+    Zel_window* window = headless_window();
+    window->client_width = 300;
+    window->client_height = 280;
+    initialize(window);
+    resize_screen(window);
+    return window;
+}
+
 // A session recorded through the deliveries (mouse, keys up to max speed, whose step counts
 // come from the clock, a resize and its redraw), replayed by brinemere-cli: the same pool and
 // the same picture. The replay runs in a process of its own, as the recording does (ctest runs
@@ -36,11 +46,7 @@ TEST_F(RecordedSessionTest, ARecordedSessionReplaysToTheSamePoolAndPicture) {
     ASSERT_EQ(chdir(folder.c_str()), 0);
     std::string problem;
     ASSERT_TRUE(start_session_recording("s.session", 300, 280, &problem)) << problem;
-    Zel_window* window = headless_window();
-    window->client_width = 300;
-    window->client_height = 280;
-    initialize(window);
-    resize_screen(window);
+    Zel_window* window = start_recorded_window();
     deliver_key(KEY_ESCAPE);
     for (int k = 0; k < 6; ++k) deliver_key(KEY_RIGHT_BRACKET);  // max: steps fill each frame's 33 ms
     for (int frame = 0; frame < 40; ++frame) {
@@ -71,6 +77,31 @@ TEST_F(RecordedSessionTest, ARecordedSessionReplaysToTheSamePoolAndPicture) {
     EXPECT_EQ(read_bytes(folder / "replayed.png"), read_bytes(folder / "recorded.png"));
     const bytes_type out = read_bytes(folder / "out.json");
     EXPECT_EQ(std::string(out.begin(), out.end()).find("\"frames\":40,"), 1u);
+}
+
+// The window records a copy of an empty autosave as it finds it; the replay restores that empty
+// copy (an empty write) and replays to the end.
+TEST_F(RecordedSessionTest, ASessionWithAnEmptyAutosaveReplays) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    { std::ofstream empty_autosave(AUTOSAVE_FILE_NAME); }
+    std::string problem;
+    ASSERT_TRUE(start_session_recording("empty.session", 300, 280, &problem)) << problem;
+    Zel_window* window = start_recorded_window();
+    for (int frame = 0; frame < 5; ++frame) deliver_frame(window);
+    ASSERT_TRUE(finish_session_recording());
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+
+    session_type session;
+    ASSERT_TRUE(read_session_file((folder / "empty.session").c_str(), &session, &problem)) << problem;
+    ASSERT_FALSE(session.files.empty());
+    EXPECT_TRUE(session.files[0].present);
+    EXPECT_TRUE(session.files[0].bytes.empty());
+    const std::string command = std::string(BRINEMERE_CLI) + " replay " +
+                                (folder / "empty.session").string() + " > " + (folder / "out.json").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const bytes_type out = read_bytes(folder / "out.json");
+    EXPECT_EQ(std::string(out.begin(), out.end()).find("\"frames\":5,"), 1u);
 }
 
 // The disk fills in the middle of a recording and frees again (a file size limit set, then

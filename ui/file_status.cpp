@@ -32,6 +32,8 @@ FileStatus file_status_for_result(FileResult result) {
             return FileStatusCantFindFile;
         case FileResultWrongVersion:
             return FileStatusWrongVersion;
+        case FileResultNotThatKind:
+            return FileStatusNotThatKind;
         default:
             // A file that is there but cannot be used: never reported as missing.
             return FileStatusDamaged;

@@ -11,9 +11,10 @@ enum FileStatus : int8_t {
     FileStatusNothingChosen = 1,
     FileStatusWrongVersion = 2,
     FileStatusOK = 3,
-    FileStatusDamaged = 4,    // the file is there but damaged or unreadable; refused whole
-    FileStatusNotSaved = 5,   // a save could not be completed; the previous file is kept
-    FileStatusNoPaddlet = 6,  // a paddlet save with no paddlet selected: nothing written
+    FileStatusDamaged = 4,      // the file is there but damaged or unreadable; refused whole
+    FileStatusNotSaved = 5,     // a save could not be completed; the previous file is kept
+    FileStatusNoPaddlet = 6,    // a paddlet save with no paddlet selected: nothing written
+    FileStatusNotThatKind = 7,  // the file is not a pool (or paddlet) file at all
 };
 
 enum FileAction : int8_t {

@@ -87,6 +87,8 @@ void draw_pool_file_status(FileStatus status) {
     static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It was made by another",
                                                  "version of Brinemere."};
     static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged or", "cannot be read."};
+    static const char* const NOT_A_POOL[3] = {"I cannot load that file.", "It is not a pool file",
+                                              "Brinemere can read."};
     static const char* const NOT_SAVED[3] = {"I cannot save that file.", "It could not be written.",
                                              "The old file is intact."};
     switch (status) {
@@ -100,6 +102,9 @@ void draw_pool_file_status(FileStatus status) {
             break;
         case FileStatusDamaged:
             draw_report(YELLOW, x + 0.04, y + 0.032, DAMAGED);
+            break;
+        case FileStatusNotThatKind:
+            draw_report(YELLOW, x + 0.04, y + 0.032, NOT_A_POOL);
             break;
         case FileStatusNotSaved:
             draw_report(YELLOW, x + 0.04, y + 0.032, NOT_SAVED);
@@ -149,6 +154,7 @@ void draw_paddlet_file_status(FileStatus status) {
     static const char* const CANT_FIND[3] = {"Sorry, I can't", "find that file!", ""};
     static const char* const WRONG_VERSION[3] = {"I cannot load", "that file: it is", "another kind."};
     static const char* const DAMAGED[3] = {"I cannot load", "that file: it is", "damaged."};
+    static const char* const NOT_A_PADDLET[3] = {"I cannot load", "that file: it is", "not a paddlet."};
     static const char* const NOT_SAVED[3] = {"I cannot save", "that file: the", "old one stays."};
     static const char* const NO_PADDLET[3] = {"No paddlet is", "selected: none", "was saved."};
     const double x = 0.545;
@@ -162,6 +168,9 @@ void draw_paddlet_file_status(FileStatus status) {
             break;
         case FileStatusDamaged:
             draw_report(YELLOW, x, y, DAMAGED);
+            break;
+        case FileStatusNotThatKind:
+            draw_report(YELLOW, x, y, NOT_A_PADDLET);
             break;
         case FileStatusNotSaved:
             draw_report(YELLOW, x, y, NOT_SAVED);
