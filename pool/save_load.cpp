@@ -990,6 +990,14 @@ pool_save_outcome save_pool_file(uint32_t Time, const char* name) {
     return save_pool_and_families(name, length);
 }
 
+bool process_still_runs(long pid) {
+#ifdef _WIN32
+    return windows_process_runs(pid);
+#else
+    return process_runs(pid);
+#endif
+}
+
 std::string pool_save_failure_reason(const pool_save_outcome& outcome) {
     return outcome.error != 0 ? std::strerror(outcome.error) : "cannot be written";
 }

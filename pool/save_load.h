@@ -74,6 +74,8 @@ struct paddlet_load_outcome {
 // Removes the temporary files ("<file>.saving-<process>-<k>") that saves of `name` and of its
 // families file left behind in processes that no longer run. Every save does this first.
 void remove_stale_save_temporaries(const char* name);
+// Whether the process with this id still runs (its temporary files are then its own).
+bool process_still_runs(long pid);
 // Told each notice the file layer has for the user (a families file ignored, or not written), as
 // one line without a program name; the programs print it. The file layer itself prints nothing.
 void set_file_notice_reporter(void (*report)(const char* notice));

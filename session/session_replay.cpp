@@ -16,6 +16,7 @@
 #include "core/Zel_randomizer.h"
 #include "driver/control.h"
 #include "graphics/Zel_window.h"
+#include "pool/save_load.h"
 #include "session/session_file.h"
 #include "session/session_record.h"
 #include "ui/run_state.h"
@@ -106,6 +107,41 @@ bool deliver_events_before_next_frame(Zel_window* window, std::string* problem) 
 
 namespace {
 
+// A replay works in "brinemere-replay-<process id>-<unique part>" in the temporary folder.
+constexpr const char* REPLAY_FOLDER_PREFIX = "brinemere-replay-";
+
+long process_id() {
+#ifdef _WIN32
+    return ::_getpid();
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
+// The process id in a replay folder's name, or 0 when the name is no replay folder's.
+long replay_process_of(const std::string& name) {
+    const std::string prefix = REPLAY_FOLDER_PREFIX;
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const size_t dash = name.find('-', prefix.size());
+    const std::string id = name.substr(prefix.size(), dash == std::string::npos ? 0 : dash - prefix.size());
+    if (id.empty() || id.size() > 10 || id.find_first_not_of("0123456789") != std::string::npos) return 0;
+    const long long pid = std::stoll(id);
+    return pid > 0 && pid <= INT32_MAX ? static_cast<long>(pid) : 0;
+}
+
+// A replay killed before it could clean up leaves its folder (with its copies of the session's
+// files): the folders of replays whose process no longer runs are removed.
+void remove_folders_of_ended_replays(const std::string& base) {
+    std::error_code error;
+    std::filesystem::directory_iterator entry(base, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const long pid = replay_process_of(entry->path().filename().string());
+        if (pid == 0 || process_still_runs(pid) || !entry->is_directory(error)) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(entry->path(), ignored);
+    }
+}
+
 // Replaces the XXXXXX at the end of *pattern by a new folder's unique name and makes the folder.
 bool make_temporary_folder(std::string* pattern) {
 #ifdef _WIN32
@@ -124,9 +160,10 @@ bool make_temporary_folder(std::string* pattern) {
 }  // namespace
 
 bool enter_replay_folder(std::string* problem) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/brinemere-replay-XXXXXX";
+    const char* given = std::getenv("TMPDIR");
+    const std::string base = given != nullptr && given[0] != '\0' ? given : "/tmp";
+    remove_folders_of_ended_replays(base);
+    std::string pattern = base + "/" + REPLAY_FOLDER_PREFIX + std::to_string(process_id()) + "-XXXXXX";
     std::error_code error;
     const std::filesystem::path previous = std::filesystem::current_path(error);
     if (error || !make_temporary_folder(&pattern)) {

@@ -19,6 +19,7 @@
 #include "pool/save_load.h"
 #include "session/session_file.h"
 #include "session/session_record.h"
+#include "session/session_replay.h"
 #include "session_test_support.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
@@ -146,6 +147,31 @@ TEST_F(RecordedSessionTest, ARecordingWhoseDiskFillsStaysAReadablePrefix) {
     EXPECT_EQ(session.clock_reading, 2147483648u);
     EXPECT_EQ(session.frames, 3);
     EXPECT_FALSE(session.ended);
+}
+
+// A replay removes the folders that killed replays left in the temporary folder, and only those:
+// a folder of a replay that still runs, and anything not named as a replay's, stay.
+TEST_F(RecordedSessionTest, AReplayRemovesTheFoldersOfKilledReplays) {
+    const std::filesystem::path killed = folder / "brinemere-replay-2147483000-abc123";
+    const std::filesystem::path running =
+        folder / ("brinemere-replay-" + std::to_string(getpid()) + "-def456");
+    const std::filesystem::path others = folder / "brinemere-replay-notes";
+    for (const auto& made : {killed, running, others}) {
+        std::filesystem::create_directories(made / "inside");
+        std::ofstream(made / "inside" / "pool_1.brm") << "copy";
+    }
+    ASSERT_EQ(setenv("TMPDIR", folder.c_str(), 1), 0);
+    std::string problem;
+    ASSERT_TRUE(enter_replay_folder(&problem)) << problem;
+    const std::filesystem::path working = std::filesystem::current_path();
+    leave_replay_folder();
+    unsetenv("TMPDIR");
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_TRUE(std::filesystem::exists(running / "inside" / "pool_1.brm"));
+    EXPECT_TRUE(std::filesystem::exists(others / "inside" / "pool_1.brm"));
+    EXPECT_EQ(working.parent_path(), folder);
+    EXPECT_EQ(working.filename().string().rfind("brinemere-replay-" + std::to_string(getpid()) + "-", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(working));
 }
 
 // What cannot be a session is refused before it is read: a device that never ends, a named pipe
