@@ -274,7 +274,7 @@ const char* startup_set_aside_file_name() {
 }
 
 void connect_layers() {
-    set_microscope_hooks({get_selected_swimmer_index, project_onto_pool_view});
+    set_microscope_hooks({project_onto_pool_view});
     set_statistics_sources({graph_panel_showing, get_graphics_window_size});
     set_attraction_criterion_listener(set_mate_attraction_setting_in_interface);
 }
@@ -286,6 +286,7 @@ void initialize(Zel_window* window) {
     else
         Zel_initialize_randomizer(driver.clock_sources.startup_clock_reading());
     connect_layers();
+    set_selected_swimmer(-1);  // the microscope follows no selection until one is handed in
     ginit(window);
     initialize_interface();
     initialize_pond();
@@ -323,6 +324,9 @@ void compute_simulation_step() {
         compute_food();
     }
     compute_statistics(get_time());
+    // After the step, so that a selection made by this frame's input is followed from the next.
+    if (microscope_autotracking_style() == MicroscopeAutotrackingStyleSelected)
+        set_selected_swimmer(get_selected_swimmer_index());
     hand_selection_to_paddlet_panel();
 }
 

@@ -40,6 +40,7 @@ struct microscope_module_type {
     float one_minus_aspect;
     float one_minus_aspect_recip;
     unsigned int most_fit_clock;  // steps since a tracked champion was last re-read
+    int selected_swimmer;         // the one the "selected" style follows, as last handed in
     int last_mouse_x;             // where the last drag step of the water was
     int last_mouse_y;
     rectangle_type projection;  // the world rectangle last projected
@@ -59,10 +60,11 @@ microscope_module_type scope = {
              .top = static_cast<float>(POND_TOP),
              .autotracking_style = MicroscopeAutotrackingStyleNull},
     .global_view = 0,
-    .hooks = {nullptr, nullptr},
+    .hooks = {nullptr},
     .one_minus_aspect = 0.0f,
     .one_minus_aspect_recip = 0.0f,
     .most_fit_clock = 0,
+    .selected_swimmer = -1,
     .last_mouse_x = 0,
     .last_mouse_y = 0,
     .projection = {POND_SIZE, POND_SIZE, static_cast<float>(POND_LEFT), static_cast<float>(POND_BOTTOM),
@@ -197,6 +199,10 @@ void track_group() {
     compute_tracking_physics(GROUP_SIZE_FACTOR * extent, GROUP_ZOOM_RATE);
 }
 
+int handed_in_selection() {
+    return scope.selected_swimmer;
+}
+
 void compute_autotracking() {
     switch (scope.view.autotracking_style) {
         case MicroscopeAutotrackingStyleActivity:
@@ -209,8 +215,7 @@ void compute_autotracking() {
             track_one_swimmer(biggest_eater, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleSelected:
-            if (scope.hooks.selected_swimmer != nullptr && scope.hooks.selected_swimmer() != -1)
-                track_one_swimmer(scope.hooks.selected_swimmer, CHAMPION_REREAD_STEPS);
+            if (scope.selected_swimmer != -1) track_one_swimmer(handed_in_selection, CHAMPION_REREAD_STEPS);
             break;
         case MicroscopeAutotrackingStyleMostEfficient:
             track_one_swimmer(most_efficient, MOST_EFFICIENT_REREAD_STEPS);
@@ -229,6 +234,10 @@ void compute_autotracking() {
 
 void set_microscope_hooks(microscope_hooks new_hooks) {
     scope.hooks = new_hooks;
+}
+
+void set_selected_swimmer(int index) {
+    scope.selected_swimmer = index;
 }
 
 void initialize_microscope() {

@@ -42,14 +42,16 @@ struct microscope_type {
     MicroscopeAutotrackingStyle autotracking_style;
 };
 
-// What the microscope asks of the layer above and tells it: which paddlet is selected (-1: none;
-// the "selected" tracking style follows it), and every new projection of the view (the world
-// rectangle that window pixels show, see get_microscope_projection). Either may be nullptr.
+// What the microscope tells the layer above: every new projection of the view (the world
+// rectangle that window pixels show, see get_microscope_projection). May be nullptr.
 struct microscope_hooks {
-    int (*selected_swimmer)();
     void (*projection_changed)(const rectangle_type& projection);
 };
 void set_microscope_hooks(microscope_hooks hooks);
+// The paddlet the "selected" tracking style follows (-1: none, as at start). The driver hands it
+// in after each step's simulation while that style is on, so a new selection is followed from
+// the next step on; initialize_microscope leaves it as it is.
+void set_selected_swimmer(int index);
 
 // Set-up and window.
 void initialize_microscope();

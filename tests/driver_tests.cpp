@@ -45,6 +45,31 @@ TEST(Driver, StartUpMakesAFreshPoolWithFixedDraws) {
     EXPECT_EQ(draws_between(1, Zel_random_state()), 345 + 200 + 204400 + 2400);
 }
 
+// The "selected" style follows the selection the driver handed in after the step before: in the
+// frame the style is chosen (as "View selected paddlet" does: the focus on the paddlet, then the
+// style) it follows nothing yet and the view stands; from the next frame on it glides.
+TEST(Driver, TheSelectedStyleFollowsTheSelectionFromTheNextStep) {
+    start_headless(fixed_clock_reading);
+    select_swimmer(7);
+    vector_2D_type focus = position_of_swimmer(7);
+    set_microscope_focus(&focus);
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
+    microscope_type before, first, second;
+    get_microscope_data_for_saving_file(&before);
+    ASSERT_GT(std::hypot(before.center.x - focus.x, before.center.y - focus.y), 100.0);
+    compute();
+    get_microscope_data_for_saving_file(&first);
+    compute();
+    get_microscope_data_for_saving_file(&second);
+    EXPECT_EQ(first.center.x, before.center.x);
+    EXPECT_EQ(first.center.y, before.center.y);
+    EXPECT_EQ(first.velocity.x, 0.0f);
+    EXPECT_EQ(first.velocity.y, 0.0f);
+    EXPECT_NE(second.velocity.x, 0.0f);
+    EXPECT_LT(std::hypot(second.center.x - focus.x, second.center.y - focus.y),
+              std::hypot(first.center.x - focus.x, first.center.y - focus.y));
+}
+
 TEST(Driver, PausedFramesComputeNoPool) {
     start_headless(fixed_clock_reading);
     set_simulation_running(false);

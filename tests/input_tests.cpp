@@ -160,6 +160,36 @@ TEST_F(InputTest, AButtonRunsOnlyWhenPressedAndReleasedOnIt) {
     }
 }
 
+// A press that began on a button never drags the water, however long it is held and wherever
+// the pointer goes: a slow click on a menu button, or a press on Pool slid onto the water, leaves
+// the view and its tracking as they were.
+TEST_F(InputTest, APressHeldOnAButtonNeverDragsTheWater) {
+    int x = 0, y = 0;
+    pixel_of(POOL_BUTTON, &x, &y);
+    struct hold_case {
+        const char* what;
+        int slide_x, slide_y;  // where the pointer goes while the button is held
+    };
+    const hold_case cases[] = {{"held on the button", x, y}, {"slid onto the water", 250, 300}};
+    for (const hold_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        switch_off_every_panel();
+        switch_panel(MicroscopeControls, true);
+        set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+        press_mouse_button(0, x, y);
+        for (int frame = 0; frame < 10; ++frame) {
+            move_mouse(frame < 5 ? x : c.slide_x, frame < 5 ? y : c.slide_y);
+            Zel_compute_mouse();
+            compute_mouse_triggered_events();
+            EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleActivity) << frame;
+        }
+        release_mouse_button(0, c.slide_x, c.slide_y);
+        Zel_compute_mouse();
+        compute_mouse_triggered_events();
+        EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleActivity);
+    }
+}
+
 // A held zoom button zooms on every frame while the pool runs, never while it is paused.
 TEST_F(InputTest, HeldZoomActsPerFrameOnlyWhileRunning) {
     press_on(ZOOM_IN_BUTTON);
