@@ -1,20 +1,56 @@
 // libFuzzer target: arbitrary bytes as a session file. A refused file must come with a one-line
 // reason and leave nothing read; an accepted one must hold together (every copy an event points
 // at exists, as many frame events as frames) and, written again by the writer, read back the same.
+// The mutator recomputes every frame's check after each mutation, so that the events before a
+// checked frame are varied rather than refused; an accepted session of modest size is replayed
+// through the window's deliveries, and the pool it ends with must save to a file its loader takes.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "driver/control.h"
+#include "fuzz/fuzz_pool.h"
 #include "session/session_file.h"
+#include "session/session_replay.h"
+#include "ui/run_state.h"
 
 namespace {
 
+constexpr uint32_t FNV_OFFSET = 2166136261u;
+constexpr uint32_t FNV_PRIME = 16777619u;
+// Replays are bounded, so that a mutated step count or window size costs no more than a few
+// milliseconds: sessions beyond these are only read.
+constexpr long MAX_REPLAYED_STEPS = 300;
+constexpr int32_t MAX_REPLAYED_SIDE = 1200;
+
 std::string file_name;
+
+// Writes each "f N XXXXXXXX" and "end XXXXXXXX" line's check anew: the hash of every byte before
+// the line, as the writer computes it. Lines whose check field is not eight characters keep it.
+void recompute_checks(uint8_t* data, size_t size) {
+    uint32_t check = FNV_OFFSET;
+    size_t start = 0;
+    while (start < size) {
+        size_t end = start;
+        while (end < size && data[end] != '\n') ++end;
+        const bool checked_line = (end - start >= 2 && data[start] == 'f' && data[start + 1] == ' ') ||
+                                  (end - start >= 4 && std::memcmp(data + start, "end ", 4) == 0);
+        if (checked_line && end - start >= 9 && data[end - 9] == ' ') {
+            for (int k = 0; k < 8; ++k) data[end - 8 + k] = "0123456789abcdef"[(check >> (28 - 4 * k)) & 15];
+        }
+        for (size_t i = start; i < end + (end < size ? 1 : 0); ++i) {
+            check ^= data[i];
+            check *= FNV_PRIME;
+        }
+        start = end + 1;
+    }
+}
 
 void require(bool condition, const char* what) {
     if (condition) return;
@@ -73,11 +109,43 @@ bool same_events(const session_type& a, const session_type& b) {
     return true;
 }
 
+// Small enough to replay in a few milliseconds.
+bool worth_replaying(const session_type& s) {
+    if (s.width > MAX_REPLAYED_SIDE || s.height > MAX_REPLAYED_SIDE) return false;
+    long steps = 0;
+    for (const session_event_type& e : s.events) {
+        if (e.kind == SessionFrame) steps += e.a;
+        if (e.kind == SessionResize && (e.a > MAX_REPLAYED_SIDE || e.b > MAX_REPLAYED_SIDE)) return false;
+    }
+    return steps <= MAX_REPLAYED_STEPS;
+}
+
+// Every frame through the deliveries, in a replay folder of its own; the pool it ends with must
+// save soundly.
+void replay(const session_type& s) {
+    std::string problem;
+    require(enter_replay_folder(&problem), "no replay folder");
+    if (start_session_replay(&s, headless_window(), false, &problem))
+        while (replay_next_frame(headless_window(), &problem)) {
+        }
+    leave_replay_folder();
+    require_pool_saves_soundly(get_time());
+}
+
 }  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size, unsigned int) {
+    const size_t mutated = LLVMFuzzerMutate(data, size, max_size);
+    recompute_checks(data, mutated);
+    return mutated;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     file_name = "/tmp/brinemere_fuzz_session_" + std::to_string(::getpid()) + ".session";
     std::atexit([] { ::unlink(file_name.c_str()); });
+    set_up_fuzz_pool();
     return 0;
 }
 
@@ -106,5 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 again.ended == session.ended,
             "the writer's copy reads back a different head");
     require(same_events(session, again), "the writer's copy reads back other events");
+    if (worth_replaying(session)) replay(session);
     return 0;
 }

@@ -1,18 +1,27 @@
 // Writes the seed corpus of the fuzz targets: a few sound pool files (varied brain states,
 // diets and attraction criteria, an empty pool), a few paddlet genomes, and families files of
-// the start pool (founders only, and a made-up family tree), and a session file with a copy of
-// a small pool file and every kind of event.
+// the start pool (founders only, and a made-up family tree), a session file with a copy of a
+// small pool file and every kind of event, and a session recorded through the window's
+// deliveries (keys, clicks over the open panels, drags of the water) over a saved pool.
 //   make_seed_corpus POOL_FOLDER PADDLET_FOLDER FAMILIES_FOLDER SESSION_FOLDER
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "driver/control.h"
 #include "fuzz/fuzz_pool.h"
 #include "genetics/designer_genes.h"
 #include "genetics/genetics.h"
+#include "graphics/Zel_window.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "pool/save_load.h"
 #include "session/session_file.h"
+#include "session/session_record.h"
+#include "ui/control_input.h"
 #include "world/food.h"
 
 namespace {
@@ -102,6 +111,74 @@ bool write_session_seed(const std::string& folder, const char* name) {
     return close_session_writer();
 }
 
+// Clicks on a grid over the window: over an open panel some land on its buttons.
+void click_grid(Zel_window* window, int step) {
+    for (int y = step / 2; y < window->client_height; y += step)
+        for (int x = step / 2; x < window->client_width; x += step) {
+            deliver_mouse_move(x, y);
+            deliver_mouse_press(0, x, y);
+            deliver_mouse_release(0, x, y);
+            deliver_frame(window);
+        }
+}
+
+// Presses at `from`, moves in a few frames to `to`, releases.
+void drag(Zel_window* window, int from_x, int from_y, int to_x, int to_y) {
+    deliver_mouse_press(0, from_x, from_y);
+    for (int k = 1; k <= 4; ++k) {
+        deliver_mouse_move(from_x + (to_x - from_x) * k / 4, from_y + (to_y - from_y) * k / 4);
+        deliver_frame(window);
+    }
+    deliver_mouse_release(0, to_x, to_y);
+    deliver_frame(window);
+}
+
+// A session recorded as the window records one, in a temporary working folder holding the start
+// pool as its autosave and in slot 2.
+bool write_recorded_session_seed(const std::string& folder, const char* name) {
+    std::string working = std::filesystem::temp_directory_path().string() + "/brinemere-seed-XXXXXX";
+    if (::mkdtemp(working.data()) == nullptr) return false;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(working);
+    start_fuzz_input();
+    bool written = save_pool_file(start_pool_time(), AUTOSAVE_FILE_NAME).ok() &&
+                   save_pool_file(start_pool_time(), "pool_2.brm").ok();
+    std::string problem;
+    written = written && start_session_recording((folder + "/" + name).c_str(), 484, 461, &problem);
+    if (written) {
+        Zel_window* window = headless_window();
+        window->client_width = 484;
+        window->client_height = 461;
+        initialize(window);
+        resize_screen(window);
+        const unsigned short keys[] = {KEY_ESCAPE, KEY_F,     KEY_RIGHT_BRACKET, KEY_LEFT_BRACKET,
+                                       KEY_EQUALS, KEY_MINUS, KEY_LEFT,          KEY_UP,
+                                       KEY_S,      KEY_C};
+        for (unsigned short k : keys) {
+            deliver_key(k);
+            deliver_frame(window);
+        }
+        drag(window, 240, 240, 300, 200);
+        deliver_key(KEY_P);
+        for (int frame = 0; frame < 8; ++frame) deliver_frame(window);
+        click_grid(window, 60);
+        deliver_key(KEY_ESCAPE);
+        deliver_key(KEY_L);
+        for (int frame = 0; frame < 8; ++frame) deliver_frame(window);
+        click_grid(window, 80);
+        deliver_resize(window, 520, 480);
+        deliver_redraw(window);
+        deliver_key(KEY_K);
+        deliver_frame(window);
+        written = finish_session_recording();
+    }
+    std::filesystem::current_path(previous);
+    std::error_code error;
+    std::filesystem::remove_all(working, error);
+    mark_fuzz_pool_changed();
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,5 +239,7 @@ int main(int argc, char** argv) {
     get_froggy_genes(&dna);
     written = write_file(paddlets + "/froggy.dna", dna.gene, NUM_GENES) && written;
     written = write_session_seed(argv[4], "short.session") && written;
+    written = write_recorded_session_seed(std::filesystem::absolute(argv[4]).string(), "recorded.session") &&
+              written;
     return written ? 0 : 1;
 }
