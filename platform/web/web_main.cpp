@@ -104,6 +104,7 @@ bool open_paddlet_file(const char* path) {
         switch_off_every_panel();
         switch_title(0);
         switch_panel(PaddletFilePanel, true);
+        set_swimmer_file_mode_to_load();  // the refusal stands under the loading title
         set_interface_swimmer_file_status(loaded.slot == -1 ? FileStatusNull
                                                             : file_status_for_result(loaded.result));
         return false;
