@@ -43,6 +43,7 @@ class MicroscopeTest : public ::testing::Test {
         initialize_microscope();
         set_global_view_of_microscope(0);
         select_swimmer(-1);
+        set_selected_swimmer(-1);
         set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
     }
 };
@@ -184,7 +185,7 @@ TEST_F(MicroscopeTest, FarTrackedPaddletMakesTheViewJumpThenDrift) {
     put_living(12, 3000.0f, 2500.0f);
     set_microscope_size(513.0);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
-    select_swimmer(12);
+    set_selected_swimmer(12);  // as the driver hands it in while the style is on
     const vector_2D_type focus = {3000.0f, 2500.0f};
     set_microscope_focus(&focus);
     step(1);
@@ -199,7 +200,7 @@ TEST_F(MicroscopeTest, NearTrackedPaddletIsApproachedWithoutAJump) {
     put_living(7, 400.0f, 0.0f);
     set_microscope_size(1000.0);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleSelected);
-    select_swimmer(7);
+    set_selected_swimmer(7);
     const vector_2D_type focus = {400.0f, 0.0f};
     set_microscope_focus(&focus);
     step(1);
