@@ -15,10 +15,10 @@ function(brinemere_add_wine_test name)
   if(NOT arg_FILTER)
     set(arg_FILTER "*")
   endif()
-  # The emulator (Wine in the build's prefix) runs the program: Wine reads the results' path as
-  # one on its Z: drive, which is the Unix root.
+  # The emulator (Wine in the build's prefix) runs the program. The results' path is relative to
+  # the working folder: a Windows program reads "/work/..." as a folder of the current drive's.
   add_test(NAME wine.${name} COMMAND ${name} --gtest_filter=${arg_FILTER} --gtest_brief=1
-                                     --gtest_output=xml:${CMAKE_CURRENT_BINARY_DIR}/wine_results/${name}.xml
+                                     --gtest_output=xml:wine_results/${name}.xml
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(wine.${name} PROPERTIES TIMEOUT 600)
 endfunction()
