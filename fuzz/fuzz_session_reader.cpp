@@ -26,8 +26,9 @@ constexpr uint32_t FNV_OFFSET = 2166136261u;
 constexpr uint32_t FNV_PRIME = 16777619u;
 // Replays are bounded, so that a mutated step count or window size costs no more than a few
 // milliseconds: sessions beyond these are only read.
-constexpr long MAX_REPLAYED_STEPS = 300;
-constexpr int32_t MAX_REPLAYED_SIDE = 1200;
+constexpr long MAX_REPLAYED_STEPS = 200;
+constexpr long MAX_REPLAYED_FRAMES = 80;
+constexpr int32_t MAX_REPLAYED_SIDE = 800;
 
 std::string file_name;
 
@@ -117,7 +118,7 @@ bool worth_replaying(const session_type& s) {
         if (e.kind == SessionFrame) steps += e.a;
         if (e.kind == SessionResize && (e.a > MAX_REPLAYED_SIDE || e.b > MAX_REPLAYED_SIDE)) return false;
     }
-    return steps <= MAX_REPLAYED_STEPS;
+    return steps <= MAX_REPLAYED_STEPS && s.frames <= MAX_REPLAYED_FRAMES;
 }
 
 // Every frame through the deliveries, in a replay folder of its own; the pool it ends with must

@@ -111,15 +111,17 @@ bool write_session_seed(const std::string& folder, const char* name) {
     return close_session_writer();
 }
 
-// Clicks on a grid over the window: over an open panel some land on its buttons.
+// Clicks on a grid over the window, a drawn frame after each row: over an open panel some land
+// on its buttons.
 void click_grid(Zel_window* window, int step) {
-    for (int y = step / 2; y < window->client_height; y += step)
+    for (int y = step / 2; y < window->client_height; y += step) {
         for (int x = step / 2; x < window->client_width; x += step) {
             deliver_mouse_move(x, y);
             deliver_mouse_press(0, x, y);
             deliver_mouse_release(0, x, y);
-            deliver_frame(window);
         }
+        deliver_frame(window);
+    }
 }
 
 // Presses at `from`, moves in a few frames to `to`, releases.
