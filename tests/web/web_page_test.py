@@ -441,9 +441,10 @@ def test_reloads(browser, base):
     the newest save in storage (read there by the test), no older than the last save the page saw
     completed."""
     open_running_page(browser, base)
+    restored = browser.evaluate("brinemere.lastSave() ? brinemere.lastSave().number : 0")
     browser.evaluate("brinemere.keepPool()")
-    browser.wait_for("brinemere.lastSave() !== null", 30, "a completed save")
-    saved = browser.evaluate("brinemere.lastSave().clock")
+    [saved] = browser.wait_for("brinemere.lastSave() && brinemere.lastSave().number > %d && [brinemere.lastSave().clock]"
+                               % restored, 30, "a completed save")
     check(("last saved at" in status_text(browser)) and ("clock %d" % saved) in status_text(browser),
           "the status line says when the last save completed (%s)" % status_text(browser))
     moments = random.Random(32)
