@@ -286,19 +286,20 @@ def pinch(browser, spread_per_step):
 
 def touch_drag_paddlet(browser, slot):
     """Drags a paddlet with a finger by (100, -80) CSS pixels; returns how far it moved in the pool
-    and how far the drag reached in pool units."""
+    while the finger held it (each held frame puts it under the finger) and how far the drag
+    reached in pool units."""
     box = canvas_box(browser)
-    _, x0, y0, across, down = browser.evaluate("brinemere.paddlet(%d)" % slot)
+    _, _, _, across, down = browser.evaluate("brinemere.paddlet(%d)" % slot)
     start = buffer_pixel_on_page(box, across, down)
     touch(browser, "touchStart", [start])
     wait_frames(browser, 2)
+    _, x0, y0, _, _ = browser.evaluate("brinemere.paddlet(%d)" % slot)
     for i in range(1, 11):
         touch(browser, "touchMove", [(start[0] + 10 * i, start[1] - 8 * i)])
         wait_frames(browser, 1)
-    wait_frames(browser, 3)  # held still before the finger lifts: the paddlet is not thrown
-    touch(browser, "touchEnd", [])
-    wait_frames(browser, 1)
+    wait_frames(browser, 2)
     _, x1, y1, _, _ = browser.evaluate("brinemere.paddlet(%d)" % slot)
+    touch(browser, "touchEnd", [])
     units_per_css_pixel = view_height(browser) / box["buffer"][1] * box["buffer"][0] / box["width"]
     return (x1 - x0, y1 - y0), (100 * units_per_css_pixel, 80 * units_per_css_pixel)
 
@@ -340,7 +341,7 @@ def test_phone(browser, base, cli, out, work):
     browser.wait_for("document.getElementById('status').textContent.startsWith('Opened')", 30, "the opened paddlet")
     slot = browser.evaluate("brinemere.selected()")
     moved, dragged = touch_drag_paddlet(browser, slot)
-    check(abs(moved[0] - dragged[0]) < 0.15 * dragged[0] and abs(moved[1] - dragged[1]) < 0.15 * dragged[1],
+    check(abs(moved[0] - dragged[0]) < 0.05 * dragged[0] and abs(moved[1] - dragged[1]) < 0.05 * dragged[1],
           "a touch drag moves a paddlet by the drag (%.1f, %.1f pool units for %.1f, %.1f)" % (*moved, *dragged))
 
     tap(browser, "faster")
