@@ -14,7 +14,7 @@ var Module = {
   const AUTOSAVE_EVERY_MS = 60000;
   const DATABASE = 'brinemere';
   const DATABASE_VERSION = 2;
-  const GENERATIONS = 'generations';  // keys 0 and 1: {number, clock, files: {name: bytes}}
+  const GENERATIONS = 'generations';  // keys 0 and 1: {number, clock, savedAt, files: {name: bytes}}
   const FIRST_STORE = 'files';  // version 1 kept one file a key, rewritten in place
   const SCHEMES = { primordial: 1, neighborhoods: 2, froggies: 3 };
   // A + or - key zooms the view by about 5 % (the microscope's key step over its glide), so a
@@ -36,6 +36,7 @@ var Module = {
   const holder = document.getElementById('pool');
   const notice = document.getElementById('notice');
   const status = document.getElementById('status');
+  const saved = document.getElementById('saved');
   const result = document.getElementById('result');
   const speedLabel = document.getElementById('speed');
   const familiesButton = document.getElementById('families');
@@ -143,7 +144,7 @@ var Module = {
   // transaction, so it is there whole or not at all. A save writes over the generation that is
   // not the newest completed one: a save cut off by a closing page leaves that one as it was.
 
-  let newestSave = null;  // {slot, number, clock} of the newest completed generation
+  let newestSave = null;  // {slot, number, clock, savedAt} of the newest completed generation
   let lastNumber = 0;  // the highest save number handed out
 
   function openDatabase() {
@@ -169,7 +170,7 @@ var Module = {
         cursor.continue();
         return;
       }
-      if (Object.keys(files).length > 0) upgrade.objectStore(GENERATIONS).put({ number: 1, clock: null, files: files }, 0);
+      if (Object.keys(files).length > 0) upgrade.objectStore(GENERATIONS).put({ number: 1, files: files }, 0);
       db.deleteObjectStore(FIRST_STORE);
     };
   }
@@ -194,8 +195,9 @@ var Module = {
     if (slot < 0) return null;
     const record = records[slot];
     for (const name of Object.keys(record.files)) Module.FS.writeFile(POOL_FOLDER + '/' + name, record.files[name]);
-    newestSave = { slot: slot, number: record.number, clock: record.clock };
+    newestSave = { slot: slot, number: record.number, clock: record.clock, savedAt: record.savedAt };
     lastNumber = record.number;
+    sayLastSave();
     return newestSave;
   }
 
@@ -208,23 +210,30 @@ var Module = {
     return files;
   }
 
+  // Beside the status, which keeps the last message of the user's own actions. (A generation
+  // carried over from the first store has no time.)
   function sayLastSave() {
-    say('Kept in this browser: last saved at ' + new Date().toLocaleTimeString() + ' (clock ' + newestSave.clock + ').');
+    if (newestSave.savedAt === undefined) return;
+    saved.textContent = 'Last saved at ' + new Date(newestSave.savedAt).toLocaleTimeString() +
+      ' (clock ' + newestSave.clock + ').';
   }
 
   // The folder as it is now into storage, in a transaction committed at once: a page that is
   // going away may still get it written, and if not, the newest completed generation stays.
   function storeFolder() {
-    const save = { slot: newestSave ? 1 - newestSave.slot : 0, number: ++lastNumber, clock: Module._web_time() };
+    const save = {
+      slot: newestSave ? 1 - newestSave.slot : 0, number: ++lastNumber, clock: Module._web_time(), savedAt: Date.now(),
+    };
     const transaction = database.transaction(GENERATIONS, 'readwrite');
-    transaction.objectStore(GENERATIONS).put({ number: save.number, clock: save.clock, files: folderFiles() }, save.slot);
+    transaction.objectStore(GENERATIONS).put(
+      { number: save.number, clock: save.clock, savedAt: save.savedAt, files: folderFiles() }, save.slot);
     transaction.oncomplete = function () {
       if (newestSave && newestSave.number > save.number) return;
       newestSave = save;
       sayLastSave();
     };
     transaction.onabort = function () {
-      say('A save did not reach the browser storage; the one before it is kept.');
+      saved.textContent = 'A save did not reach the browser storage; the one before it is kept.';
     };
     if (transaction.commit) transaction.commit();
   }
@@ -233,7 +242,7 @@ var Module = {
   function keepPool() {
     if (!started || stopped) return;
     if (!Module._web_save_autosave()) {
-      say('The pool could not be saved in the browser.');
+      saved.textContent = 'The pool could not be saved in the browser.';
       return;
     }
     if (database) storeFolder();
@@ -451,6 +460,7 @@ var Module = {
     const outcome = Module.ccall('web_open_file', 'number', ['string'], [path]);
     removeScratchFile(path);
     removeScratchFile(path + '.families');
+    if (outcome !== 0) keepPool();  // the user's pool, not the one before it, after a reload
     if (outcome === 0) say(pool.name + ' was not loaded; the pool runs on.');
     else if (outcome === 2) say('Opened ' + pool.name + ' with its families.');
     else if (families) say('Opened ' + pool.name + '; ' + families.name + ' is not its families file, so every paddlet counts as a founder.');
@@ -555,6 +565,10 @@ var Module = {
     if (!database) say('No browser storage: the pool will not be kept.');
     else if (restored) say('Kept in this browser: continuing from the last save (clock ' + Module._web_time() + ').');
     else say('Running; the pool is kept in this browser.');
+    // A reload or a navigation away gives a save begun at beforeunload the time until the next
+    // page commits; hiding and pagehide come in the last task of the page, where a write can be
+    // cut off (the generation before it then stays), and are all a phone may give.
+    window.addEventListener('beforeunload', keepPool);
     document.addEventListener('visibilitychange', function () {
       if (document.visibilityState === 'hidden') keepPool();
     });

@@ -446,8 +446,9 @@ def test_reloads(browser, base):
     browser.evaluate("brinemere.keepPool()")
     [saved] = browser.wait_for("brinemere.lastSave() && brinemere.lastSave().number > %d && [brinemere.lastSave().clock]"
                                % restored, 30, "a completed save")
-    check(("last saved at" in status_text(browser)) and ("clock %d" % saved) in status_text(browser),
-          "the status line says when the last save completed (%s)" % status_text(browser))
+    saved_text = browser.evaluate("document.getElementById('saved').textContent")
+    check(saved_text.startswith("Last saved at") and ("clock %d" % saved) in saved_text,
+          "the status line says when the last save completed (%s)" % saved_text)
     moments = random.Random(32)
     problems = []
     for i in range(RELOADS):
