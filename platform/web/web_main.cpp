@@ -16,6 +16,7 @@
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_window.h"
+#include "organisms/swimmers.h"
 #include "platform/web/web_keys.h"
 #include "pool/file_result.h"
 #include "pool/microscope.h"
@@ -29,6 +30,7 @@
 #include "ui/interface.h"
 #include "ui/run_state.h"
 #include "ui/window_size.h"
+#include "view/show_swimmers.h"
 
 namespace {
 
@@ -72,14 +74,20 @@ void present_frame(const uint16_t* pixels, int width, int height, void*) {
     // clang-format on
 }
 
-// The canvas never gets smaller than the desktop window's minimum; the page scrolls instead.
+// The back buffer never gets smaller than the desktop window's minimum; on a smaller screen the
+// page scales the canvas down instead.
 void fit_to_minimum(int* width, int* height) {
     if (*width < MIN_CLIENT_WIDTH) *width = MIN_CLIENT_WIDTH;
     if (*height < MIN_CLIENT_HEIGHT) *height = MIN_CLIENT_HEIGHT;
 }
 
+// What web_open_file answers.
+constexpr int OPEN_REFUSED = 0;
+constexpr int OPEN_LOADED = 1;
+constexpr int OPEN_LOADED_WITH_FAMILIES = 2;  // a pool whose families file matched it
+
 // The pool panel's outcome after a load of the user's pool file, as after a slot's load.
-bool open_pool_file(const char* path) {
+int open_pool_file(const char* path) {
     uint32_t loaded_time = 0;
     const pool_load_outcome loaded = load_pool_file(&loaded_time, path);
     if (!loaded.ok()) {
@@ -87,14 +95,14 @@ bool open_pool_file(const char* path) {
         switch_title(0);
         switch_panel(PoolPanel, true);
         set_interface_pool_file_status(file_status_for_result(loaded.result));
-        return false;
+        return OPEN_REFUSED;
     }
     set_time(loaded_time);
     switch_off_every_panel();
     switch_title(0);
     set_simulation_running(true);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
-    return true;
+    return loaded.families == FamiliesFileMatches ? OPEN_LOADED_WITH_FAMILIES : OPEN_LOADED;
 }
 
 // A paddlet file's genome is born at the view's centre, as the paddlet panel's load does it.
@@ -191,13 +199,23 @@ EMSCRIPTEN_KEEPALIVE int web_save_pool(const char* path) {
     return page.started && save_pool_file(get_time(), path).ok() ? 1 : 0;
 }
 
-// A pool (.brm) or paddlet (.dna) file of the user's; a refused one leaves the running pool as it
-// was and the panel gives the reason. 1 when it was loaded.
+// A pool (.brm, with "<path>.families" beside it when the user gave one) or paddlet (.dna) file of
+// the user's; a refused one leaves the running pool as it was and the panel gives the reason.
+// 0 refused, 1 loaded, 2 a pool loaded with its families.
 EMSCRIPTEN_KEEPALIVE int web_open_file(const char* path) {
-    if (!page.started) return 0;
+    if (!page.started) return OPEN_REFUSED;
     const std::string name = path;
-    if (ends_with(name, ".dna")) return open_paddlet_file(path) ? 1 : 0;
-    return open_pool_file(path) ? 1 : 0;
+    if (ends_with(name, ".dna")) return open_paddlet_file(path) ? OPEN_LOADED : OPEN_REFUSED;
+    return open_pool_file(path);
+}
+
+// The selected paddlet's genome into `path`, the file the Paddlet panel saves; 1 when written,
+// 0 when no living paddlet is selected or the file could not be written.
+EMSCRIPTEN_KEEPALIVE int web_save_paddlet(const char* path) {
+    if (!page.started) return 0;
+    const int s = get_selected_swimmer_index();
+    if (s < 0 || !get_swimmer_alive(s)) return 0;
+    return save_swimmer(s, path) == FileResultOK ? 1 : 0;
 }
 
 // As `brinemere-cli run --seed S [--scheme X] --frames N --save OUT`: unpaced, no autosave,
@@ -249,6 +267,56 @@ EMSCRIPTEN_KEEPALIVE double web_bench_frames(int frames) {
 // The speed as the lower left corner shows it (1, 2, 4, ...; max is the run state's own value).
 EMSCRIPTEN_KEEPALIVE int web_speed() {
     return simulation_speed();
+}
+
+// 1 while key F's family colours are shown, for the bar's button.
+EMSCRIPTEN_KEEPALIVE int web_family_colours() {
+    return family_colors_shown() ? 1 : 0;
+}
+
+// The smallest back buffer (the desktop window's minimum client area): the page scales a larger
+// one down on a small screen rather than lay out the panels in less.
+EMSCRIPTEN_KEEPALIVE int web_minimum_width() {
+    return MIN_CLIENT_WIDTH;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_minimum_height() {
+    return MIN_CLIENT_HEIGHT;
+}
+
+// Read-only test hooks: the selected paddlet's slot (-1: none); whether a slot is alive, and for a
+// living paddlet its place in the pool (its centre of mass) and in back-buffer pixels as the pool
+// is drawn (axis 0 across, 1 down); the pool rectangle the back buffer shows (edge 0 left, 1 right,
+// 2 bottom, 3 top).
+EMSCRIPTEN_KEEPALIVE int web_selected_paddlet() {
+    return get_selected_swimmer_index();
+}
+
+EMSCRIPTEN_KEEPALIVE int web_paddlet_alive(int slot) {
+    return slot >= 0 && slot < MAX_SWIMMERS && get_swimmer_alive(slot) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE float web_paddlet_coordinate(int slot, int axis) {
+    if (web_paddlet_alive(slot) == 0) return 0.0f;
+    const vector_2D_type at = position_of_swimmer(slot);
+    return axis == 0 ? at.x : at.y;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_paddlet_pixel(int slot, int axis) {
+    if (web_paddlet_alive(slot) == 0) return 0;
+    const vector_2D_type at = position_of_swimmer(slot);
+    rectangle_type shown;
+    get_microscope_projection(&shown);
+    int pixel[2];
+    map_world_to_screen_through(shown, at.x, at.y, &pixel[0], &pixel[1]);
+    return pixel[axis == 0 ? 0 : 1];
+}
+
+EMSCRIPTEN_KEEPALIVE float web_view_edge(int edge) {
+    rectangle_type shown;
+    get_microscope_projection(&shown);
+    const float edges[] = {shown.left, shown.right, shown.bottom, shown.top};
+    return edge >= 0 && edge < 4 ? edges[edge] : 0.0f;
 }
 
 }  // extern "C"

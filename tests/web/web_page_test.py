@@ -1,21 +1,28 @@
 #!/usr/bin/env python3
-"""The web page in headless Chromium: frames, canvas colours, clicks and keys, the pool kept over
-a reload, an uploaded CLI pool, seeded runs equal to the CLI's pools byte for byte, and a session
-recorded in the Linux window replayed in the page to the CLI replay's pool.
+"""The web page in headless Chromium: frames, canvas colours, clicks, keys and the bar's controls,
+an uploaded CLI pool with its families, a phone (touch drag, pinch, the bar by touch, downloads
+that the CLI reads with their families), a sharp screen's unsmoothed pixels, 30 reloads that keep
+the pool, the message of a page without its program, seeded runs equal to the CLI's pools byte
+for byte, and a session recorded in the Linux window replayed in the page to the CLI replay's pool.
 
     web_page_test.py PAGE_FOLDER BRINEMERE BRINEMERE_CLI OUTPUT_FOLDER
 """
 
 import base64
+import json
 import os
+import random
 import shutil
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
 import devtools  # noqa: E402
 import linux_window  # noqa: E402
+from png_region_differs import read_rgb_png  # noqa: E402
 
 # Panel coordinates (the window as the unit square, y upwards), as the window tests click them.
 POOL_MENU = (0.085, 0.964)
@@ -39,10 +46,89 @@ def check(condition, what):
         failures.append(what)
 
 
+MINIMUM_BUFFER = (484, 461)  # the desktop window's minimum client area
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+SHARP_SCREEN = {"width": 900, "height": 600, "deviceScaleFactor": 2, "mobile": False}
+RELOADS = 30
+
+
+def canvas_box(browser):
+    """The canvas's place on the page (CSS pixels) and its back buffer's size."""
+    return browser.evaluate("""(() => { const b = canvas.getBoundingClientRect();
+        return {left: b.left, top: b.top, width: b.width, height: b.height,
+                buffer: [canvas.width, canvas.height]}; })()""")
+
+
 def canvas_point(browser, fx, fy):
-    width, height = browser.evaluate("[canvas.width, canvas.height]")
-    box = browser.evaluate("(() => { const b = canvas.getBoundingClientRect(); return [b.left, b.top]; })()")
-    return box[0] + fx * width, box[1] + (1 - fy) * height
+    box = canvas_box(browser)
+    return box["left"] + fx * box["width"], box["top"] + (1 - fy) * box["height"]
+
+
+def buffer_pixel_on_page(box, x, y):
+    """The page point (CSS pixels) at the centre of back-buffer pixel (x, y)."""
+    per_css = box["buffer"][0] / box["width"]
+    return box["left"] + (x + 0.5) / per_css, box["top"] + (y + 0.5) / per_css
+
+
+def element_centre(browser, element_id):
+    return browser.evaluate("""(() => { const b = document.getElementById('%s').getBoundingClientRect();
+        return [b.left + b.width / 2, b.top + b.height / 2]; })()""" % element_id)
+
+
+def click_element(browser, element_id):
+    x, y = element_centre(browser, element_id)
+    for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+        browser.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left" if kind != "mouseMoved" else "none",
+                     clickCount=1 if kind != "mouseMoved" else 0)
+
+
+def touch(browser, kind, points):
+    browser.call("Input.dispatchTouchEvent", type=kind,
+                 touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)])
+
+
+def tap(browser, element_id):
+    x, y = element_centre(browser, element_id)
+    touch(browser, "touchStart", [(x, y)])
+    touch(browser, "touchEnd", [])
+
+
+def choose_files(browser, paths):
+    document = browser.call("DOM.getDocument")
+    chooser = browser.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector="#open")
+    browser.call("DOM.setFileInputFiles", nodeId=chooser["nodeId"], files=paths)
+
+
+def emulate(browser, metrics, touch_screen):
+    browser.call("Emulation.setDeviceMetricsOverride", **metrics)
+    browser.call("Emulation.setTouchEmulationEnabled", enabled=touch_screen, maxTouchPoints=5)
+
+
+def stop_emulating(browser):
+    browser.call("Emulation.clearDeviceMetricsOverride")
+    browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+
+
+def save_screenshot(browser, out, name):
+    shot = browser.call("Page.captureScreenshot", format="png")
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+
+
+def status_text(browser):
+    return browser.evaluate("document.getElementById('status').textContent")
+
+
+def wait_downloads(browser, count):
+    """Waits until `count` downloads have ended; returns their files, or raises if one failed."""
+    paths = []
+    while len(paths) < count:
+        event = browser.wait_event("Browser.downloadProgress", 60)["params"]
+        if event["state"] == "canceled":
+            raise AssertionError("a download was cancelled")
+        if event["state"] == "completed":
+            paths.append(event["filePath"])
+    return paths
 
 
 def click(browser, fx, fy, button="left"):
@@ -83,6 +169,11 @@ def open_page(browser, base, query=""):
     browser.open(base + query)
 
 
+def open_running_page(browser, base, frames=10):
+    browser.open(base)
+    browser.wait_for("window.brinemere && brinemere.drawnFrames() >= %d" % frames, 60, "%d drawn frames" % frames)
+
+
 def hook_bytes(browser, what, seconds=300):
     state = browser.wait_for("document.getElementById('result').dataset.state", seconds, what)
     text = browser.evaluate("document.getElementById('result').textContent")
@@ -99,8 +190,7 @@ def first_difference(a, b):
 
 
 def test_running_page(browser, base, cli, out, work):
-    open_page(browser, base)
-    browser.wait_for("window.brinemere && brinemere.drawnFrames() >= 10", 60, "ten drawn frames")
+    open_running_page(browser, base)
     check(browser.evaluate("document.title") == "Brinemere version 4.1", "the title is Brinemere version 4.1")
     first = browser.evaluate("brinemere.firstFrameMs()")
     print("      first drawn frame %.0f ms after navigation start" % first)
@@ -114,9 +204,7 @@ def test_running_page(browser, base, cli, out, work):
     paddlet = [c for c in PART_COLOURS if rgb555_on_canvas(*c) in colours]
     check(len(paddlet) >= 1, "paddlet colours are on the canvas (%d of the six part colours)" % len(paddlet))
 
-    shot = browser.call("Page.captureScreenshot", format="png")
-    with open(os.path.join(out, "web_page_screenshot.png"), "wb") as f:
-        f.write(base64.b64decode(shot["data"]))
+    save_screenshot(browser, out, "web_page_screenshot.png")
 
     # The Pool menu, then Froggies: a fresh start, so the clock starts over.
     wait_frames(browser, 5)
@@ -128,15 +216,20 @@ def test_running_page(browser, base, cli, out, work):
     after = browser.evaluate("brinemere.time()")
     check(before > 5 and after < before, "Pool and Froggies start a fresh pool (clock %d then %d)" % (before, after))
 
-    # ] three times: 8x; [ three times back to 1x. P opens the Pool panel, which pauses.
-    for _ in range(3):
+    # The bar's Faster, then ] twice: 8x (keys still reach the pool after a click on the bar);
+    # the bar's Slower, then [ twice: back to 1x. P opens the Pool panel, which pauses.
+    click_element(browser, "faster")
+    for _ in range(2):
         press_key(browser, "]", "BracketRight", 221)
     wait_frames(browser, 2)
-    check(browser.evaluate("brinemere.speed()") == 8, "] three times runs at 8x")
-    for _ in range(3):
+    check(browser.evaluate("[brinemere.speed(), speed.textContent]") == [8, "8x"],
+          "the bar's Faster and ] twice run at 8x, and the bar shows 8x")
+    click_element(browser, "slower")
+    for _ in range(2):
         press_key(browser, "[", "BracketLeft", 219)
     wait_frames(browser, 2)
-    check(browser.evaluate("brinemere.speed()") == 1, "[ three times goes back to 1x")
+    check(browser.evaluate("[brinemere.speed(), speed.textContent]") == [1, "1x"],
+          "the bar's Slower and [ twice go back to 1x")
     press_key(browser, "p", "KeyP", 80)
     wait_frames(browser, 3)
     paused = browser.evaluate("brinemere.time()")
@@ -146,25 +239,16 @@ def test_running_page(browser, base, cli, out, work):
     wait_frames(browser, 10)
     check(browser.evaluate("brinemere.time()") > 3, "Froggies in the panel the key opened runs the pool again")
 
-    # Reload: the page's autosave on leaving brings the pool back.
-    wait_frames(browser, 30)
-    left_at = browser.evaluate("brinemere.time()")
-    browser.reload()
-    browser.wait_for("window.brinemere && brinemere.drawnFrames() >= 3", 60, "frames after the reload")
-    back_at = browser.evaluate("brinemere.time()")
-    check(back_at >= left_at, "after a reload the clock goes on (%d before, %d after)" % (left_at, back_at))
-
-    # A pool saved by the Linux CLI, opened from the computer.
+    # A pool saved by the Linux CLI, opened from the computer with its families file.
     uploaded = os.path.join(work, "from_cli.brm")
     subprocess.run([cli, "run", "--seed", "7", "--frames", "2000", "--save", uploaded], check=True,
                    stderr=subprocess.DEVNULL)
-    document = browser.call("DOM.getDocument")
-    chooser = browser.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector="#open")
-    browser.call("DOM.setFileInputFiles", nodeId=chooser["nodeId"], files=[uploaded])
+    choose_files(browser, [uploaded, uploaded + ".families"])
     browser.wait_for("document.getElementById('status').textContent.startsWith('Opened')", 30, "the opened pool")
     wait_frames(browser, 3)
     loaded_time = browser.evaluate("brinemere.time()")
-    check(2000 <= loaded_time < 2000 + 200, "the CLI's pool runs in the page (clock %d)" % loaded_time)
+    check(2000 <= loaded_time < 2000 + 200 and "with its families" in status_text(browser),
+          "the CLI's pool runs in the page with its families (clock %d; %s)" % (loaded_time, status_text(browser)))
 
     # A damaged file is refused and the running pool kept.
     damaged = os.path.join(work, "damaged.brm")
@@ -172,14 +256,241 @@ def test_running_page(browser, base, cli, out, work):
         data = f.read()
     with open(damaged, "wb") as f:
         f.write(data[: len(data) // 2])
-    browser.call("DOM.setFileInputFiles", nodeId=chooser["nodeId"], files=[damaged])
+    choose_files(browser, [damaged])
     browser.wait_for("document.getElementById('status').textContent.includes('not loaded')", 30, "the refusal")
     wait_frames(browser, 3)
     check(browser.evaluate("brinemere.time()") >= loaded_time, "a damaged file leaves the running pool")
     wait_frames(browser, 10)  # the panel shows its message once its opening is over (seventh frame)
-    shot = browser.call("Page.captureScreenshot", format="png")
-    with open(os.path.join(out, "web_page_refused_file.png"), "wb") as f:
+    save_screenshot(browser, out, "web_page_refused_file.png")
+
+
+def view_height(browser):
+    left, right, bottom, top = browser.evaluate("brinemere.view()")
+    return top - bottom
+
+
+def pinch(browser, spread_per_step):
+    """Two fingers round the canvas's middle, moved apart (or together) in ten steps."""
+    box = canvas_box(browser)
+    x, y = box["left"] + box["width"] / 2, box["top"] + box["height"] / 2
+    a, b = (x - 20, y - 20), (x + 20, y + 20)
+    touch(browser, "touchStart", [a, b])
+    wait_frames(browser, 1)
+    for i in range(1, 11):
+        d = spread_per_step * i
+        touch(browser, "touchMove", [(a[0] - d, a[1] - d), (b[0] + d, b[1] + d)])
+        wait_frames(browser, 1)
+    touch(browser, "touchEnd", [])
+    wait_frames(browser, 25)  # the view glides to its new size
+
+
+def touch_drag_paddlet(browser, slot):
+    """Drags a paddlet with a finger by (100, -80) CSS pixels; returns how far it moved in the pool
+    while the finger held it (each held frame puts it under the finger) and how far the drag
+    reached in pool units."""
+    box = canvas_box(browser)
+    _, _, _, across, down = browser.evaluate("brinemere.paddlet(%d)" % slot)
+    start = buffer_pixel_on_page(box, across, down)
+    touch(browser, "touchStart", [start])
+    wait_frames(browser, 2)
+    _, x0, y0, _, _ = browser.evaluate("brinemere.paddlet(%d)" % slot)
+    for i in range(1, 11):
+        touch(browser, "touchMove", [(start[0] + 10 * i, start[1] - 8 * i)])
+        wait_frames(browser, 1)
+    wait_frames(browser, 2)
+    _, x1, y1, _, _ = browser.evaluate("brinemere.paddlet(%d)" % slot)
+    touch(browser, "touchEnd", [])
+    units_per_css_pixel = view_height(browser) / box["buffer"][1] * box["buffer"][0] / box["width"]
+    return (x1 - x0, y1 - y0), (100 * units_per_css_pixel, 80 * units_per_css_pixel)
+
+
+def test_phone(browser, base, cli, out, work):
+    """A phone of 390 x 844 CSS pixels at scale factor 3 with touch. The paddlet dragged and
+    downloaded is one opened from a file, born at the view's centre."""
+    genome_file = os.path.join(work, "opened.dna")
+    subprocess.run([cli, "extract", os.path.join(work, "from_cli.brm"), "--slot", "0", "--out", genome_file],
+                   check=True, stdout=subprocess.DEVNULL)
+    with open(genome_file, "rb") as f:
+        opened_genome = f.read()
+    emulate(browser, PHONE, True)
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads, eventsEnabled=True)
+    open_running_page(browser, base)
+    box = canvas_box(browser)
+    page = browser.evaluate("""[innerWidth, bar.getBoundingClientRect().top,
+        bar.scrollWidth <= bar.clientWidth,
+        document.getElementById('status').scrollWidth <= document.getElementById('status').clientWidth]""")
+    check(box["buffer"][0] >= MINIMUM_BUFFER[0] and box["buffer"][1] >= MINIMUM_BUFFER[1] and box["left"] == 0 and
+          abs(box["width"] - page[0]) < 1 and box["top"] + box["height"] <= page[1] + 0.5 and page[2] and page[3],
+          "on the phone the canvas (%dx%d pixels in %.1fx%.1f CSS) fills the width above the bar, and the bar's "
+          "text is not cut" % (box["buffer"][0], box["buffer"][1], box["width"], box["height"]))
+
+    # Fingers apart zoom in (a smaller view), together zoom out.
+    before = view_height(browser)
+    pinch(browser, 8)
+    closer = view_height(browser)
+    pinch(browser, -1.5)
+    farther = view_height(browser)
+    check(closer < 0.8 * before and farther > 1.25 * closer,
+          "a pinch zooms in and out (view height %.0f, %.0f, %.0f)" % (before, closer, farther))
+
+    # The pinch stopped the view's tracking, so the view stands still and the paddlet's move in
+    # the pool is the drag's.
+    choose_files(browser, [genome_file])
+    browser.wait_for("document.getElementById('status').textContent.startsWith('Opened')", 30, "the opened paddlet")
+    slot = browser.evaluate("brinemere.selected()")
+    moved, dragged = touch_drag_paddlet(browser, slot)
+    check(abs(moved[0] - dragged[0]) < 0.05 * dragged[0] and abs(moved[1] - dragged[1]) < 0.05 * dragged[1],
+          "a touch drag moves a paddlet by the drag (%.1f, %.1f pool units for %.1f, %.1f)" % (*moved, *dragged))
+
+    tap(browser, "faster")
+    wait_frames(browser, 2)
+    faster = browser.evaluate("[brinemere.speed(), speed.textContent]")
+    tap(browser, "slower")
+    wait_frames(browser, 2)
+    check(faster == [2, "2x"] and browser.evaluate("brinemere.speed()") == 1,
+          "the bar's Faster and Slower work by touch (%s, then %dx)" % (faster, browser.evaluate("brinemere.speed()")))
+    save_screenshot(browser, out, "web_page_phone.png")
+
+    # The opened paddlet is the selected one: its genome, then the pool with its families.
+    tap(browser, "download-paddlet")
+    [paddlet] = wait_downloads(browser, 1)
+    clock = browser.evaluate("brinemere.time()")
+    tap(browser, "download")
+    pool, families = sorted(wait_downloads(browser, 2))
+    with open(paddlet, "rb") as f:
+        genome = f.read()
+    with open(pool, "rb") as f:
+        pool_bytes = f.read()
+    check(os.path.basename(paddlet) == "brinemere_paddlet.dna" and genome == opened_genome and genome in pool_bytes,
+          "Download paddlet gives the selected paddlet's genome (the file it was opened from)")
+    inspected = json.loads(subprocess.run([cli, "inspect", pool], check=True, capture_output=True, text=True).stdout)
+    check(families == pool + ".families" and inspected["families"] is not None and
+          clock <= inspected["time"] <= clock + 100,
+          "the downloaded pool (clock %d) loads in brinemere-cli inspect with its families (%s)" %
+          (inspected["time"], inspected["families"]))
+    browser.call("Browser.setDownloadBehavior", behavior="default")
+    stop_emulating(browser)
+
+
+def edge_pixels_match(canvas_row, picture_row, factor):
+    """Where two neighbours of a canvas row differ (an edge), the picture's pixels are each the
+    canvas pixel's own colour, `factor` to a side, with no colour between them. Returns the
+    edges compared and the edges that matched."""
+    compared = matched = 0
+    for x in range(1, len(canvas_row) - 2):
+        if canvas_row[x] == canvas_row[x + 1]:
+            continue
+        compared += 1
+        expected = [canvas_row[x - 1 + i // factor] for i in range(4 * factor)]
+        shown = [tuple(picture_row[3 * p:3 * p + 3]) for p in range((x - 1) * factor, (x + 3) * factor)]
+        matched += shown == expected
+    return compared, matched
+
+
+def test_sharp_screen(browser, base, out, work):
+    """A desktop screen at scale factor 2: each back-buffer pixel is a 2 x 2 block of one colour."""
+    emulate(browser, SHARP_SCREEN, False)
+    open_running_page(browser, base)
+    press_key(browser, "p", "KeyP", 80)  # the Pool panel, whose edges stand still
+    wait_frames(browser, 12)
+    box = canvas_box(browser)
+    row = box["buffer"][1] * 3 // 4  # through the Pool panel's buttons
+    read_row = """(() => { const d = canvas.getContext('2d').getImageData(0, %d, canvas.width, 1).data;
+        const row = []; for (let i = 0; i < d.length; i += 4) row.push([d[i], d[i + 1], d[i + 2]]); return row; })()"""
+    before = [tuple(p) for p in browser.evaluate(read_row % row)]
+    shot = browser.call("Page.captureScreenshot", format="png",
+                        clip={"x": box["left"], "y": box["top"] + row, "width": box["width"], "height": 1, "scale": 1})
+    after = [tuple(p) for p in browser.evaluate(read_row % row)]
+    picture = os.path.join(work, "sharp_row.png")
+    with open(picture, "wb") as f:
         f.write(base64.b64decode(shot["data"]))
+    _, _, rows = read_rgb_png(picture)
+    steady = [p if p == q else None for p, q in zip(before, after)]  # pixels that did not change meanwhile
+    compared, matched = edge_pixels_match(steady, rows[0], 2)
+    check(box["buffer"] == [int(box["width"]), int(box["height"])] and compared >= 10 and matched == compared,
+          "at scale factor 2 the canvas (%dx%d pixels in %gx%g CSS) is not smoothed: %d of %d panel edges are "
+          "sharp 2 x 2 blocks" % (*box["buffer"], box["width"], box["height"], matched, compared))
+    save_screenshot(browser, out, "web_page_sharp_screen.png")
+    stop_emulating(browser)
+
+
+# The saves in the page's storage, as [number, clock] of each of its two generations (or null).
+STORED_SAVES = """new Promise(function (resolve, reject) {
+    const request = indexedDB.open('brinemere');
+    request.onerror = function () { reject(request.error); };
+    request.onsuccess = function () {
+        const transaction = request.result.transaction('generations', 'readonly');
+        const store = transaction.objectStore('generations');
+        const reads = [store.get(0), store.get(1)];
+        transaction.oncomplete = function () {
+            request.result.close();
+            resolve(reads.map(function (r) { return r.result ? [r.result.number, r.result.clock] : null; }));
+        };
+    };
+})"""
+
+
+def newest_stored_clock(browser):
+    saves = [save for save in browser.evaluate(STORED_SAVES, await_promise=True) if save]
+    return max(saves)[1] if saves else None
+
+
+def test_reloads(browser, base):
+    """Reloads at random moments of a running pool, some with a save under way: each continues from
+    the newest save in storage (read there by the test), no older than the last save the page saw
+    completed."""
+    open_running_page(browser, base)
+    restored = browser.evaluate("brinemere.lastSave() ? brinemere.lastSave().number : 0")
+    browser.evaluate("brinemere.keepPool()")
+    [saved] = browser.wait_for("brinemere.lastSave() && brinemere.lastSave().number > %d && [brinemere.lastSave().clock]"
+                               % restored, 30, "a completed save")
+    saved_text = browser.evaluate("document.getElementById('saved').textContent")
+    check(saved_text.startswith("Last saved at") and ("clock %d" % saved) in saved_text,
+          "the status line says when the last save completed (%s)" % saved_text)
+    moments = random.Random(32)
+    problems = []
+    for i in range(RELOADS):
+        wait_frames(browser, moments.randint(0, 40))
+        if moments.random() < 0.5:
+            browser.evaluate("brinemere.keepPool()")
+        completed = browser.evaluate("brinemere.lastSave().clock")
+        browser.reload()
+        browser.wait_for("window.brinemere && brinemere.drawnFrames() >= 1", 60, "a frame after reload %d" % i)
+        start = browser.evaluate("brinemere.startClock")
+        stored = newest_stored_clock(browser)
+        if stored is None or start != stored or start < completed:
+            problems.append("reload %d: last completed save at clock %d, newest stored at %s, came back at clock %d" %
+                            (i, completed, stored, start))
+    check(not problems, "%d reloads each continue from the newest save, never older than the last completed "
+          "one%s" % (RELOADS, "".join("\n      " + p for p in problems)))
+
+
+def test_failures(browser, page, out, work):
+    """The page without its .wasm, and a browser without WebAssembly, say so in the page."""
+    folder = os.path.join(work, "without_wasm")
+    os.makedirs(folder)
+    for name in os.listdir(page):
+        if name != "brinemere.wasm" and os.path.isfile(os.path.join(page, name)):
+            shutil.copy(os.path.join(page, name), folder)
+    server, base = devtools.serve(folder)
+    try:
+        browser.open(base)
+        text = browser.wait_for("notice.className === 'failure' && !notice.hidden && notice.textContent", 60,
+                                "the message of a page without its .wasm")
+        check("brinemere.wasm" in text and "reload" in text, "a page without its .wasm says so: " + text)
+        save_screenshot(browser, out, "web_page_without_wasm.png")
+        hide = browser.call("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
+        try:
+            browser.open(base)
+            text = browser.wait_for("notice.className === 'failure' && notice.textContent", 60,
+                                    "the message of a browser without WebAssembly")
+        finally:
+            browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=hide["identifier"])
+        check("WebAssembly" in text, "a browser without WebAssembly is told so: " + text)
+    finally:
+        server.shutdown()
 
 
 def test_seeded_runs(browser, base, cli, work):
@@ -239,6 +550,10 @@ def main():
     browser = devtools.Browser()
     try:
         test_running_page(browser, base, cli, out, work)
+        test_phone(browser, base, cli, out, work)
+        test_sharp_screen(browser, base, out, work)
+        test_reloads(browser, base)
+        test_failures(browser, page, out, work)
         test_seeded_runs(browser, base, cli, work)
         test_replay(browser, base, app, cli, page, work)
     except Exception as error:  # noqa: BLE001 - any failure ends the test with its reason
