@@ -536,6 +536,7 @@ var Module = {
     }
     return {
       selected: function () { return Module._web_selected_paddlet(); },
+      paddletFilePanel: function () { return Module._web_paddlet_file_panel(); },
       paddlet: paddlet,
       paddlets: function () {
         const found = [];

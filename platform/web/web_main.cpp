@@ -288,6 +288,11 @@ EMSCRIPTEN_KEEPALIVE int web_minimum_height() {
 // living paddlet its place in the pool (its centre of mass) and in back-buffer pixels as the pool
 // is drawn (axis 0 across, 1 down); the pool rectangle the back buffer shows (edge 0 left, 1 right,
 // 2 bottom, 3 top).
+// The paddlet-file panel: -1 closed, else its mode (0 saving, 1 loading).
+EMSCRIPTEN_KEEPALIVE int web_paddlet_file_panel() {
+    return panel_on(PaddletFilePanel) ? interface_swimmer_file_mode() : -1;
+}
+
 EMSCRIPTEN_KEEPALIVE int web_selected_paddlet() {
     return get_selected_swimmer_index();
 }

@@ -263,6 +263,19 @@ def test_running_page(browser, base, cli, out, work):
     wait_frames(browser, 10)  # the panel shows its message once its opening is over (seventh frame)
     save_screenshot(browser, out, "web_page_refused_file.png")
 
+    # A pool file given as a paddlet file is refused in the paddlet-file panel, under its loading
+    # title (mode 1), however the panel was last used.
+    not_a_paddlet = os.path.join(work, "pool.dna")
+    shutil.copyfile(uploaded, not_a_paddlet)
+    choose_files(browser, [not_a_paddlet])
+    browser.wait_for("document.getElementById('status').textContent.includes('pool.dna was not loaded')", 30,
+                     "the paddlet file's refusal")
+    wait_frames(browser, 10)
+    check(browser.evaluate("brinemere.paddletFilePanel()") == 1,
+          "a refused paddlet file is reported under the loading title (panel mode %s)" %
+          browser.evaluate("brinemere.paddletFilePanel()"))
+    save_screenshot(browser, out, "web_page_refused_paddlet_file.png")
+
 
 def view_height(browser):
     left, right, bottom, top = browser.evaluate("brinemere.view()")
