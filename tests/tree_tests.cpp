@@ -294,7 +294,6 @@ TEST(TreeSlow, MullerPlotOfATakeOverEndsInTheWinnersColour) {
         in_colour += Zel_rgb555(p[0], p[1], p[2]) == colour;
     }
     EXPECT_GT(in_colour, (area.bottom - area.top) * 8 / 10) << "family " << winner;
-    fs::copy_file(folder.file("plot.png"), "muller_takeover.png");
 }
 
 }  // namespace
