@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver/control.h"
@@ -225,24 +226,47 @@ bool close_births_database() {
     return closed && !births.failed;
 }
 
-bool read_recorded_genome(const std::string& name, int64_t wanted_run, uint64_t serial, uint8_t* genome,
-                          std::string* problem) {
+namespace {
+
+// The database opened for reading; false with *problem set (and nothing left open) when it cannot be.
+bool open_for_reading(const std::string& name, sqlite3** db, std::string* problem) {
     *problem = births_database_input_problem(name);
     if (!problem->empty()) return false;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        *problem = std::string("cannot be opened: ") + sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return false;
-    }
+    if (sqlite3_open_v2(name.c_str(), db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) return true;
+    *problem = std::string("cannot be opened: ") + sqlite3_errmsg(*db);
+    sqlite3_close(*db);
+    *db = nullptr;
+    return false;
+}
+
+// The statement, or null with *problem saying that the file is no births database.
+sqlite3_stmt* prepare_reading(sqlite3* db, const char* sql, std::string* problem) {
     sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) return st;
+    *problem = std::string("is not a births database: ") + sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return nullptr;
+}
+
+// The row statement's last step ended the rows; else *problem says why reading stopped.
+bool finished_reading(sqlite3* db, int step, std::string* problem) {
+    if (step == SQLITE_DONE) return true;
+    *problem = std::string("cannot be read: ") + sqlite3_errmsg(db);
+    return false;
+}
+
+}  // namespace
+
+bool read_recorded_genome(const std::string& name, int64_t wanted_run, uint64_t serial, uint8_t* genome,
+                          std::string* problem) {
+    sqlite3* db = nullptr;
+    if (!open_for_reading(name, &db, problem)) return false;
     bool found = false;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT genome FROM births WHERE serial = ?1 AND run_id ="
-                           " (CASE WHEN ?2 > 0 THEN ?2 ELSE (SELECT MAX(run_id) FROM runs) END)",
-                           -1, &st, nullptr) != SQLITE_OK) {
-        *problem = std::string("is not a births database: ") + sqlite3_errmsg(db);
-    } else {
+    sqlite3_stmt* st = prepare_reading(db,
+                                       "SELECT genome FROM births WHERE serial = ?1 AND run_id ="
+                                       " (CASE WHEN ?2 > 0 THEN ?2 ELSE (SELECT MAX(run_id) FROM runs) END)",
+                                       problem);
+    if (st != nullptr) {
         sqlite3_bind_int64(st, 1, static_cast<int64_t>(serial));
         sqlite3_bind_int64(st, 2, wanted_run);
         const int step = sqlite3_step(st);
@@ -263,4 +287,120 @@ bool read_recorded_genome(const std::string& name, int64_t wanted_run, uint64_t 
     sqlite3_finalize(st);
     sqlite3_close(db);
     return found;
+}
+
+namespace {
+
+constexpr uint64_t ROWS_BETWEEN_PROGRESS_REPORTS = 4096;
+
+// The run asked for (the last one for 0) and the number of its birth and of its death rows.
+bool find_recorded_run(sqlite3* db, int64_t wanted_run, recorded_run_type* run, uint64_t* birth_rows,
+                       uint64_t* death_rows, std::string* problem) {
+    sqlite3_stmt* st = prepare_reading(db,
+                                       "SELECT r, (SELECT COUNT(*) FROM births WHERE run_id = r),"
+                                       " (SELECT COUNT(*) FROM deaths WHERE run_id = r) FROM (SELECT"
+                                       " (CASE WHEN ?1 > 0 THEN (SELECT run_id FROM runs WHERE run_id = ?1)"
+                                       " ELSE (SELECT MAX(run_id) FROM runs) END) AS r)",
+                                       problem);
+    if (st == nullptr) return false;
+    sqlite3_bind_int64(st, 1, wanted_run);
+    const int step = sqlite3_step(st);
+    const bool found = step == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL;
+    if (found) {
+        run->run_id = sqlite3_column_int64(st, 0);
+        *birth_rows = static_cast<uint64_t>(sqlite3_column_int64(st, 1));
+        *death_rows = static_cast<uint64_t>(sqlite3_column_int64(st, 2));
+    } else if (step == SQLITE_ROW) {
+        *problem = wanted_run > 0 ? "holds no run " + std::to_string(wanted_run) : "holds no run";
+    } else {
+        *problem = std::string("cannot be read: ") + sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+uint32_t column_clock(sqlite3_stmt* st, int column) {
+    return static_cast<uint32_t>(sqlite3_column_int64(st, column));
+}
+
+uint64_t column_serial(sqlite3_stmt* st, int column) {
+    return static_cast<uint64_t>(sqlite3_column_int64(st, column));
+}
+
+// Counts the rows read and reports every few thousand.
+void count_row(uint64_t* rows_read, uint64_t rows, read_progress_type progress) {
+    ++*rows_read;
+    if (progress != nullptr && *rows_read % ROWS_BETWEEN_PROGRESS_REPORTS == 0) progress(*rows_read, rows);
+}
+
+bool read_births(sqlite3* db, recorded_run_type* run, uint64_t rows, uint64_t* rows_read,
+                 read_progress_type progress, std::string* problem) {
+    sqlite3_stmt* st = prepare_reading(db,
+                                       "SELECT serial, clock, first_parent, second_parent, family, generation"
+                                       " FROM births WHERE run_id = ? ORDER BY serial",
+                                       problem);
+    if (st == nullptr) return false;
+    sqlite3_bind_int64(st, 1, run->run_id);
+    int step;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+        run->births.push_back({column_serial(st, 0), column_serial(st, 2), column_serial(st, 3),
+                               column_serial(st, 4), column_clock(st, 1), column_clock(st, 5), STILL_ALIVE});
+        count_row(rows_read, rows, progress);
+    }
+    sqlite3_finalize(st);
+    return finished_reading(db, step, problem);
+}
+
+bool by_serial(const recorded_birth_type& birth, uint64_t serial) {
+    return birth.serial < serial;
+}
+
+bool read_deaths(sqlite3* db, recorded_run_type* run, uint64_t rows, uint64_t* rows_read,
+                 read_progress_type progress, std::string* problem) {
+    sqlite3_stmt* st = prepare_reading(db, "SELECT serial, clock FROM deaths WHERE run_id = ?", problem);
+    if (st == nullptr) return false;
+    sqlite3_bind_int64(st, 1, run->run_id);
+    int step;
+    std::vector<recorded_birth_type>& births = run->births;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+        const uint64_t serial = column_serial(st, 0);
+        const auto birth = std::lower_bound(births.begin(), births.end(), serial, by_serial);
+        if (birth != births.end() && birth->serial == serial) birth->died = column_clock(st, 1);
+        count_row(rows_read, rows, progress);
+    }
+    sqlite3_finalize(st);
+    return finished_reading(db, step, problem);
+}
+
+bool read_samples(sqlite3* db, recorded_run_type* run, std::string* problem) {
+    sqlite3_stmt* st =
+        prepare_reading(db, "SELECT clock, paddlets FROM samples WHERE run_id = ? ORDER BY clock", problem);
+    if (st == nullptr) return false;
+    sqlite3_bind_int64(st, 1, run->run_id);
+    int step;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW)
+        run->samples.push_back({column_clock(st, 0), static_cast<uint32_t>(sqlite3_column_int64(st, 1))});
+    sqlite3_finalize(st);
+    return finished_reading(db, step, problem);
+}
+
+}  // namespace
+
+bool read_recorded_run(const std::string& name, int64_t wanted_run, recorded_run_type* run,
+                       read_progress_type progress, std::string* problem) {
+    run->births.clear();
+    run->samples.clear();
+    sqlite3* db = nullptr;
+    if (!open_for_reading(name, &db, problem)) return false;
+    uint64_t birth_rows = 0, death_rows = 0, rows_read = 0;
+    bool read = find_recorded_run(db, wanted_run, run, &birth_rows, &death_rows, problem);
+    const uint64_t rows = birth_rows + death_rows;
+    if (read) {
+        run->births.reserve(birth_rows);
+        read = read_births(db, run, rows, &rows_read, progress, problem) &&
+               read_deaths(db, run, rows, &rows_read, progress, problem) && read_samples(db, run, problem);
+    }
+    sqlite3_close(db);
+    if (read && progress != nullptr) progress(rows, rows);
+    return read;
 }

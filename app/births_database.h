@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct births_run_type {
     int64_t seed;  // -1 when the run started from a clock reading instead
@@ -32,3 +33,35 @@ bool close_births_database();
 // False with *problem set when there is none or when the recorded genome is damaged.
 bool read_recorded_genome(const std::string& name, int64_t run_id, uint64_t serial, uint8_t* genome,
                           std::string* problem);
+
+// One birth of a recorded run as the family tree reads it.
+constexpr uint32_t STILL_ALIVE = UINT32_MAX;  // `died` of a paddlet with no recorded death
+struct recorded_birth_type {
+    uint64_t serial;
+    uint64_t first_parent;   // 0: none
+    uint64_t second_parent;  // 0: none
+    uint64_t family;
+    uint32_t clock;  // the clock when recording began, for the paddlets alive then
+    uint32_t generation;
+    uint32_t died;  // STILL_ALIVE when no death is recorded
+};
+
+struct recorded_sample_type {
+    uint32_t clock;
+    uint32_t paddlets;
+};
+
+// A run's births (in serial order, with their deaths) and samples (in clock order).
+struct recorded_run_type {
+    int64_t run_id;
+    std::vector<recorded_birth_type> births;
+    std::vector<recorded_sample_type> samples;
+};
+
+// Called now and then while a run is read: rows read so far of all there are.
+using read_progress_type = void (*)(uint64_t rows_read, uint64_t rows);
+
+// Reads run `run_id` (0: the last run) of a births database. False with *problem set when the
+// file is no births database, holds no such run, or cannot be read.
+bool read_recorded_run(const std::string& name, int64_t run_id, recorded_run_type* run,
+                       read_progress_type progress, std::string* problem);

@@ -1,6 +1,6 @@
 // The births database where brinemere-cli is built without SQLite (the Windows build: there is
-// no SQLite for the cross compiler). --births-db is refused with a reason instead of running
-// without the record that was asked for.
+// no SQLite for the cross compiler). --births-db and the family tree are refused with a reason instead of
+// running without the record that was asked for.
 #include "app/births_database.h"
 
 namespace {
@@ -24,6 +24,12 @@ bool close_births_database() {
 }
 
 bool read_recorded_genome(const std::string&, int64_t, uint64_t, uint8_t*, std::string* problem) {
+    *problem = NO_SQLITE;
+    return false;
+}
+
+bool read_recorded_run(const std::string&, int64_t, recorded_run_type*, read_progress_type,
+                       std::string* problem) {
     *problem = NO_SQLITE;
     return false;
 }

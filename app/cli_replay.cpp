@@ -3,14 +3,15 @@
 // files. The output paths are made absolute before the working folder changes.
 #include "app/cli_replay.h"
 
-#include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <string>
 
+#include "app/cli_options.h"
+#include "app/cli_output.h"
 #include "driver/control.h"
-#include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
 #include "pool/save_load.h"
 #include "session/session_file.h"
@@ -20,28 +21,27 @@
 
 namespace {
 
-constexpr int EXIT_FILE_ERROR = 1;
+struct replay_options_type {
+    std::string session;
+    std::string frames_dir;
+    uint64_t every = 0;
+    std::string snapshot;
+    long snapshot_at_frame = -1;  // -1: after the last frame
+    int width = 0;                // with a height: the snapshot drawn afresh at this size at the end
+    int height = 0;
+    std::string save;
+};
 
 struct cli_replay_state_type {
+    replay_options_type options;
+    std::string picture_size;
     session_type session;  // the replay module points into it until the next replay
 };
 
 cli_replay_state_type cli_replay = {};
 
-int file_error(const std::string& name, const std::string& reason) {
-    std::fprintf(stderr, "brinemere-cli: %s: %s\n", name.c_str(), reason.c_str());
-    return EXIT_FILE_ERROR;
-}
-
 std::string absolute(const std::string& name) {
     return name.empty() ? name : std::filesystem::absolute(name).string();
-}
-
-int write_picture(const std::string& name) {
-    errno = 0;
-    if (Zel_write_back_buffer_png(name.c_str())) return 0;
-    return file_error(name,
-                      std::string("cannot be written: ") + (errno != 0 ? std::strerror(errno) : "PNG error"));
 }
 
 // The pictures due after `frame` drawn frames: --frames-dir every --every frames, and the
@@ -89,10 +89,47 @@ int finish_replay(const replay_options_type& options) {
     return write_picture(options.snapshot);
 }
 
+void add_picture_options(CLI::App* replay, replay_options_type* options) {
+    add_frames_dir_options(
+        replay, &options->frames_dir, &options->every,
+        "Write the window as it was after every --every drawn frames (frame_000001.png, ...)",
+        "Drawn frames");
+    CLI::Option* snapshot =
+        replay
+            ->add_option(
+                "--snapshot", options->snapshot,
+                "Write the window as it was after the last drawn frame (or --snapshot-at-frame N) as PNG")
+            ->check(FILE_NAME);
+    CLI::Option* snapshot_frame =
+        replay
+            ->add_option("--snapshot-at-frame", options->snapshot_at_frame,
+                         "The snapshot after this many drawn frames, as the app's screenshot then")
+            ->check(CLI::Range(0L, LONG_MAX))
+            ->needs(snapshot);
+    replay
+        ->add_option("--size", cli_replay.picture_size,
+                     "Draw the snapshot afresh at this size after the replay and --save (default: the "
+                     "window's own last frame)")
+        ->check(PICTURE_SIZE)
+        ->needs(snapshot)
+        ->excludes(snapshot_frame);
+}
+
 }  // namespace
 
-int replay_command(const replay_options_type& given) {
-    replay_options_type options = given;
+CLI::App* add_replay_command(CLI::App* app) {
+    replay_options_type& options = cli_replay.options;
+    CLI::App* replay = app->add_subcommand(
+        "replay", "Replay a session recorded with 'brinemere --record': the same frames, inputs and pool.");
+    replay->add_option("SESSION", options.session, "Session file")->required()->check(FILE_NAME);
+    add_picture_options(replay, &options);
+    replay->add_option("--save", options.save, "Write the pool the session ends with")->check(FILE_NAME);
+    return replay;
+}
+
+int execute_replay_command() {
+    replay_options_type options = cli_replay.options;
+    read_picture_size(cli_replay.picture_size, &options.width, &options.height);
     options.frames_dir = absolute(options.frames_dir);
     options.snapshot = absolute(options.snapshot);
     options.save = absolute(options.save);

@@ -360,7 +360,10 @@ void show_speed_readout() {
     popmatrix();
 }
 
-void show_graphics(Zel_window* window) {
+namespace {
+
+// The water and, while a simulation runs, the pool, its walls, food and paddlets.
+void draw_pool() {
     color(WATER_COLOR);
     clear();
     if (get_simulation_running()) {
@@ -369,9 +372,20 @@ void show_graphics(Zel_window* window) {
         show_swimmer_annotations();
         show_all_swimmers();
     }
+}
+
+}  // namespace
+
+void show_graphics(Zel_window* window) {
+    draw_pool();
     show_interface();
     show_statistics_graph();
     show_speed_readout();
+    swapbuffers(window);
+}
+
+void show_pool_graphics(Zel_window* window) {
+    draw_pool();
     swapbuffers(window);
 }
 

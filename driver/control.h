@@ -65,6 +65,9 @@ void compute();
 // the Paddlet panel (with the trail).
 void compute_simulation_step();
 void show_graphics(Zel_window* window);
+// The frame as show_graphics draws it, but the pool alone: no panels, title, buttons, graph or
+// speed readout (pictures for papers and videos).
+void show_pool_graphics(Zel_window* window);
 void resize_screen(Zel_window* window);
 // Saves the pool to the autosave file and shuts graphics down; false when the pool could not
 // be saved (the previous file, or an unusable one that could not be set aside, is kept).

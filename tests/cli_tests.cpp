@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 
 #include "swimmer_fixtures.h"
 #include "test_support.h"
+#include "tests/png_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -240,6 +242,41 @@ TEST_F(CliTest, FramesDirWritesOnePictureEveryKFrames) {
         EXPECT_EQ(png_size(read_file(path(name))), std::make_pair(484, 461)) << name;
     }
     EXPECT_FALSE(fs::exists(path("time lapse/run/frame_000005.png")));
+}
+
+// --clean draws the same pool without the interface: the pictures of one run with and without
+// it differ, and only where the menu bar (top) and the microscope controls (lower right) stand.
+// Drawing the interface takes no random number, so the runs with --frames-dir stay the same.
+TEST_F(CliTest, CleanPicturesLeaveOutTheInterfaceAndNothingElse) {
+    struct clean_case {
+        const char* options;
+        const char* picture;
+    };
+    const clean_case cases[] = {{"--frames 300 --snapshot P.png", "P.png"},
+                                {"--frames 300 --every 300 --frames-dir P", "P/frame_000001.png"}};
+    for (const clean_case& c : cases) {
+        for (const char* variant : {"plain", "clean"}) {
+            std::string options = std::regex_replace(c.options, std::regex("P"), variant);
+            if (std::string(variant) == "clean") options += " --clean";
+            const cli_result result = run_cli("run --seed 1 --view microscope " + options);
+            ASSERT_EQ(result.exit_code, 0) << result.err;
+        }
+        const std::string picture = c.picture;
+        const decoded_picture plain = decode_png(path(std::regex_replace(picture, std::regex("P"), "plain")));
+        const decoded_picture clean = decode_png(path(std::regex_replace(picture, std::regex("P"), "clean")));
+        ASSERT_EQ(plain.width, 484);
+        ASSERT_EQ(clean.width, 484);
+        int differing = 0, elsewhere = 0;
+        for (int y = 0; y < plain.height; ++y) {
+            for (int x = 0; x < plain.width; ++x) {
+                if (std::equal(plain.pixel(x, y), plain.pixel(x, y) + 3, clean.pixel(x, y))) continue;
+                ++differing;
+                elsewhere += !(y < 30 || (x >= 395 && y >= 340));
+            }
+        }
+        EXPECT_GT(differing, 1000) << c.options;
+        EXPECT_EQ(elsewhere, 0) << c.options;
+    }
 }
 
 TEST_F(CliTest, UnwritablePictureIsOneLineAndExitOne) {

@@ -18,34 +18,12 @@
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_png.h"
 #include "tests/graphics_test_support.h"
+#include "tests/png_test_support.h"
 
 namespace {
 
 constexpr int W = 320;
 constexpr int H = 240;
-
-struct decoded_picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;  // three bytes a pixel, rows top to bottom
-};
-
-// A PNG file decoded to 8-bit RGB, or 0 x 0 when it does not decode.
-decoded_picture decode(const std::string& path) {
-    decoded_picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        picture.width = static_cast<int>(image.width);
-        picture.height = static_cast<int>(image.height);
-        picture.rgb = std::move(pixels);
-    }
-    png_image_free(&image);
-    return picture;
-}
 
 // Pixels whose decoded colour is not the back buffer's: each 8-bit channel, scaled back to
 // 0..31 and rounded, must give the 5-bit channel of the buffer.
@@ -206,7 +184,7 @@ TEST(Gallery, EachPictureIsWrittenAndDecodesAtFullSize) {
         p.draw();
         EXPECT_GT(W * H - count_pixels(Zel_rgb555(50, 80, 100)), 100) << p.file << " shows little";
         ASSERT_TRUE(Zel_write_back_buffer_png(file.c_str())) << p.file;
-        const decoded_picture picture = decode(file);
+        const decoded_picture picture = decode_png(file);
         ASSERT_EQ(W, picture.width) << p.file;
         ASSERT_EQ(H, picture.height) << p.file;
         EXPECT_EQ(pixels_unlike_buffer(picture), 0) << p.file;
@@ -247,7 +225,7 @@ TEST(Gallery, AFailedPictureKeepsThePreviousOne) {
     std::signal(SIGXFSZ, previous_handler);
     EXPECT_FALSE(written);
     EXPECT_EQ(std::filesystem::file_size(picture), previous_bytes);
-    EXPECT_EQ(pixels_unlike_buffer(decode(picture.string())), 0);
+    EXPECT_EQ(pixels_unlike_buffer(decode_png(picture.string())), 0);
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(folder);

@@ -2,6 +2,8 @@
 // fresh pool at the three levels of detail written as PNG files into the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 #include "core/Zel_randomizer.h"
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_palette.h"
 #include "graphics/Zel_png.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
@@ -202,6 +205,88 @@ TEST(Views, FamilyColoursReplaceThePartColoursOfTheLines) {
     }
     initialize_display_swimmer_graphics();
     EXPECT_FALSE(family_colors_shown());
+}
+
+// CIELAB (D65) of a back-buffer value, its 5-bit channels widened as the PNG writer widens them.
+struct lab_type {
+    double l, a, b;
+};
+
+lab_type lab_of_pixel(uint16_t pixel) {
+    const int shifts[3] = {10, 5, 0};
+    double linear[3];
+    for (int c = 0; c < 3; ++c) {
+        const int five = pixel >> shifts[c] & 31;
+        const double v = (five << 3 | five >> 2) / 255.0;
+        linear[c] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    const double xyz[3] = {(0.4124564 * linear[0] + 0.3575761 * linear[1] + 0.1804375 * linear[2]) / 0.95047,
+                           0.2126729 * linear[0] + 0.7151522 * linear[1] + 0.0721750 * linear[2],
+                           (0.0193339 * linear[0] + 0.1191920 * linear[1] + 0.9503041 * linear[2]) / 1.08883};
+    double f[3];
+    for (int c = 0; c < 3; ++c) f[c] = xyz[c] > 0.008856 ? std::cbrt(xyz[c]) : 7.787 * xyz[c] + 16.0 / 116.0;
+    return {116.0 * f[1] - 16.0, 500.0 * (f[0] - f[1]), 200.0 * (f[1] - f[2])};
+}
+
+double degrees(double radians) {
+    return radians * 180.0 / M_PI;
+}
+
+double radians(double degrees) {
+    return degrees * M_PI / 180.0;
+}
+
+// The CIEDE2000 colour difference.
+double ciede2000(const lab_type& p, const lab_type& q) {
+    const double c_mean = (std::hypot(p.a, p.b) + std::hypot(q.a, q.b)) / 2.0;
+    const double g = 0.5 * (1.0 - std::sqrt(std::pow(c_mean, 7) / (std::pow(c_mean, 7) + std::pow(25.0, 7))));
+    const double a1 = (1.0 + g) * p.a, a2 = (1.0 + g) * q.a;
+    const double c1 = std::hypot(a1, p.b), c2 = std::hypot(a2, q.b);
+    const double h1 = std::fmod(degrees(std::atan2(p.b, a1)) + 360.0, 360.0);
+    const double h2 = std::fmod(degrees(std::atan2(q.b, a2)) + 360.0, 360.0);
+    double dh = h2 - h1;
+    if (dh > 180.0) dh -= 360.0;
+    if (dh < -180.0) dh += 360.0;
+    if (c1 * c2 == 0.0) dh = 0.0;
+    const double d_l = q.l - p.l, d_c = c2 - c1, d_h = 2.0 * std::sqrt(c1 * c2) * std::sin(radians(dh / 2.0));
+    const double l_mean = (p.l + q.l) / 2.0, c_prime_mean = (c1 + c2) / 2.0;
+    double h_mean = h1 + h2;
+    if (c1 * c2 != 0.0)
+        h_mean = std::abs(h1 - h2) > 180.0 ? (h_mean < 360.0 ? h_mean + 360.0 : h_mean - 360.0) / 2.0
+                                           : h_mean / 2.0;
+    const double t = 1.0 - 0.17 * std::cos(radians(h_mean - 30.0)) + 0.24 * std::cos(radians(2.0 * h_mean)) +
+                     0.32 * std::cos(radians(3.0 * h_mean + 6.0)) -
+                     0.20 * std::cos(radians(4.0 * h_mean - 63.0));
+    const double rotation = 30.0 * std::exp(-std::pow((h_mean - 275.0) / 25.0, 2));
+    const double r_c =
+        2.0 * std::sqrt(std::pow(c_prime_mean, 7) / (std::pow(c_prime_mean, 7) + std::pow(25.0, 7)));
+    const double s_l =
+        1.0 + 0.015 * std::pow(l_mean - 50.0, 2) / std::sqrt(20.0 + std::pow(l_mean - 50.0, 2));
+    const double s_c = 1.0 + 0.045 * c_prime_mean, s_h = 1.0 + 0.015 * c_prime_mean * t;
+    const double r_t = -std::sin(radians(2.0 * rotation)) * r_c;
+    return std::sqrt(std::pow(d_l / s_l, 2) + std::pow(d_c / s_c, 2) + std::pow(d_h / s_h, 2) +
+                     r_t * (d_c / s_c) * (d_h / s_h));
+}
+
+// Key F's ten family colours (and the Muller plot's) as drawn: any two at least 30 apart in
+// CIEDE2000 and each at least 37 from the water (the former set had magenta and purple 12.5
+// apart and light blue 24.6 from the water). A family's colour follows its founder's serial.
+TEST(Views, FamilyColoursAreFarFromEachOtherAndFromTheWater) {
+    start_headless_untitled();
+    EXPECT_NEAR(ciede2000({50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}), 2.0425,
+                1e-4);  // a published pair
+    const lab_type water = lab_of_pixel(palette(WATER_COLOR));
+    double nearest_pair = 1e9, nearest_water = 1e9;
+    for (uint64_t f = 1; f <= NUM_KIND_COLORS; ++f) {
+        EXPECT_EQ(family_color_index(f), family_color_index(f + NUM_KIND_COLORS));
+        const lab_type colour = lab_of_pixel(palette(family_color_index(f)));
+        nearest_water = std::min(nearest_water, ciede2000(colour, water));
+        for (uint64_t g = f + 1; g <= NUM_KIND_COLORS; ++g)
+            nearest_pair =
+                std::min(nearest_pair, ciede2000(colour, lab_of_pixel(palette(family_color_index(g)))));
+    }
+    EXPECT_GE(nearest_pair, 30.0);
+    EXPECT_GE(nearest_water, 37.0);
 }
 
 // The white disc at a newborn's anchor shrinks with age; the part colours never come into it.

@@ -28,11 +28,6 @@ const vector_3D_type partVertexTemplate[PART_OUTLINE_POINTS] = {
     {1, 0, 0}, {0.4, 0, -1}, {-0.4, 0, -1}, {-1, 0, 0}, {-1, 1, 0}, {-0.4, 1, 1}, {0.4, 1, 1}, {1, 1, 0},
 };
 
-// Red, orange, yellow, green, cyan, light blue, magenta, purple, pink, ochre: far apart from one
-// another and from the water, and none of them a part colour.
-constexpr int FAMILY_COLORS[] = {2, 23, 7, 3, 5, 31, 6, 24, 37, 36};
-constexpr int NUM_FAMILY_COLORS = sizeof FAMILY_COLORS / sizeof FAMILY_COLORS[0];
-
 struct paddlet_view_state_type {
     // How paddlets are drawn: family colours or their own, how long newborns stay white, and the
     // line width's scale for the window's size.
@@ -188,7 +183,7 @@ bool family_colors_shown() {
 }
 
 int family_color_index(uint64_t family) {
-    return FAMILY_COLORS[family % NUM_FAMILY_COLORS];
+    return FIRST_KIND_COLOR + static_cast<int>(family % NUM_KIND_COLORS);
 }
 
 int swimmer_part_color_index(float energy, int part_color) {

@@ -1,0 +1,246 @@
+// The Muller plot: one pass over the picture's columns, each showing the sample at its time.
+// Drawing is in pixel units (world y up from the bottom edge); the text is the stroke font's.
+#include "app/muller_plot.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/cli_output.h"
+#include "graphics/Zel_characters.h"
+#include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_palette.h"
+#include "graphics/Zel_window.h"
+#include "view/show_swimmers.h"
+
+namespace {
+
+constexpr int BACKGROUND = WHITE;
+constexpr int INK = BLACK;
+constexpr int EMPTY_POOL = WATER_COLOR;  // no paddlet alive at that time
+constexpr int OTHERS_GREY = MID_GREY;
+constexpr int TICK = 5;
+constexpr int GLYPH_HEIGHT = 9;
+constexpr int LABEL_GAP = 24;      // pixels at least between two time labels
+constexpr int LABELLED_BAND = 16;  // a band this thick somewhere gets its family's number there
+constexpr int OUTLINED_BAND = 3;   // two bands at least this thick are parted by a dark line
+constexpr int OTHERS = -1;
+
+// The bands from the bottom up: the families drawn on their own (by founder), then the others.
+struct muller_band_type {
+    int family;  // index into the shares' families, or OTHERS
+    int color;
+    int thickest;  // pixels, and where
+    int thickest_x;
+    int thickest_middle;
+};
+
+// The picture being drawn: its window, size and area, and the bands.
+struct muller_plot_state_type {
+    Zel_window window;
+    int width;
+    int height;
+    muller_area_type area;
+    std::vector<muller_band_type> bands;
+    std::vector<int> band_of_family;
+    std::vector<uint32_t> in_band;  // the living of each band in the column being drawn
+};
+
+muller_plot_state_type plot;
+
+// Pixel-unit drawing on a fresh buffer of the picture's size, y up from the bottom edge.
+void start_drawing(int width, int height) {
+    plot.window = Zel_window{width, height, nullptr, nullptr};
+    plot.width = width;
+    plot.height = height;
+    plot.area = muller_plot_area(width, height);
+    ginit(&plot.window);
+    Zel_set_up_back_buffer(&plot.window);
+    resize_viewport(&plot.window);
+    ortho2(0, height, 0, height);
+    linewidth(0);
+    color(BACKGROUND);
+    clear();
+}
+
+// World y of a pixel row's lower edge, rows counted from the top.
+int y_of_row(int row) {
+    return plot.height - row;
+}
+
+void choose_bands(const family_shares_type& shares) {
+    plot.bands.clear();
+    plot.band_of_family.assign(shares.families.size(), OTHERS);
+    bool others = false;
+    for (size_t f = 0; f < shares.families.size(); ++f) {
+        const family_summary_type& family = shares.families[f];
+        if (family.largest_share < MULLER_OWN_BAND_SHARE) {
+            others = true;
+            continue;
+        }
+        plot.band_of_family[f] = static_cast<int>(plot.bands.size());
+        plot.bands.push_back({static_cast<int>(f), family_color_index(family.founder), 0, 0, 0});
+    }
+    if (others) plot.bands.push_back({OTHERS, OTHERS_GREY, 0, 0, 0});
+    plot.in_band.assign(plot.bands.size(), 0);
+}
+
+// The sample shown in column x: the last one at or before the column's time.
+size_t sample_of_column(const family_shares_type& shares, int x) {
+    const std::vector<recorded_sample_type>& samples = shares.run->samples;
+    const double first = samples.front().clock, last = samples.back().clock;
+    const double t = first + (x - plot.area.left + 0.5) / (plot.area.right - plot.area.left) * (last - first);
+    size_t k = static_cast<size_t>(
+        std::upper_bound(samples.begin(), samples.end(), t,
+                         [](double clock, const recorded_sample_type& s) { return clock < s.clock; }) -
+        samples.begin());
+    return k == 0 ? 0 : k - 1;
+}
+
+// Fills column x with the bands of sample k, stacked from the plot's bottom edge.
+void draw_column(const family_shares_type& shares, int x, size_t k) {
+    std::fill(plot.in_band.begin(), plot.in_band.end(), 0);
+    uint32_t total = 0;
+    for (uint32_t c = shares.first_count[k]; c < shares.first_count[k + 1]; ++c) {
+        const int band = plot.band_of_family[shares.counts[c].family];
+        plot.in_band[band == OTHERS ? plot.bands.size() - 1 : band] += shares.counts[c].paddlets;
+        total += shares.counts[c].paddlets;
+    }
+    const int bottom = y_of_row(plot.area.bottom), top = y_of_row(plot.area.top);
+    if (total == 0) {
+        color(EMPTY_POOL);
+        rectf(x, bottom, x + 1, top);
+        return;
+    }
+    uint32_t below = 0;
+    int previous_edge = bottom, previous_thickness = 0;
+    for (size_t b = 0; b < plot.bands.size(); ++b) {
+        if (plot.in_band[b] == 0) continue;
+        below += plot.in_band[b];
+        const int edge =
+            bottom + static_cast<int>(std::lround(static_cast<double>(below) / total * (top - bottom)));
+        const int thickness = edge - previous_edge;
+        color(plot.bands[b].color);
+        rectf(x, previous_edge, x + 1, edge);
+        if (thickness >= OUTLINED_BAND && previous_thickness >= OUTLINED_BAND) {
+            color(INK);
+            rectf(x, previous_edge, x + 1, previous_edge + 1);
+        }
+        muller_band_type& band = plot.bands[b];
+        if (thickness > band.thickest) {
+            band.thickest = thickness;
+            band.thickest_x = x;
+            band.thickest_middle = (previous_edge + edge) / 2;
+        }
+        previous_edge = edge;
+        previous_thickness = thickness;
+    }
+}
+
+void text_at(int x, int y, const char* text) {
+    cmov2(x, y);
+    charstr(text);
+}
+
+void text_ending_at(int x, int y, const char* text) {
+    cmov2(x, y);
+    charstr_ending_at_position(text);
+}
+
+void text_centred_at(int x, int y, const char* text) {
+    text_at(x - Zel_string_width_in_pixels(text) / 2, y, text);
+}
+
+// Each family's number where its band is thickest, when it is thick enough there.
+void label_bands(const family_shares_type& shares) {
+    color(INK);
+    char label[24];
+    for (const muller_band_type& band : plot.bands) {
+        if (band.family == OTHERS || band.thickest < LABELLED_BAND) continue;
+        std::snprintf(label, sizeof label, "%" PRIu64, shares.families[band.family].founder);
+        const int half = Zel_string_width_in_pixels(label) / 2;
+        const int x = std::clamp(band.thickest_x, plot.area.left + half + 2, plot.area.right - half - 2);
+        text_centred_at(x, band.thickest_middle - GLYPH_HEIGHT / 2, label);
+    }
+}
+
+// 1, 2 or 5 times a power of ten, at least `least`.
+uint64_t round_step(double least) {
+    uint64_t power = 1;
+    while (true) {
+        for (uint64_t m : {1, 2, 5})
+            if (static_cast<double>(m * power) >= least) return m * power;
+        power *= 10;
+    }
+}
+
+void draw_time_axis(const family_shares_type& shares) {
+    const muller_area_type& a = plot.area;
+    const uint32_t first = shares.run->samples.front().clock, last = shares.run->samples.back().clock;
+    const int bottom = y_of_row(a.bottom);
+    color(INK);
+    move2(a.left - 1, bottom - 1);
+    draw2(a.right, bottom - 1);
+    char label[24];
+    std::snprintf(label, sizeof label, "%" PRIu32, last);
+    const double frames_per_pixel = static_cast<double>(last - first) / (a.right - a.left);
+    const uint64_t step = round_step(frames_per_pixel * (Zel_string_width_in_pixels(label) + LABEL_GAP));
+    for (uint64_t t = (first + step - 1) / step * step; last > first && t <= last; t += step) {
+        const int x = a.left + static_cast<int>(std::lround((t - first) / frames_per_pixel));
+        move2(x, bottom - 1);
+        draw2(x, bottom - 1 - TICK);
+        std::snprintf(label, sizeof label, "%" PRIu64, t);
+        const int half = Zel_string_width_in_pixels(label) / 2;
+        text_centred_at(std::min(x, plot.width - half - 2), bottom - TICK - GLYPH_HEIGHT - 6, label);
+    }
+    text_centred_at((a.left + a.right) / 2, 8, "time (frames)");
+}
+
+void draw_share_axis() {
+    const muller_area_type& a = plot.area;
+    const int bottom = y_of_row(a.bottom), top = y_of_row(a.top);
+    color(INK);
+    move2(a.left - 1, bottom - 1);
+    draw2(a.left - 1, top);
+    const char* const labels[] = {"0", "0.25", "0.5", "0.75", "1"};
+    for (int i = 0; i < 5; ++i) {
+        const int y = bottom + (top - bottom) * i / 4;
+        move2(a.left - 1, y);
+        draw2(a.left - 1 - TICK, y);
+        text_ending_at(a.left - TICK - 4, y - GLYPH_HEIGHT / 2, labels[i]);
+    }
+}
+
+// The title, and the others' grey with what they are.
+void draw_heading(int64_t run_id) {
+    char title[96];
+    std::snprintf(title, sizeof title, "Families of run %" PRId64 ", as shares of the living", run_id);
+    const int baseline = y_of_row(plot.area.top) + 12;
+    color(INK);
+    text_at(plot.area.left, baseline, title);
+    if (plot.bands.empty() || plot.bands.back().family != OTHERS) return;
+    char others[48];
+    std::snprintf(others, sizeof others, "others: below %g", MULLER_OWN_BAND_SHARE);
+    const int x = plot.area.right - Zel_string_width_in_pixels(others);
+    if (x < plot.area.left + Zel_string_width_in_pixels(title) + 30) return;  // no room beside the title
+    text_at(x, baseline, others);
+    color(OTHERS_GREY);
+    rectf(x - 16, baseline, x - 4, baseline + GLYPH_HEIGHT);
+}
+
+}  // namespace
+
+int write_muller_plot(const family_shares_type& shares, int64_t run_id, int width, int height,
+                      const std::string& name) {
+    start_drawing(width, height);
+    choose_bands(shares);
+    for (int x = plot.area.left; x < plot.area.right && !shares.run->samples.empty(); ++x)
+        draw_column(shares, x, sample_of_column(shares, x));
+    label_bands(shares);
+    draw_share_axis();
+    if (!shares.run->samples.empty()) draw_time_axis(shares);
+    draw_heading(run_id);
+    return write_picture(name);
+}
