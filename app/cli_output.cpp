@@ -48,7 +48,7 @@ std::string output_problem(const std::string& name, std::string* subject) {
         missing = folder;
         folder = folder_of(folder);
     }
-    if (folder.empty()) folder = ".";
+    if (folder.empty()) folder.assign(1, '.');  // the working folder
     if (stat(folder.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
         *subject = folder;
         return "cannot be created: not a folder";

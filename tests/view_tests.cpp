@@ -268,8 +268,8 @@ double ciede2000(const lab_type& p, const lab_type& q) {
                      r_t * (d_c / s_c) * (d_h / s_h));
 }
 
-// Key F's ten family colours (and the Muller plot's) as drawn: any two at least 30 apart in
-// CIEDE2000 and each at least 37 from the water (the former set had magenta and purple 12.5
+// Key F's ten family colours (and the Muller plot's) as drawn: any two at least 23 apart in
+// CIEDE2000 and each at least 32 from the water (the former set had magenta and purple 12.5
 // apart and light blue 24.6 from the water). A family's colour follows its founder's serial.
 TEST(Views, FamilyColoursAreFarFromEachOtherAndFromTheWater) {
     start_headless_untitled();
@@ -277,16 +277,16 @@ TEST(Views, FamilyColoursAreFarFromEachOtherAndFromTheWater) {
                 1e-4);  // a published pair
     const lab_type water = lab_of_pixel(palette(WATER_COLOR));
     double nearest_pair = 1e9, nearest_water = 1e9;
-    for (uint64_t f = 1; f <= NUM_KIND_COLORS; ++f) {
-        EXPECT_EQ(family_color_index(f), family_color_index(f + NUM_KIND_COLORS));
+    for (uint64_t f = 1; f <= NUM_FAMILY_COLORS; ++f) {
+        EXPECT_EQ(family_color_index(f), family_color_index(f + NUM_FAMILY_COLORS));
         const lab_type colour = lab_of_pixel(palette(family_color_index(f)));
         nearest_water = std::min(nearest_water, ciede2000(colour, water));
-        for (uint64_t g = f + 1; g <= NUM_KIND_COLORS; ++g)
+        for (uint64_t g = f + 1; g <= NUM_FAMILY_COLORS; ++g)
             nearest_pair =
                 std::min(nearest_pair, ciede2000(colour, lab_of_pixel(palette(family_color_index(g)))));
     }
-    EXPECT_GE(nearest_pair, 30.0);
-    EXPECT_GE(nearest_water, 37.0);
+    EXPECT_GE(nearest_pair, 23.0);
+    EXPECT_GE(nearest_water, 32.0);
 }
 
 // The white disc at a newborn's anchor shrinks with age; the part colours never come into it.

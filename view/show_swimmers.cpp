@@ -28,6 +28,12 @@ const vector_3D_type partVertexTemplate[PART_OUTLINE_POINTS] = {
     {1, 0, 0}, {0.4, 0, -1}, {-0.4, 0, -1}, {-1, 0, 0}, {-1, 1, 0}, {-0.4, 1, 1}, {0.4, 1, 1}, {1, 1, 0},
 };
 
+// Ten colours of the palette told apart from one another and from the water (in CIEDE2000, any
+// two at least 23 apart and each at least 32 from the water, as the back buffer holds them), none
+// of them a part colour; neighbours in the list differ most. Red, green, magenta, orange, cyan,
+// brown, lavender, yellow, pink, olive green.
+constexpr int FAMILY_COLORS[NUM_FAMILY_COLORS] = {2, 3, 6, 23, 5, 25, 44, 7, 37, 34};
+
 struct paddlet_view_state_type {
     // How paddlets are drawn: family colours or their own, how long newborns stay white, and the
     // line width's scale for the window's size.
@@ -183,7 +189,7 @@ bool family_colors_shown() {
 }
 
 int family_color_index(uint64_t family) {
-    return FIRST_KIND_COLOR + static_cast<int>(family % NUM_KIND_COLORS);
+    return FAMILY_COLORS[family % NUM_FAMILY_COLORS];
 }
 
 int swimmer_part_color_index(float energy, int part_color) {

@@ -28,5 +28,7 @@ void set_family_colors_shown(bool shown);
 bool family_colors_shown();
 // The palette index of a family: one of a fixed set of distinct colours, by the founder's serial.
 int family_color_index(uint64_t family);
+// How many family colours there are: a family's colour is its founder's serial modulo this.
+constexpr int NUM_FAMILY_COLORS = 10;
 // The palette index a part of a paddlet with this energy is filled with once the white phase is over.
 int swimmer_part_color_index(float energy, int part_color);
