@@ -8,10 +8,10 @@
 
 #include "app/cli_extract.h"
 #include "app/cli_grow.h"
-#include "app/cli_inspect.h"
 #include "app/cli_output.h"
 #include "app/cli_replay.h"
 #include "app/cli_run.h"
+#include "app/cli_summary.h"
 #include "app/cli_tree.h"
 #include "pool/save_load.h"
 

@@ -1,6 +1,6 @@
 // brinemere-cli inspect: the pool loaded as start-up would load it and summarised; the file is
 // only read.
-#include "app/cli_inspect.h"
+#include "app/cli_summary.h"
 
 #include <algorithm>
 #include <string>
