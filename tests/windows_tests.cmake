@@ -2,6 +2,15 @@
 # mingw (not the speed, families, shared save/load and CLI suites: see below), cross-compiled
 # and run under Wine (the toolchain's emulator), and the checks of the Windows programs under
 # Wine: the same pools as the Linux brinemere-cli, and the window end to end.
+# The tests that share the build's prefix run beside one Wine server kept for the whole run
+# (cmake/wine_server.sh says why).
+set(wine_server ${PROJECT_SOURCE_DIR}/cmake/wine_server.sh)
+set(wine_run ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh)
+add_test(NAME wine.server_start COMMAND bash ${wine_server} start ${wine_run} ${CMAKE_BINARY_DIR}/wineprefix)
+add_test(NAME wine.server_stop COMMAND bash ${wine_server} stop ${wine_run} ${CMAKE_BINARY_DIR}/wineprefix)
+set_tests_properties(wine.server_start PROPERTIES FIXTURES_SETUP wine_server TIMEOUT 300)
+set_tests_properties(wine.server_stop PROPERTIES FIXTURES_CLEANUP wine_server)
+
 # Each test program is one ctest entry that runs all of its cases in one Wine start (starting
 # Wine costs more than most programs' cases together); a failure names its cases in the output,
 # and every program leaves its cases' results in wine_results/NAME.xml.
@@ -20,7 +29,7 @@ function(brinemere_add_wine_test name)
   add_test(NAME wine.${name} COMMAND ${name} --gtest_filter=${arg_FILTER} --gtest_brief=1
                                      --gtest_output=xml:wine_results/${name}.xml
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(wine.${name} PROPERTIES TIMEOUT 600)
+  set_tests_properties(wine.${name} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_server)
 endfunction()
 
 # GoogleTest on Windows matches death-test messages with its "simple" regular expressions, which
@@ -53,18 +62,19 @@ brinemere_add_wine_test(save_windows_tests save_windows_tests.cpp)
 set(BRINEMERE_LINUX_CLI "" CACHE FILEPATH "The Linux brinemere-cli, for the tests that compare with it")
 if(BRINEMERE_LINUX_CLI)
   add_test(NAME wine.SamePoolAsLinux
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_same_pool_test.sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_same_pool_test.sh ${wine_run}
                    ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${BRINEMERE_LINUX_CLI} 30000 10000)
-  set_tests_properties(wine.SamePoolAsLinux PROPERTIES TIMEOUT 900)
+  set_tests_properties(wine.SamePoolAsLinux PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED wine_server)
   # The Linux window beside the Linux brinemere-cli records the session.
   get_filename_component(linux_programs ${BRINEMERE_LINUX_CLI} DIRECTORY)
   add_test(NAME wine.LinuxSessionReplays
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_session_test.sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_session_test.sh ${wine_run}
                    ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${linux_programs}/brinemere
                    ${BRINEMERE_LINUX_CLI})
   # Run alone: with Wine programs running beside it, the Linux window was seen to find no X
   # display at start ("x11 not available") though its Xvfb was listening; alone it opened every time.
-  set_tests_properties(wine.LinuxSessionReplays PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server RUN_SERIAL TRUE)
+  set_tests_properties(wine.LinuxSessionReplays PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server RUN_SERIAL TRUE
+                                                     FIXTURES_REQUIRED wine_server)
   if(BRINEMERE_APP)
     add_test(NAME wine.WindowEndToEnd
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_window_test.sh $<TARGET_FILE:brinemere>

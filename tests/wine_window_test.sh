@@ -29,6 +29,10 @@ x_test_begin "$wine"
 export WINEPREFIX="$work/wineprefix"
 export WINEDEBUG=-all
 start_xvfb 200 700
+# One server for the whole test, which stops it at the end: a server left to itself exits 3 s
+# after its last program, and a program starting just then fails to reach it.
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p600 </dev/null >/dev/null 2>&1 || fail "the Wine server did not start"
 
 # The prefix is made before the program starts, so that the wait for the window is the
 # program's own; making it takes long once.
