@@ -5,6 +5,7 @@
 # A server left to itself exits 3 s after its last program ends; a program that connects while
 # it is exiting fails with "wine client error:0: recvmsg: Connection reset by peer". The kept
 # server waits 10 minutes after its last program instead, so it also ends if the stop never runs.
+# While it runs, the tests' Wine programs start nothing that outlives them.
 set -euo pipefail
 action=$1
 wine_run=$2
@@ -22,6 +23,10 @@ case "$action" in
         "$wineserver" -w
         # The server leaves for the background; it must not hold the test's output open.
         "$wineserver" -p600 </dev/null >/dev/null 2>&1
+        # Wine's own services (services.exe, winedevice.exe, ...) start with the first program
+        # and live as long as the server, holding that program's output open: started here,
+        # they hold nothing of a test's, whose end would otherwise wait for them.
+        "$wine_run" "$WINEPREFIX" cmd /c exit 0 </dev/null >/dev/null 2>&1
         ;;
     stop)
         "$wineserver" -k 2>/dev/null || true
