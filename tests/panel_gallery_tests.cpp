@@ -4,9 +4,11 @@
 // the tick of the chosen box and no other).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -492,9 +494,25 @@ std::vector<int> text_alone(int index, double y, std::initializer_list<placed_te
     return pixels_in_band(Zel_palette_pixel(index), y);
 }
 
+// The smallest box around a set of pixel indices.
+struct pixel_box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int area() const { return right < left ? 0 : (right - left + 1) * (bottom - top + 1); }
+    bool holds(int x, int y) const { return left <= x && x <= right && top <= y && y <= bottom; }
+};
+pixel_box box_around(const std::vector<int>& pixels) {
+    pixel_box b;
+    for (int i : pixels) {
+        b.left = std::min(b.left, i % W), b.right = std::max(b.right, i % W);
+        b.top = std::min(b.top, i / W), b.bottom = std::max(b.bottom, i / W);
+    }
+    return b;
+}
+
 // With family colours on (key F) the Paddlet panel adds the lineage in a box below it: the
-// family number in the family's colour, the parents as the kind of birth gives them; off, the
-// panel is as before.
+// family number in black after a swatch of the family's colour (a filled block in a black
+// outline, between the label and the number), the parents as the kind of birth gives them; off,
+// the panel is as before.
 TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
     struct Case {
         lineage_type lineage;
@@ -502,7 +520,9 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
     };
     const Case cases[] = {{{5, 0, 0, 5, 0}, "none (founder)"},
                           {{30, 12, 0, 3, 6}, "12 (cloned)"},
-                          {{31, 12, 40, 3, 7}, "12 + 40"}};
+                          {{31, 12, 40, 3, 7}, "12 + 40"},
+                          {{32, 3, 40, 3, 7}, "3 + 40"}};
+    set_up_colormap();  // run alone, no earlier test has filled the palette
     for (const Case& c : cases) {
         set_swimmer_lineage(3, c.lineage);
         static interface_type ui;
@@ -511,9 +531,13 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
         ui.a_swimmer_is_selected = 1;
         ui.swimmer.alive = true;
         ui.swimmer.index = 3;
-        const int family_color = family_color_index(c.lineage.family);
+        const uint16_t family_color = Zel_palette_pixel(family_color_index(c.lineage.family));
+        ASSERT_NE(Zel_palette_pixel(0), family_color);
         const std::string family = std::to_string(c.lineage.family);
-        const std::vector<int> family_text = text_alone(family_color, 0.48, {{0.83, 0.48, family.c_str()}});
+        const pixel_box label = box_around(text_alone(0, 0.48, {{0.655, 0.48, "family:"}}));
+        const pixel_box number = box_around(text_alone(0, 0.48, {{0.83, 0.48, family.c_str()}}));
+        const std::vector<int> family_text =
+            text_alone(0, 0.48, {{0.655, 0.48, "family:"}, {0.83, 0.48, family.c_str()}});
         const std::vector<int> parents_text =
             text_alone(0, 0.365, {{0.655, 0.40, "parents:"}, {0.665, 0.365, c.parents}});
         ASSERT_FALSE(family_text.empty());
@@ -522,10 +546,32 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
             set_family_colors_shown(shown);
             use_panel_view(W, H, WATER);
             display_interface_graphics(&ui);
-            EXPECT_EQ(shown ? family_text : std::vector<int>{},
-                      pixels_in_band(Zel_palette_pixel(family_color), 0.48))
-                << c.parents;
+            const std::vector<int> swatch = pixels_in_band(family_color, 0.48);
+            const std::vector<int> black = pixels_in_band(Zel_palette_pixel(0), 0.48);
             EXPECT_EQ(shown ? parents_text : std::vector<int>{}, pixels_in_band(Zel_palette_pixel(0), 0.365))
+                << c.parents;
+            if (!shown) {
+                EXPECT_TRUE(swatch.empty() && black.empty()) << c.parents;
+                continue;
+            }
+            // The swatch: a whole block, clear of the label and the number.
+            const pixel_box block = box_around(swatch);
+            EXPECT_EQ(block.area(), static_cast<int>(swatch.size())) << c.parents;
+            EXPECT_GE(block.right - block.left, 8) << c.parents;
+            EXPECT_GE(block.bottom - block.top, 6) << c.parents;
+            EXPECT_LT(label.right + 1, block.left) << c.parents;
+            EXPECT_LT(block.right + 1, number.left) << c.parents;
+            // The black: the label and the number as they stand alone, and the swatch's outline.
+            std::vector<int> outline;
+            std::set_difference(black.begin(), black.end(), family_text.begin(), family_text.end(),
+                                std::back_inserter(outline));
+            EXPECT_EQ(black.size(), family_text.size() + outline.size()) << c.parents;
+            pixel_box ring{block.left - 1, block.top - 1, block.right + 1, block.bottom + 1};
+            int outline_off_ring = 0;
+            for (int i : outline) outline_off_ring += !ring.holds(i % W, i / W) || block.holds(i % W, i / W);
+            EXPECT_EQ(0, outline_off_ring) << c.parents;
+            EXPECT_EQ(2 * (ring.right - ring.left) + 2 * (ring.bottom - ring.top),
+                      static_cast<int>(outline.size()))
                 << c.parents;
         }
         write_png(("panel_paddlet_lineage_" + std::to_string(c.lineage.serial) + ".png").c_str());

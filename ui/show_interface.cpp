@@ -308,6 +308,18 @@ const char* brain_state_text(swimmer_brain_state state) {
     return TEXTS[i];
 }
 
+// The family's colour as a swatch outlined in black, just after the label at (label_x,
+// baseline): several family colours are too light to read as text on the panel's grey.
+void family_swatch(int color_index, double label_x, double baseline, const char* label) {
+    const double pixel_w = 1.0 / Zel_back_buffer_width(), pixel_h = 1.0 / Zel_back_buffer_height();
+    const double left = label_x + (Zel_string_width_in_pixels(label) + 5) * pixel_w;
+    const double right = left + 11 * pixel_w, top = baseline + 9 * pixel_h;
+    color(color_index);
+    rectf(left, baseline, right, top);
+    color(BLACK);
+    rect(left, baseline, right, top);
+}
+
 // With family colours on: the paddlet's birth serial, family, generation and parents, in the
 // lineage box below the panel, clear of the panel's buttons.
 void display_lineage(int s) {
@@ -323,7 +335,8 @@ void display_lineage(int s) {
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.serial));
     text(BLACK, l + 0.19, t - 0.04, value);
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.family));
-    text(family_color_index(lineage.family), l + 0.19, t - 0.08, value);
+    text(BLACK, l + 0.19, t - 0.08, value);
+    family_swatch(family_color_index(lineage.family), l + 0.015, t - 0.08, "family:");
     std::snprintf(value, sizeof value, "%u", lineage.generation);
     text(BLACK, l + 0.19, t - 0.12, value);
     if (lineage.first_parent == 0) {
