@@ -208,9 +208,27 @@ TEST(Tree, RefusalsNameTheirReason) {
     }
 }
 
-// Bio.Phylo (Debian's python3-biopython, for Debian's own interpreter) reads the tree of a
-// 20000-frame run: one tip per birth, each name once, and the depth the last birth's clock.
-TEST_F(TreeOfARecordedRun, BiopythonReadsTheTreeWithOneTipPerBirth) {
+// The field's tree readers, each through a script that prints what it read as one JSON line.
+struct tree_reader {
+    const char* program;
+    const char* script;
+};
+const tree_reader TREE_READERS[] = {{BRINEMERE_PYTHON, "newick_check.py"},
+                                    {BRINEMERE_RSCRIPT, "newick_check.R"}};
+
+// What the reader read of a Newick file in the folder; null (and a failure) when it could not.
+nlohmann::json read_tree_with(const tree_reader& reader, const scratch_folder& folder,
+                              const std::string& file) {
+    const cli_result read = run_in(
+        folder, "'" BRINEMERE_SOURCE "/tests/" + std::string(reader.script) + "' " + file, reader.program);
+    EXPECT_EQ(read.status, 0) << reader.script << ": " << read.err;
+    return read.status == 0 ? nlohmann::json::parse(read.out) : nlohmann::json();
+}
+
+// The field's readers, Bio.Phylo (Debian's python3-biopython, for Debian's own interpreter) and
+// R's ape (Debian's r-cran-ape), read the tree of a 20000-frame run: one tip per birth, each
+// name once, and the depth the last birth's clock. Biopython keeps the comments; ape drops them.
+TEST_F(TreeOfARecordedRun, TheFieldsReadersReadTheTreeWithOneTipPerBirth) {
     const cli_result result = run_in(*folder, "tree run.sqlite --newick run.nwk");
     ASSERT_EQ(result.status, 0) << result.err;
     database db(folder->file("run.sqlite"));
@@ -218,17 +236,20 @@ TEST_F(TreeOfARecordedRun, BiopythonReadsTheTreeWithOneTipPerBirth) {
     const int64_t parents =
         db.number("SELECT COUNT(DISTINCT first_parent) FROM births WHERE first_parent <> 0");
     ASSERT_GT(births, 400);
-    const cli_result read =
-        run_in(*folder, "'" BRINEMERE_SOURCE "/tests/newick_check.py' run.nwk", BRINEMERE_PYTHON);
-    ASSERT_EQ(read.status, 0) << read.err;
-    const nlohmann::json seen = nlohmann::json::parse(read.out);
-    EXPECT_EQ(seen["tips"], births);
-    EXPECT_EQ(seen["distinct_tip_names"], births);
-    EXPECT_EQ(seen["inner_nodes"], parents);
-    EXPECT_EQ(seen["depth"], db.number("SELECT MAX(clock) FROM births"));
     const int64_t died = db.number("SELECT COALESCE((SELECT clock FROM deaths WHERE serial = 1), -1)");
-    EXPECT_EQ(seen["comment_of_first_tip"], "&generation=0,family=1,second_parent=0,died=" +
-                                                (died < 0 ? std::string("alive") : std::to_string(died)));
+    for (const tree_reader& reader : TREE_READERS) {
+        const nlohmann::json seen = read_tree_with(reader, *folder, "run.nwk");
+        ASSERT_FALSE(seen.is_null()) << reader.script;
+        EXPECT_EQ(seen["tips"], births) << reader.script;
+        EXPECT_EQ(seen["distinct_tip_names"], births) << reader.script;
+        EXPECT_EQ(seen["inner_nodes"], parents) << reader.script;
+        EXPECT_EQ(seen["depth"], db.number("SELECT MAX(clock) FROM births")) << reader.script;
+        if (seen.contains("comment_of_first_tip")) {
+            EXPECT_EQ(seen["comment_of_first_tip"],
+                      "&generation=0,family=1,second_parent=0,died=" +
+                          (died < 0 ? std::string("alive") : std::to_string(died)));
+        }
+    }
 }
 
 // The living tree holds the living as tips and exactly their ancestors through first parents.
@@ -249,6 +270,13 @@ TEST_F(TreeOfARecordedRun, LivingTreeKeepsExactlyTheAncestorsOfTheLiving) {
     ASSERT_LT(expected.size(), serials.size());  // something was pruned
     EXPECT_EQ(serials_in(read_file(folder->file("living.nwk"))), expected);
     EXPECT_EQ(nlohmann::json::parse(result.out)["newick"]["tips"], living.size());
+    // Its single-child chains read as they stand.
+    for (const tree_reader& reader : TREE_READERS) {
+        const nlohmann::json seen = read_tree_with(reader, *folder, "living.nwk");
+        ASSERT_FALSE(seen.is_null()) << reader.script;
+        EXPECT_EQ(seen["tips"], living.size()) << reader.script;
+        EXPECT_EQ(seen["distinct_tip_names"], living.size()) << reader.script;
+    }
 }
 
 // The ggmuller population file's counts add up, at every sample, to the sample's paddlets.
