@@ -118,6 +118,18 @@ int write_newick_tree(const tree_options_type& options, json* summary) {
     return 0;
 }
 
+// The families the Muller plot labelled, with each label's box in pixels from the top left.
+json muller_labels_json() {
+    json labels = json::array();
+    for (const muller_label_type& label : muller_plot_labels())
+        labels.push_back({{"family", label.founder},
+                          {"left", label.left},
+                          {"top", label.top},
+                          {"width", label.width},
+                          {"height", label.height}});
+    return labels;
+}
+
 int write_family_shares(const tree_options_type& options) {
     if (tree_state.run.samples.empty())
         return file_error(options.database,
@@ -219,5 +231,6 @@ int execute_tree_command() {
         if (written != 0) return written;
         summary["families"] = tree_state.shares.families.size();
     }
+    if (!options.muller.empty()) summary["muller_labels"] = muller_labels_json();
     return print_json_line(summary);
 }

@@ -23,18 +23,22 @@ constexpr int EMPTY_POOL = WATER_COLOR;  // no paddlet alive at that time
 constexpr int OTHERS_GREY = MID_GREY;
 constexpr int TICK = 5;
 constexpr int GLYPH_HEIGHT = 9;
-constexpr int LABEL_GAP = 24;      // pixels at least between two time labels
-constexpr int LABELLED_BAND = 16;  // a band this thick somewhere gets its family's number there
-constexpr int OUTLINED_BAND = 3;   // two bands at least this thick are parted by a dark line
+constexpr int LABEL_GAP = 24;                    // pixels at least between two time labels
+constexpr int LABELLED_BAND = GLYPH_HEIGHT + 2;  // a label needs its height and a pixel above and below
+constexpr int LABEL_MARGIN = 2;                  // pixels of the band left and right of a label
+constexpr int OUTLINED_BAND = 3;                 // two bands at least this thick are parted by a dark line
 constexpr int OTHERS = -1;
 
 // The bands from the bottom up: the families drawn on their own (by founder), then the others.
 struct muller_band_type {
     int family;  // index into the shares' families, or OTHERS
     int color;
-    int thickest;  // pixels, and where
-    int thickest_x;
-    int thickest_middle;
+};
+
+// Where band b stands in a column of the area: world y from lower to upper (equal: absent).
+struct band_extent_type {
+    int lower;
+    int upper;
 };
 
 // The picture being drawn: its window, size and area, and the bands.
@@ -45,7 +49,9 @@ struct muller_plot_state_type {
     muller_area_type area;
     std::vector<muller_band_type> bands;
     std::vector<int> band_of_family;
-    std::vector<uint32_t> in_band;  // the living of each band in the column being drawn
+    std::vector<uint32_t> in_band;          // the living of each band in the column being drawn
+    std::vector<band_extent_type> extents;  // band by band, column by column of the area
+    std::vector<muller_label_type> labels;
 };
 
 muller_plot_state_type plot;
@@ -65,6 +71,14 @@ void start_drawing(int width, int height) {
     clear();
 }
 
+int area_columns() {
+    return plot.area.right - plot.area.left;
+}
+
+band_extent_type& extent(size_t band, int column) {
+    return plot.extents[band * area_columns() + column];
+}
+
 // World y of a pixel row's lower edge, rows counted from the top.
 int y_of_row(int row) {
     return plot.height - row;
@@ -81,10 +95,12 @@ void choose_bands(const family_shares_type& shares) {
             continue;
         }
         plot.band_of_family[f] = static_cast<int>(plot.bands.size());
-        plot.bands.push_back({static_cast<int>(f), family_color_index(family.founder), 0, 0, 0});
+        plot.bands.push_back({static_cast<int>(f), family_color_index(family.founder)});
     }
-    if (others) plot.bands.push_back({OTHERS, OTHERS_GREY, 0, 0, 0});
+    if (others) plot.bands.push_back({OTHERS, OTHERS_GREY});
     plot.in_band.assign(plot.bands.size(), 0);
+    plot.extents.assign(plot.bands.size() * area_columns(), band_extent_type{0, 0});
+    plot.labels.clear();
 }
 
 // The sample shown in column x: the last one at or before the column's time.
@@ -128,12 +144,7 @@ void draw_column(const family_shares_type& shares, int x, size_t k) {
             color(INK);
             rectf(x, previous_edge, x + 1, previous_edge + 1);
         }
-        muller_band_type& band = plot.bands[b];
-        if (thickness > band.thickest) {
-            band.thickest = thickness;
-            band.thickest_x = x;
-            band.thickest_middle = (previous_edge + edge) / 2;
-        }
+        extent(b, x - plot.area.left) = {previous_edge, edge};
         previous_edge = edge;
         previous_thickness = thickness;
     }
@@ -153,16 +164,42 @@ void text_centred_at(int x, int y, const char* text) {
     text_at(x - Zel_string_width_in_pixels(text) / 2, y, text);
 }
 
-// Each family's number where its band is thickest, when it is thick enough there.
+// The part of band b that `width` columns from `first` have in common: its height, and the
+// world y of its middle.
+struct common_part_type {
+    int height;
+    int middle;
+};
+common_part_type common_part(size_t b, int first, int width, int enough) {
+    int lower = extent(b, first).lower, upper = extent(b, first).upper;
+    for (int c = first + 1; c < first + width && upper - lower > enough; ++c) {
+        lower = std::max(lower, extent(b, c).lower);
+        upper = std::min(upper, extent(b, c).upper);
+    }
+    return {upper - lower, (lower + upper) / 2};
+}
+
+// Each family's number where the columns under it have the tallest part of its band in common,
+// when that part is thick enough: a label never crosses into another band.
 void label_bands(const family_shares_type& shares) {
     color(INK);
     char label[24];
-    for (const muller_band_type& band : plot.bands) {
-        if (band.family == OTHERS || band.thickest < LABELLED_BAND) continue;
-        std::snprintf(label, sizeof label, "%" PRIu64, shares.families[band.family].founder);
-        const int half = Zel_string_width_in_pixels(label) / 2;
-        const int x = std::clamp(band.thickest_x, plot.area.left + half + 2, plot.area.right - half - 2);
-        text_centred_at(x, band.thickest_middle - GLYPH_HEIGHT / 2, label);
+    for (size_t b = 0; b < plot.bands.size(); ++b) {
+        if (plot.bands[b].family == OTHERS) continue;
+        const uint64_t founder = shares.families[plot.bands[b].family].founder;
+        std::snprintf(label, sizeof label, "%" PRIu64, founder);
+        const int text_width = Zel_string_width_in_pixels(label);
+        const int width = text_width + 2 * LABEL_MARGIN;
+        common_part_type best{LABELLED_BAND - 1, 0};
+        int best_first = -1;
+        for (int first = 0; first + width <= area_columns(); ++first) {
+            const common_part_type part = common_part(b, first, width, best.height);
+            if (part.height > best.height) best = part, best_first = first;
+        }
+        if (best_first < 0) continue;
+        const int x = plot.area.left + best_first + LABEL_MARGIN, baseline = best.middle - GLYPH_HEIGHT / 2;
+        text_at(x, baseline, label);
+        plot.labels.push_back({founder, x, plot.height - baseline - GLYPH_HEIGHT, text_width, GLYPH_HEIGHT});
     }
 }
 
@@ -231,6 +268,10 @@ void draw_heading(int64_t run_id) {
 }
 
 }  // namespace
+
+const std::vector<muller_label_type>& muller_plot_labels() {
+    return plot.labels;
+}
 
 int write_muller_plot(const family_shares_type& shares, int64_t run_id, int width, int height,
                       const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/family_shares.h"
 
@@ -25,7 +26,19 @@ inline muller_area_type muller_plot_area(int width, int height) {
     return {60, width - 20, 34, height - 46};
 }
 
+// A family's number as the plot wrote it: its box in pixels from the picture's top-left corner.
+struct muller_label_type {
+    uint64_t founder;
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
 // Draws the plot into a back buffer of width x height (at least the minimum sides) and writes
 // it as a PNG; 0, or the exit status after one line naming the file.
 int write_muller_plot(const family_shares_type& shares, int64_t run_id, int width, int height,
                       const std::string& name);
+
+// The labels the last plot drew.
+const std::vector<muller_label_type>& muller_plot_labels();

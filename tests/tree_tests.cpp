@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/muller_plot.h"
+#include "graphics/Zel_palette.h"
 #include "tests/graphics_test_support.h"
 #include "tests/png_test_support.h"
 #include "view/show_swimmers.h"
@@ -322,6 +323,28 @@ TEST(TreeSlow, MullerPlotOfATakeOverEndsInTheWinnersColour) {
         in_colour += Zel_rgb555(p[0], p[1], p[2]) == colour;
     }
     EXPECT_GT(in_colour, (area.bottom - area.top) * 8 / 10) << "family " << winner;
+    // Each family's number stands on its own band: in and around its box, ink and that
+    // family's colour only.
+    const nlohmann::json labels = nlohmann::json::parse(result.out)["muller_labels"];
+    ASSERT_GE(labels.size(), 2u);
+    bool winner_labelled = false;
+    for (const nlohmann::json& label : labels) {
+        const int64_t family = label["family"];
+        winner_labelled |= family == winner;
+        const uint16_t band = Zel_palette_pixel(family_color_index(static_cast<uint64_t>(family)));
+        const int left = label["left"], top = label["top"], width = label["width"], height = label["height"];
+        int ink = 0, elsewhere = 0;
+        for (int y = top - 1; y <= top + height; ++y)
+            for (int x = left - 1; x <= left + width; ++x) {
+                const uint8_t* p = picture.pixel(x, y);
+                const uint16_t pixel = Zel_rgb555(p[0], p[1], p[2]);
+                ink += pixel == Zel_palette_pixel(BLACK);
+                elsewhere += pixel != band && pixel != Zel_palette_pixel(BLACK);
+            }
+        EXPECT_GT(ink, 10) << "family " << family;
+        EXPECT_EQ(elsewhere, 0) << "family " << family;
+    }
+    EXPECT_TRUE(winner_labelled) << "family " << winner;
 }
 
 }  // namespace
