@@ -62,6 +62,7 @@ var Module = {
     notice.className = 'failure';
     notice.hidden = false;
     for (const control of document.querySelectorAll('#bar button, #bar input')) control.disabled = true;
+    for (const label of document.querySelectorAll('#bar label.button')) label.classList.add('disabled');
     say('Not running.');
   }
 
@@ -477,7 +478,7 @@ var Module = {
 
   // Files chosen or dropped together: a pool with its families, or a paddlet.
   function openFiles(list) {
-    if (!started) return;
+    if (!started || stopped) return;
     const files = Array.from(list);
     const pool = files.find(function (f) { return !hasExtension(f, '.dna') && !hasExtension(f, '.families'); });
     if (pool) {

@@ -493,6 +493,10 @@ def test_failures(browser, page, out, work):
         text = browser.wait_for("notice.className === 'failure' && !notice.hidden && notice.textContent", 60,
                                 "the message of a page without its .wasm")
         check("brinemere.wasm" in text and "reload" in text, "a page without its .wasm says so: " + text)
+        check(browser.evaluate("Array.from(document.querySelectorAll('#bar button, #bar input'))"
+                               ".every(function (c) { return c.disabled; }) && "
+                               "document.querySelector('#bar label.button').classList.contains('disabled')"),
+              "a page without its .wasm disables every control of the bar, Open... among them")
         save_screenshot(browser, out, "web_page_without_wasm.png")
         hide = browser.call("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
         try:
