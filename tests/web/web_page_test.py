@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium: frames, canvas colours, clicks, keys and the bar's controls,
-an uploaded CLI pool with its families, a phone (touch drag, pinch, the bar by touch, downloads
+an uploaded and a dropped CLI pool with its families, a phone (touch and pen drags, pinch, the bar
+by touch, downloads
 that the CLI reads with their families), a sharp screen's unsmoothed pixels, 30 reloads that keep
 the pool, the message of a page without its program, seeded runs equal to the CLI's pools byte
 for byte, and a session recorded in the Linux window replayed in the page to the CLI replay's pool.
@@ -97,6 +98,15 @@ def choose_files(browser, paths):
     document = browser.call("DOM.getDocument")
     chooser = browser.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector="#open")
     browser.call("DOM.setFileInputFiles", nodeId=chooser["nodeId"], files=paths)
+
+
+def drop_files(browser, paths):
+    """Drags the files from outside the page and drops them on the canvas's middle."""
+    box = canvas_box(browser)
+    x, y = box["left"] + box["width"] / 2, box["top"] + box["height"] / 2
+    data = {"items": [], "files": paths, "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        browser.call("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
 
 
 def emulate(browser, metrics, touch_screen):
@@ -276,6 +286,17 @@ def test_running_page(browser, base, cli, out, work):
           browser.evaluate("brinemere.paddletFilePanel()"))
     save_screenshot(browser, out, "web_page_refused_paddlet_file.png")
 
+    # The CLI's pool and its families dropped on the page open as the chooser opens them.
+    drop_files(browser, [uploaded, uploaded + ".families"])
+    browser.wait_for("document.getElementById('status').textContent.startsWith('Opened from_cli.brm')", 30,
+                     "the dropped pool")
+    wait_frames(browser, 3)
+    dropped_time = browser.evaluate("brinemere.time()")
+    check(2000 <= dropped_time < 2000 + 200 and "with its families" in status_text(browser) and
+          not browser.evaluate("document.body.classList.contains('dropping')"),
+          "the CLI's pool dropped on the page runs with its families (clock %d; %s)" %
+          (dropped_time, status_text(browser)))
+
 
 def view_height(browser):
     left, right, bottom, top = browser.evaluate("brinemere.view()")
@@ -297,22 +318,36 @@ def pinch(browser, spread_per_step):
     wait_frames(browser, 25)  # the view glides to its new size
 
 
-def touch_drag_paddlet(browser, slot):
-    """Drags a paddlet with a finger by (100, -80) CSS pixels; returns how far it moved in the pool
-    while the finger held it (each held frame puts it under the finger) and how far the drag
-    reached in pool units."""
+def pen(browser, kind, point):
+    """A pen on the screen: "down", "move" (held down) or "up" at a point."""
+    types = {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}
+    browser.call("Input.dispatchMouseEvent", type=types[kind], x=point[0], y=point[1], button="left",
+                 buttons=0 if kind == "up" else 1, clickCount=0 if kind == "move" else 1, pointerType="pen")
+
+
+FINGER = {"down": lambda b, p: touch(b, "touchStart", [p]), "move": lambda b, p: touch(b, "touchMove", [p]),
+          "up": lambda b, p: touch(b, "touchEnd", [])}
+PEN = {kind: (lambda b, p, kind=kind: pen(b, kind, p)) for kind in ("down", "move", "up")}
+
+
+def drag_paddlet(browser, slot, pointer):
+    """Drags a paddlet with a finger or a pen by (100, -80) CSS pixels; returns how far it moved in
+    the pool while the pointer held it (each held frame puts it under the pointer) and how far the
+    drag reached in pool units."""
     box = canvas_box(browser)
     _, _, _, across, down = browser.evaluate("brinemere.paddlet(%d)" % slot)
     start = buffer_pixel_on_page(box, across, down)
-    touch(browser, "touchStart", [start])
+    pointer["down"](browser, start)
     wait_frames(browser, 2)
     _, x0, y0, _, _ = browser.evaluate("brinemere.paddlet(%d)" % slot)
+    end = start
     for i in range(1, 11):
-        touch(browser, "touchMove", [(start[0] + 10 * i, start[1] - 8 * i)])
+        end = (start[0] + 10 * i, start[1] - 8 * i)
+        pointer["move"](browser, end)
         wait_frames(browser, 1)
     wait_frames(browser, 2)
     _, x1, y1, _, _ = browser.evaluate("brinemere.paddlet(%d)" % slot)
-    touch(browser, "touchEnd", [])
+    pointer["up"](browser, end)
     units_per_css_pixel = view_height(browser) / box["buffer"][1] * box["buffer"][0] / box["width"]
     return (x1 - x0, y1 - y0), (100 * units_per_css_pixel, 80 * units_per_css_pixel)
 
@@ -353,9 +388,11 @@ def test_phone(browser, base, cli, out, work):
     choose_files(browser, [genome_file])
     browser.wait_for("document.getElementById('status').textContent.startsWith('Opened')", 30, "the opened paddlet")
     slot = browser.evaluate("brinemere.selected()")
-    moved, dragged = touch_drag_paddlet(browser, slot)
-    check(abs(moved[0] - dragged[0]) < 0.05 * dragged[0] and abs(moved[1] - dragged[1]) < 0.05 * dragged[1],
-          "a touch drag moves a paddlet by the drag (%.1f, %.1f pool units for %.1f, %.1f)" % (*moved, *dragged))
+    for name, pointer in (("touch", FINGER), ("pen", PEN)):
+        moved, dragged = drag_paddlet(browser, slot, pointer)
+        check(abs(moved[0] - dragged[0]) < 0.05 * dragged[0] and abs(moved[1] - dragged[1]) < 0.05 * dragged[1],
+              "a %s drag moves a paddlet by the drag (%.1f, %.1f pool units for %.1f, %.1f)" %
+              (name, *moved, *dragged))
 
     tap(browser, "faster")
     wait_frames(browser, 2)
