@@ -190,14 +190,21 @@ void label_bands(const family_shares_type& shares) {
         std::snprintf(label, sizeof label, "%" PRIu64, founder);
         const int text_width = Zel_string_width_in_pixels(label);
         const int width = text_width + 2 * LABEL_MARGIN;
-        common_part_type best{LABELLED_BAND - 1, 0};
-        int best_first = -1;
+        // The first run of neighbouring places with the tallest common part; the label goes in
+        // its middle.
+        int tallest = LABELLED_BAND - 1, run_first = -1, run_last = -1;
         for (int first = 0; first + width <= area_columns(); ++first) {
-            const common_part_type part = common_part(b, first, width, best.height);
-            if (part.height > best.height) best = part, best_first = first;
+            const int height = common_part(b, first, width, tallest - 1).height;
+            if (height > tallest) {
+                tallest = height, run_first = run_last = first;
+            } else if (height == tallest && run_first >= 0 && run_last == first - 1) {
+                run_last = first;
+            }
         }
-        if (best_first < 0) continue;
-        const int x = plot.area.left + best_first + LABEL_MARGIN, baseline = best.middle - GLYPH_HEIGHT / 2;
+        if (run_first < 0) continue;
+        const int place = (run_first + run_last) / 2;
+        const int middle = common_part(b, place, width, 0).middle;
+        const int x = plot.area.left + place + LABEL_MARGIN, baseline = middle - GLYPH_HEIGHT / 2;
         text_at(x, baseline, label);
         plot.labels.push_back({founder, x, plot.height - baseline - GLYPH_HEIGHT, text_width, GLYPH_HEIGHT});
     }
