@@ -2,9 +2,10 @@
 # Keeps one Wine server running for a prefix while a run of tests uses it.
 #   wine_server.sh start WINE_RUN PREFIX   make the prefix (once) and start a server for it
 #   wine_server.sh stop WINE_RUN PREFIX    stop that server
-# A server left to itself exits 3 s after its last program ends; a program that connects while
-# it is exiting fails with "wine client error:0: recvmsg: Connection reset by peer". The kept
-# server waits 10 minutes after its last program instead, so it also ends if the stop never runs.
+# A server that a program starts exits as soon as its last program ends (Debian's wineserver runs
+# with -p0); a program that connects while it is exiting fails with "wine client error:0:
+# recvmsg: Connection reset by peer". The kept server waits 10 minutes after its last program
+# instead, so it also ends if the stop never runs.
 # While it runs, the tests' Wine programs start nothing that outlives them.
 set -euo pipefail
 action=$1

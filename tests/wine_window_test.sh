@@ -29,8 +29,8 @@ x_test_begin "$wine"
 export WINEPREFIX="$work/wineprefix"
 export WINEDEBUG=-all
 start_xvfb 200 700
-# One server for the whole test, which stops it at the end: a server left to itself exits 3 s
-# after its last program, and a program starting just then fails to reach it.
+# One server for the whole test, which stops it at the end: a server that a program starts exits
+# as soon as its last program ends, and a program starting just then fails to reach it.
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p600 </dev/null >/dev/null 2>&1 || fail "the Wine server did not start"
 
