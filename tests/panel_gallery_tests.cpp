@@ -522,7 +522,7 @@ TEST(PanelDrawing, PaddletPanelLineageOnlyWithFamilyColours) {
                           {{30, 12, 0, 3, 6}, "12 (cloned)"},
                           {{31, 12, 40, 3, 7}, "12 + 40"},
                           {{32, 3, 40, 3, 7}, "3 + 40"}};
-    set_up_colormap();  // run alone, no earlier test has filled the palette
+    set_up_colormap();  // the colours are read below before any drawing has filled the palette
     for (const Case& c : cases) {
         set_swimmer_lineage(3, c.lineage);
         static interface_type ui;
