@@ -173,8 +173,8 @@ var Module = {
         else resolve(db);
       };
       request.onerror = function () {
-        if (storageWaited) say('The browser storage could not be opened (' + request.error.name + '): the pool is not kept.');
-        else reject(request.error);
+        if (!storageWaited) reject(request.error);
+        else say('The browser storage could not be opened (' + request.error.name + '): the pool is not kept.');
       };
     });
   }
@@ -216,7 +216,11 @@ var Module = {
       say(NOT_KEEPING);
       return;
     }
-    takeOver().catch(function (error) { say('The browser storage could not be read (' + error.name + ').'); });
+    takeOver().catch(storageUnreadable);
+  }
+
+  function storageUnreadable(error) {
+    say('The browser storage could not be read (' + error.name + ').');
   }
 
   // The newest of the two generations, {slot, record}, or null.
@@ -274,7 +278,8 @@ var Module = {
   // carried over from the first store has no time.)
   function sayLastSave() {
     if (newestSave.savedAt === undefined) return;
-    saved.textContent = (keepsPool ? 'Last saved at ' : 'Not saved from this tab; the tab that keeps the pool last saved at ') +
+    const who = keepsPool ? 'Last saved at ' : 'Not saved from this tab; the tab that keeps the pool last saved at ';
+    saved.textContent = who +
       new Date(newestSave.savedAt).toLocaleTimeString() + ' (clock ' + newestSave.clock + ').';
   }
 
@@ -293,7 +298,9 @@ var Module = {
     savesUnderWay += 1;
     reads[1].onsuccess = function () {  // requests of a transaction complete in order: both are read
       const newest = newestOf(reads.map(function (r) { return r.result || null; }));
-      save = { slot: newest ? 1 - newest.slot : 0, number: newest ? newest.record.number + 1 : 1, clock: clock, savedAt: savedAt };
+      save = {
+        slot: newest ? 1 - newest.slot : 0, number: newest ? newest.record.number + 1 : 1, clock: clock, savedAt: savedAt,
+      };
       store.put({ number: save.number, clock: clock, savedAt: savedAt, files: files }, save.slot);
       if (transaction.commit) transaction.commit();
     };
@@ -381,7 +388,7 @@ var Module = {
 
   function lockArrived() {
     keepsPool = true;
-    if (started && database) takeOver().catch(function (error) { say('The browser storage could not be read (' + error.name + ').'); });
+    if (started && database) takeOver().catch(storageUnreadable);
     return new Promise(function () {});
   }
 
@@ -605,7 +612,7 @@ var Module = {
     removeScratchFile(path);
     removeScratchFile(path + '.families');
     offerFile(fflate.zipSync(entries), POOL_ZIP);
-    say('The pool at clock ' + clock + ' went to the browser\'s downloads as ' + POOL_ZIP + ': ' +
+    say('The pool at clock ' + clock + ' was handed to the browser to download as ' + POOL_ZIP + ': ' +
       (withFamilies ? 'brinemere_pool.brm and its families, brinemere_pool.brm.families'
         : 'brinemere_pool.brm alone (its families could not be written)') + '. Unzip it for the desktop program.');
   }
@@ -632,7 +639,8 @@ var Module = {
     return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
   }
 
-  // The files in a zip (folders inside it flattened), or null when it cannot be unzipped.
+  // The files in a zip (folders inside it flattened; the __MACOSX folder of a zip made on a Mac
+  // holds no file of the user's), or null when it cannot be unzipped.
   async function unzipped(file) {
     if (!window.fflate) {
       say(ZIP_LIBRARY_MISSING);
@@ -645,17 +653,27 @@ var Module = {
       say(file.name + ' is damaged: it could not be unzipped, and the pool runs on.');
       return null;
     }
-    return Object.keys(entries).filter(function (path) { return !path.endsWith('/'); }).map(function (path) {
+    const inZip = Object.keys(entries).filter(function (path) {
+      return !path.endsWith('/') && !path.startsWith('__MACOSX/');
+    });
+    return inZip.map(function (path) {
       return { name: path.slice(path.lastIndexOf('/') + 1), bytes: entries[path] };
     });
   }
 
   // What the status says after a pool's load: web_open_file's outcome, and what stood beside it.
   function poolOutcomeText(outcome, name, families) {
+    const familiesName = families ? families.name : 'its families file';
     if (outcome === 0) return name + ' was not loaded; the pool runs on.';
     if (outcome === 2) return 'Opened ' + name + ' with its families.';
-    if (outcome === 3) return 'Opened ' + name + '; ignoring the damaged families file ' + families.name + ', so every paddlet counts as a founder.';
-    if (outcome === 4) return 'Opened ' + name + '; ' + families.name + ' was written with other pool bytes (the two files come from different saves, or one of them was changed since), so every paddlet counts as a founder.';
+    if (outcome === 3) {
+      return 'Opened ' + name + '; ignoring the damaged families file ' + familiesName +
+        ', so every paddlet counts as a founder.';
+    }
+    if (outcome === 4) {
+      return 'Opened ' + name + '; ' + familiesName + ' was written with other pool bytes (the two files come ' +
+        'from different saves, or one of them was changed since), so every paddlet counts as a founder.';
+    }
     return 'Opened ' + name + '; without its .families file every paddlet counts as a founder.';
   }
 

@@ -506,6 +506,7 @@ def test_reloads(browser, base):
     the newest save in storage (read there by the test), no older than the last save the page saw
     completed."""
     open_running_page(browser, base)
+    browser.wait_for("brinemere.keepsPool()", 30, "the page keeping the pool")
     restored = browser.evaluate("brinemere.lastSave() ? brinemere.lastSave().number : 0")
     browser.evaluate("brinemere.keepPool()")
     [saved] = browser.wait_for("brinemere.lastSave() && brinemere.lastSave().number > %d && [brinemere.lastSave().clock]"
@@ -560,9 +561,10 @@ def stored_files(browser):
 
 
 def save_now(tab):
-    """Asks the page to save once the saves under way are over, and waits until that save has
+    """Asks the page to save once it keeps the pool (a reloaded page may wait a moment for its
+    previous page's lock) and the saves under way are over, and waits until that save has
     completed; returns its [number, clock]."""
-    tab.wait_for("brinemere.savesUnderWay() === 0", 30, "the saves under way")
+    tab.wait_for("brinemere.keepsPool() && brinemere.savesUnderWay() === 0", 30, "the saves under way")
     before = tab.evaluate("brinemere.lastSave() ? brinemere.lastSave().number : 0")
     tab.evaluate("brinemere.keepPool()")
     return tab.wait_for("brinemere.savesUnderWay() === 0 && brinemere.lastSave() && "
