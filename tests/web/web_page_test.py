@@ -2,9 +2,11 @@
 """The web page in headless Chromium: frames, canvas colours, clicks, keys and the bar's controls,
 an uploaded and a dropped CLI pool with its families, a phone (touch and pen drags, pinch, the
 bar by touch, downloads that the CLI reads with their families), a sharp screen's unsmoothed
-pixels, 30 reloads that keep the pool, the message of a page without its program, seeded runs
-equal to the CLI's pools byte for byte, and a session recorded in the Linux window replayed in
-the page to the CLI replay's pool.
+pixels, 30 reloads that keep the pool, the pool's zip (equal to the storage's files, opened
+chosen and dropped), the status after families that do not fit and after a full storage, two
+tabs on one storage, a storage held at an older version and opened at a newer one, the message
+of a page without its program, seeded runs equal to the CLI's pools byte for byte, and a session
+recorded in the Linux window replayed in the page to the CLI replay's pool.
 
     web_page_test.py PAGE_FOLDER BRINEMERE BRINEMERE_CLI OUTPUT_FOLDER
 """
