@@ -633,7 +633,8 @@ def test_messages(browser, base, page_folder, cli, work):
     """What the status line says of a pool whose families file does not fit it, and of a save
     that the storage refused for want of room."""
     good = os.path.join(work, "messages.brm")
-    subprocess.run([cli, "run", "--seed", "9", "--frames", "300", "--save", good], check=True, stderr=subprocess.DEVNULL)
+    subprocess.run([cli, "run", "--seed", "9", "--frames", "300", "--save", good], check=True,
+                   stderr=subprocess.DEVNULL)
     with open(good, "rb") as f:
         pool = f.read()
     with open(good + ".families", "rb") as f:
