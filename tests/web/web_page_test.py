@@ -760,6 +760,30 @@ def test_two_tabs(browser, base, cli, work):
     a.close_tab()
 
 
+def test_saves_without_locks(browser, base, cli, work):
+    """In a browser without the lock every tab saves: each save still takes the number after the
+    newest stored one and writes over the other generation, whichever tab saves."""
+    far = os.path.join(work, "tab_b.brm")  # made by the two-tab test, at FAR_CLOCK
+    tabs = []
+    for _ in range(2):
+        tab = browser.new_tab()
+        tab.call("Page.addScriptToEvaluateOnNewDocument", source="delete Navigator.prototype.locks;")
+        open_running_page(tab, base)
+        tabs.append(tab)
+    a, b = tabs
+    open_pool_in(b, far)
+    first = save_now(a)
+    second = save_now(b)
+    third = save_now(a)
+    saves = stored_saves(a)
+    check(second[0] == first[0] + 1 and third[0] == second[0] + 1 and second[1] >= FAR_CLOCK > third[1] and
+          sorted(saves) == sorted([second, third]),
+          "without the lock, saves of two tabs are numbered one after the other and never share a generation "
+          "(A %s, B %s, A %s; stored %s)" % (first, second, third, saves))
+    for tab in tabs:
+        tab.close_tab()
+
+
 OLD_STORAGE = """new Promise(function (resolve, reject) {
     const deleting = indexedDB.deleteDatabase('brinemere');
     deleting.onerror = function () { reject(deleting.error); };
@@ -929,6 +953,7 @@ def main():
         test_pool_zip(browser, base, work)
         test_messages(browser, base, page, cli, work)
         test_two_tabs(browser, base, cli, work)
+        test_saves_without_locks(browser, base, cli, work)
         test_storage_versions(browser, base, cli, work)
         test_failures(browser, page, out, work)
         test_seeded_runs(browser, base, cli, work)
