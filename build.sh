@@ -18,7 +18,7 @@ RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-d
               libsqlite3-dev)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev "clang-$CLANG_VERSION"
                "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3
-               gnuplot-nox python3-biopython r-cran-ape)
+               gnuplot-nox python3-biopython r-cran-ape ffmpeg)
 # The Windows cross build (mingw-w64 with POSIX threads; GoogleTest's sources; Wine runs the tests).
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix libcli11-dev nlohmann-json3-dev zip)
 WINDOWS_TEST_PACKAGES=(googletest wine64 xvfb xauth xdotool python3)
