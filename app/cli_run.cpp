@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/births_database.h"
+#include "app/cli_link.h"
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"
@@ -54,6 +55,8 @@ struct run_options_type {
     bool clean = false;
     std::string births_db;
     bool append = false;
+    bool link = false;
+    std::string link_base = DEFAULT_LINK_BASE;
 };
 
 // The options as parsed, and the records that live here rather than in stack frames.
@@ -329,6 +332,21 @@ int finish_run(const run_options_type& options, row_file_type* csv, row_file_typ
     return pictures;
 }
 
+// The run's recipe link on standard output, before its frames (a page computes them itself).
+int print_recipe_link(const run_options_type& options) {
+    run_recipe_type recipe;
+    recipe.seed_given = options.start.seed_given;
+    recipe.seed = options.start.seed;
+    recipe.clock = chosen_clock();
+    recipe.scheme = options.scheme;
+    recipe.criterion = options.criterion;
+    recipe.frames = options.frames;
+    const std::string link = recipe_link(options.link_base, recipe) + "\n";
+    if (std::fputs(link.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        return file_error("standard output", "cannot be written");
+    return 0;
+}
+
 // A --video file must be a video by its name, and not the pool the run starts from.
 int refuse_video(const run_options_type& options) {
     if (options.video.empty()) return 0;
@@ -367,6 +385,10 @@ int run_pool(const run_options_type& options) {
         std::fprintf(stderr, "%s: started at --clock %" PRIu32 " (give it to repeat this run)\n", PROGRAM,
                      chosen_clock());
 
+    if (options.link) {
+        const int printed = print_recipe_link(options);
+        if (printed != 0) return printed;
+    }
     if (!options.scheme.empty()) fresh_start(scheme_of_name(options.scheme));
     if (!options.criterion.empty()) choose_attraction_criterion(criterion_of_name(options.criterion));
 
@@ -429,6 +451,20 @@ void add_picture_options(CLI::App* run, run_options_type* options) {
     add_video_option(run, options);
 }
 
+// --link prints the run's recipe as a link to the page; a pool loaded from a file is no recipe.
+void add_link_options(CLI::App* run, run_options_type* options) {
+    CLI::Option* link =
+        run->add_flag("--link", options->link,
+                      "Print a link to the page that computes this very run (seed or clock, --scheme, "
+                      "--criterion, --frames) and shows its pool")
+            ->excludes("--load");
+    run->add_option("--link-base", options->link_base,
+                    std::string("The page's address in --link (default ") + DEFAULT_LINK_BASE +
+                        ", index.html beside whoever opens it; give the hosted page's address, e.g. "
+                        "https://example.org/brinemere/)")
+        ->needs(link);
+}
+
 void add_output_options(CLI::App* run, run_options_type* options) {
     run->add_option("--save", options->save, "Write the final pool to this file")->check(FILE_NAME);
     run->add_option("--births-db", options->births_db,
@@ -474,6 +510,7 @@ CLI::App* add_run_command(CLI::App* app) {
     run->add_flag("--stop-when-extinct", options.stop_when_extinct,
                   "End the run when no paddlet is left (the pool is still saved)");
     add_picture_options(run, &options);
+    add_link_options(run, &options);
     return run;
 }
 
