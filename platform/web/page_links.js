@@ -24,6 +24,7 @@ var BrinemereLinks = (function () {
 
   let linkedRecipe = null;  // the recipe the running pool came from (for Share), or null
   let linkedPoolBytes = null;  // the pool file the link's run saved, as the page opened it
+  let lastProgress = '';  // the progress line shown last (for the page's test)
 
   function fragment() { return new URLSearchParams(location.hash.slice(1)); }
 
@@ -111,6 +112,7 @@ var BrinemereLinks = (function () {
       const line = 'Computing the linked pool (' + describe(recipe) + '): frame ' + done + ' of ' + recipe.frames + '.';
       notice.textContent = line;
       say(line);
+      lastProgress = line;
       await nextTask();
     }
     const path = '/tmp/linked.brm';
@@ -246,5 +248,6 @@ var BrinemereLinks = (function () {
     prepare: prepare,
     listen: listen,
     linkedPoolBytes: function () { return linkedPoolBytes; },
+    lastProgress: function () { return lastProgress; },
   };
 })();

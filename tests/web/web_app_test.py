@@ -166,16 +166,15 @@ def test_recipe_links(browser, base, cli, work):
               "the page opened it and took the recipe off its address: " + opened)
         shared = shared_recipe_link(browser, case)
         check(shared == link, "Share makes the same link as brinemere-cli run --link: " + shared)
-    browser.open("about:blank")
-    # The progress line, seen from a running page: the last link's computation through the fragment.
+    # A link set over a running page: the page starts again from it, showing its progress line.
     open_running(browser, base)
+    browser.forget_events("Page.loadEventFired")
     browser.evaluate("location.hash = '%s'" % link[len(base):].lstrip("#"))
-    line = browser.wait_for("(() => { const t = document.getElementById('notice').textContent; "
-                            "return t.startsWith('Computing the linked pool') && t; })()", 120,
-                            "the progress line of a link opened over the running page")
-    check("frame" in line and "of %d" % RECIPES[-1][3] in line, "a link opened over the page shows a progress line: "
-          + line)
+    browser.wait_event("Page.loadEventFired", 60)
     browser.wait_for("window.brinemere && brinemere.linkedPool()", 300, "the linked pool")
+    line = browser.evaluate("BrinemereLinks.lastProgress()")
+    check(line == "Computing the linked pool (seed 7, fresh start neighborhoods, criterion crooked, 200 frames): "
+          "frame 200 of 200.", "a link opened over the running page computes it with a progress line: " + line)
 
 
 def test_paddlet_link(browser, base, cli, work):
