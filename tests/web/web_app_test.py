@@ -138,20 +138,21 @@ def cli_link_and_pool(cli, work, base, case):
         return link, f.read()
 
 
-def shared_recipe_link(browser, case):
-    """The link the Share dialog makes for the case."""
+def shared_recipe_link(browser, case, out):
+    """The link the Share dialog makes for the case (the dialog's screenshot in `out`)."""
     seed, scheme, criterion, frames = case
     click_element(browser, "share")
     browser.wait_for("document.getElementById('share-dialog').open", 10, "the Share dialog")
     browser.evaluate("""(() => { const f = document.getElementById('share-form').elements;
         f.seed.value = '%d'; f.scheme.value = '%s'; f.criterion.value = '%s'; f.frames.value = '%d'; })()""" %
                      (seed, scheme or "", criterion or "", frames))
+    save_screenshot(browser, out, "web_app_share_dialog.png")
     click_element(browser, "share-make")
     browser.wait_for("!document.getElementById('share-link-line').hidden", 10, "the shared link")
     return browser.evaluate("document.getElementById('share-link').value")
 
 
-def test_recipe_links(browser, base, cli, work):
+def test_recipe_links(browser, base, cli, out, work):
     for case in RECIPES:
         link, expected = cli_link_and_pool(cli, work, base, case)
         browser.open("about:blank")
@@ -164,7 +165,7 @@ def test_recipe_links(browser, base, cli, work):
         opened = status_text(browser)
         check(opened.startswith("Opened the linked pool") and browser.evaluate("location.hash") == "",
               "the page opened it and took the recipe off its address: " + opened)
-        shared = shared_recipe_link(browser, case)
+        shared = shared_recipe_link(browser, case, out)
         check(shared == link, "Share makes the same link as brinemere-cli run --link: " + shared)
     # A link set over a running page: the page starts again from it, showing its progress line.
     open_running(browser, base)
@@ -177,7 +178,7 @@ def test_recipe_links(browser, base, cli, work):
           "frame 200 of 200.", "a link opened over the running page computes it with a progress line: " + line)
 
 
-def test_paddlet_link(browser, base, cli, work):
+def test_paddlet_link(browser, base, cli, out, work):
     pool = os.path.join(work, "for_paddlet.brm")
     subprocess.run([cli, "run", "--seed", "3", "--frames", "50", "--save", pool], check=True,
                    stderr=subprocess.DEVNULL)
@@ -193,6 +194,7 @@ def test_paddlet_link(browser, base, cli, work):
     link = browser.evaluate("document.getElementById('share-link').value")
     fragment = link.split("#", 1)[1]
     carried = base64.urlsafe_b64decode(fragment[len("paddlet="):] + "=" * (-len(fragment) % 4))
+    save_screenshot(browser, out, "web_app_paddlet_link.png")
     check(link.startswith(base + "#paddlet=") and carried == genome,
           "Share paddlet's link holds the selected paddlet's genome in base64url (%d characters)" % len(link))
 
@@ -251,8 +253,8 @@ def main():
     server, base = serve_on(site, 0)
     try:
         test_installable_and_offline(browser, site, out, work)
-        test_recipe_links(browser, base, cli, work)
-        test_paddlet_link(browser, base, cli, work)
+        test_recipe_links(browser, base, cli, out, work)
+        test_paddlet_link(browser, base, cli, out, work)
         test_clip(browser, base, work)
     except Exception as error:  # noqa: BLE001 - any failure ends the test with its reason
         failures.append(str(error))
