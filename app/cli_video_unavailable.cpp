@@ -4,7 +4,7 @@
 #include "app/cli_video.h"
 
 std::string video_name_problem(const std::string&) {
-    return "--video is not available in the Windows build: write --frames-dir and run ffmpeg on the pictures";
+    return "is not available in the Windows build: write --frames-dir and run ffmpeg on the pictures";
 }
 
 int open_video(const std::string& name, int, int) {
