@@ -20,6 +20,7 @@ if(ICONS)
     file(COPY_FILE ${ICONS}/brinemere-${size}.png ${SITE}/icons/brinemere-${size}.png)
   endforeach()
   file(COPY_FILE ${ICONS}/brinemere.svg ${SITE}/icons/brinemere.svg)
+  file(COPY_FILE ${ICONS}/brinemere.svg ${SITE}/favicon.svg)  # the tab shows the program's icon too
 else()
   if(NOT RSVG_CONVERT)
     message(FATAL_ERROR "The page's icons need rsvg-convert (Debian: librsvg2-bin) or -DBRINEMERE_PAGE_ICONS=FOLDER")
