@@ -6,6 +6,8 @@
 #include "platform/window_shell.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -143,11 +145,35 @@ bool read_pixel_factor_variable(std::string* problem) {
     return false;
 }
 
-// The screen's density gives the automatic factor, which stands unless the variable chose one.
+// The density an X desktop tells its programs (Xft.dpi in the resource database: GNOME, KDE and
+// Xfce set it for a sharp screen, and it is what the user chose there); 0 when none is set.
+double x_desktop_density() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0.0;
+    double dpi = 0.0;
+    const char* resources = XResourceManagerString(display);
+    if (resources != nullptr) {
+        XrmInitialize();
+        XrmDatabase database = XrmGetStringDatabase(resources);
+        char* type = nullptr;
+        XrmValue value = {};
+        if (database != nullptr && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) &&
+            value.addr != nullptr)
+            dpi = std::atof(value.addr);
+        if (database != nullptr) XrmDestroyDatabase(database);
+    }
+    XCloseDisplay(display);
+    return dpi;
+}
+
+// The screen's density gives the automatic factor, which stands unless the variable chose one:
+// the desktop's own setting, else the monitor's size as SDL reads it, else a plain screen's.
 void read_screen_density() {
-    float dpi = 0.0f;
-    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) dpi = 0.0f;
-    shell.automatic_factor = pixel_factor_for_density(dpi);
+    float monitor_dpi = 0.0f;
+    if (SDL_GetDisplayDPI(0, nullptr, &monitor_dpi, nullptr) != 0) monitor_dpi = 0.0f;
+    const double desktop_dpi =
+        std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 ? x_desktop_density() : 0.0;
+    shell.automatic_factor = pixel_factor_for_density(desktop_dpi > 0.0 ? desktop_dpi : monitor_dpi);
     if (shell.chosen_factor == AUTOMATIC_PIXEL_FACTOR) shell.chosen_factor = shell.automatic_factor;
 }
 
@@ -304,6 +330,12 @@ bool open_window() {
     return shell.renderer != nullptr;
 }
 
+// SDL keeps the minimum of a window created hidden to itself until the window is shown, so the
+// window manager never learns it; set again on the shown window, it reaches the size hints.
+void keep_minimum_size() {
+    SDL_SetWindowMinimumSize(shell.window, MIN_CLIENT_WIDTH, MIN_CLIENT_HEIGHT);
+}
+
 void close_window() {
     if (shell.texture != nullptr) SDL_DestroyTexture(shell.texture);
     if (shell.renderer != nullptr) SDL_DestroyRenderer(shell.renderer);
@@ -435,6 +467,7 @@ int run_window_shell(window_shell_options options) {
         return 1;
     }
     SDL_ShowWindow(shell.window);
+    keep_minimum_size();
     run_frames();
     const bool recorded = finish_session_recording();
     const bool saved = terminate();
