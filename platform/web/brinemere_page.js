@@ -382,11 +382,11 @@ var Module = {
       shownSpeed = speed;
       speedLabel.textContent = speed === 0 ? 'max' : speed + 'x';
     }
-    const families = Module._web_family_colours();
-    if (families !== shownFamilies) {
-      shownFamilies = families;
-      familiesButton.setAttribute('aria-pressed', families ? 'true' : 'false');
-      familiesButton.textContent = 'Family colours: ' + (families ? 'on' : 'off');
+    const colours = Module._web_paddlet_colours();
+    if (colours !== shownFamilies) {
+      shownFamilies = colours;
+      familiesButton.setAttribute('aria-pressed', colours ? 'true' : 'false');
+      familiesButton.textContent = 'Colours: ' + ['parts', 'families', 'species'][colours];
     }
   }
 

@@ -16,6 +16,7 @@
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_window.h"
+#include "organisms/species.h"
 #include "organisms/swimmers.h"
 #include "platform/web/web_keys.h"
 #include "pool/file_result.h"
@@ -269,9 +270,14 @@ EMSCRIPTEN_KEEPALIVE int web_speed() {
     return simulation_speed();
 }
 
-// 1 while key F's family colours are shown, for the bar's button.
-EMSCRIPTEN_KEEPALIVE int web_family_colours() {
-    return family_colors_shown() ? 1 : 0;
+// The colours key F has chosen, for the bar's button: 0 the parts' own, 1 families', 2 species'.
+EMSCRIPTEN_KEEPALIVE int web_paddlet_colours() {
+    return static_cast<int>(paddlet_colors());
+}
+
+// The species alive, as the read-out beside the speed gives it while species colours are on.
+EMSCRIPTEN_KEEPALIVE int web_species_alive() {
+    return get_number_of_species_alive();
 }
 
 // The smallest back buffer (the desktop window's minimum client area): the page scales a larger
