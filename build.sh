@@ -63,8 +63,11 @@ build_windows() {  # build_windows TESTS [cmake options...]
 }
 
 # The page's build: the library and the page shell compiled to WebAssembly. Debian's em++ finds
-# its JavaScript optimiser's modules (acorn) only through NODE_PATH.
+# its JavaScript optimiser's modules (acorn) only through NODE_PATH. The build installs the page's
+# zip library with npm: Debian's nodejs comes without it (package npm); NodeSource's nodejs brings
+# its own and conflicts with that package, hence the look for the command first.
 build_web() {
+    command -v npm >/dev/null || install_missing_packages npm
     export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-web -j "$(nproc)"
