@@ -86,7 +86,7 @@ case "${1:-run}" in
             echo "fuzz/run_fuzz.sh is missing or not executable: the test command needs it." >&2
             exit 1
         fi
-        find core organisms genetics world pool view ui driver graphics session platform app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        find core organisms genetics world pool view ui driver graphics session platform analysis app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
             xargs -0 "clang-format-$CLANG_VERSION" --dry-run --Werror
         build build -DBRINEMERE_TESTS=ON -DBRINEMERE_BENCH=ON
         ctest --test-dir build --output-on-failure -j "$(nproc)"
