@@ -12,7 +12,7 @@
 #include "genetics/genetics.h"
 
 // Genomes at most this far apart (0..1, see species_distance) may share a species.
-constexpr double SPECIES_DISTANCE = 0.06;
+constexpr double SPECIES_DISTANCE = 0.12;
 // Entries of the species table; more than the slots, so that while anyone is being born at
 // least one entry is free or holds an extinct species (at most MAX_SWIMMERS - 1 others live).
 constexpr int MAX_SPECIES = 2048;
