@@ -388,18 +388,23 @@ void count_row(uint64_t* rows_read, uint64_t rows, read_progress_type progress) 
     if (progress != nullptr && *rows_read % ROWS_BETWEEN_PROGRESS_REPORTS == 0) progress(*rows_read, rows);
 }
 
-bool read_births(sqlite3* db, recorded_run_type* run, uint64_t rows, uint64_t* rows_read,
+bool read_births(sqlite3* db, bool with_species, recorded_run_type* run, uint64_t rows, uint64_t* rows_read,
                  read_progress_type progress, std::string* problem) {
     sqlite3_stmt* st = prepare_reading(db,
-                                       "SELECT serial, clock, first_parent, second_parent, family, generation"
-                                       " FROM births WHERE run_id = ? ORDER BY serial",
+                                       with_species ? "SELECT serial, clock, first_parent, second_parent,"
+                                                      " family, generation, species FROM births"
+                                                      " WHERE run_id = ? ORDER BY serial"
+                                                    : "SELECT serial, clock, first_parent, second_parent,"
+                                                      " family, generation, 0 FROM births"
+                                                      " WHERE run_id = ? ORDER BY serial",
                                        problem);
     if (st == nullptr) return false;
     sqlite3_bind_int64(st, 1, run->run_id);
     int step;
     while ((step = sqlite3_step(st)) == SQLITE_ROW) {
         run->births.push_back({column_serial(st, 0), column_serial(st, 2), column_serial(st, 3),
-                               column_serial(st, 4), column_clock(st, 1), column_clock(st, 5), STILL_ALIVE});
+                               column_serial(st, 4), column_clock(st, 1), column_clock(st, 5), STILL_ALIVE,
+                               column_serial(st, 6)});
         count_row(rows_read, rows, progress);
     }
     sqlite3_finalize(st);
@@ -439,12 +444,34 @@ bool read_samples(sqlite3* db, recorded_run_type* run, std::string* problem) {
     return finished_reading(db, step, problem);
 }
 
+// The species table of a database written since species were recorded (else none is read).
+bool read_species(sqlite3* db, recorded_run_type* run, std::string* problem) {
+    sqlite3_stmt* st = prepare_reading(
+        db, "SELECT species, parent_species, clock FROM species WHERE run_id = ? ORDER BY species", problem);
+    if (st == nullptr) return false;
+    sqlite3_bind_int64(st, 1, run->run_id);
+    int step;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW)
+        run->species.push_back({column_serial(st, 0), column_serial(st, 1), column_clock(st, 2)});
+    sqlite3_finalize(st);
+    return finished_reading(db, step, problem);
+}
+
+bool has_species_records(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    const bool has =
+        sqlite3_prepare_v2(db, "SELECT species FROM births LIMIT 0", -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    return has;
+}
+
 }  // namespace
 
 bool read_recorded_run(const std::string& name, int64_t wanted_run, recorded_run_type* run,
                        read_progress_type progress, std::string* problem) {
     run->births.clear();
     run->samples.clear();
+    run->species.clear();
     sqlite3* db = nullptr;
     if (!open_for_reading(name, &db, problem)) return false;
     uint64_t birth_rows = 0, death_rows = 0, rows_read = 0;
@@ -452,8 +479,10 @@ bool read_recorded_run(const std::string& name, int64_t wanted_run, recorded_run
     const uint64_t rows = birth_rows + death_rows;
     if (read) {
         run->births.reserve(birth_rows);
-        read = read_births(db, run, rows, &rows_read, progress, problem) &&
-               read_deaths(db, run, rows, &rows_read, progress, problem) && read_samples(db, run, problem);
+        const bool with_species = has_species_records(db);
+        read = read_births(db, with_species, run, rows, &rows_read, progress, problem) &&
+               read_deaths(db, run, rows, &rows_read, progress, problem) && read_samples(db, run, problem) &&
+               (!with_species || read_species(db, run, problem));
     }
     sqlite3_close(db);
     if (read && progress != nullptr) progress(rows, rows);
