@@ -88,18 +88,27 @@ int index_of(uint64_t id) {
     return -1;
 }
 
-// A full table forgets its oldest extinct species (one always exists, see MAX_SPECIES); the
-// later ones move down so that the table stays in order of arising.
+// A full table forgets every species that has died out, at once (the rest keep their order of
+// arising): one pass over the table now and then instead of one each time a species arises.
+// Some species has always died out (see MAX_SPECIES) unless slots were filled without births;
+// then the oldest species goes.
 void make_room() {
     if (species.size < MAX_SPECIES) return;
-    int oldest_extinct = 0;
-    while (oldest_extinct < species.size && species.entry[oldest_extinct].members > 0) ++oldest_extinct;
-    ZEL_ASSERT(oldest_extinct < species.size);
-    for (int k = oldest_extinct; k + 1 < species.size; ++k) {
-        species.entry[k] = species.entry[k + 1];
-        species.representative[k] = species.representative[k + 1];
+    int kept = 0;
+    for (int k = 0; k < species.size; ++k) {
+        if (species.entry[k].members == 0) continue;
+        species.entry[kept] = species.entry[k];
+        species.representative[kept] = species.representative[k];
+        ++kept;
     }
-    --species.size;
+    if (kept == species.size) {
+        for (int k = 0; k + 1 < species.size; ++k) {
+            species.entry[k] = species.entry[k + 1];
+            species.representative[k] = species.representative[k + 1];
+        }
+        --kept;
+    }
+    species.size = kept;
 }
 
 uint64_t found_species(const dna_type& dna, uint64_t parent) {

@@ -41,8 +41,9 @@ int get_number_of_species_alive();
 uint64_t get_largest_species();
 // The id the next species will get.
 uint64_t get_next_species_id();
-// The table in order of arising: entries 0 .. get_species_table_size() - 1. Once the table is
-// full, the species that died out first is forgotten to make room for a new one.
+// The table in order of arising: entries 0 .. get_species_table_size() - 1. When a species
+// arises in a full table, every species that has died out is forgotten to make room (their
+// numbers are never given again; the births database keeps them).
 int get_species_table_size();
 species_entry_type get_species_entry(int k);
 // The entry of species id, or null when the table no longer (or never) held it.

@@ -132,6 +132,26 @@ TEST(Species, GenomesChosenInAdvanceGiveExactlyTheirSpecies) {
     EXPECT_EQ(get_next_species_id(), 5u);
 }
 
+// A full table forgets every species that has died out when the next one arises; numbers go on.
+TEST(Species, FullTableForgetsTheSpeciesThatDiedOut) {
+    start_empty_pool();
+    found(1, A);
+    for (int k = 0; k < MAX_SPECIES + 52; ++k) {
+        dna_type far = uniform_genome(200);
+        far.gene[species_gene_index(k % NUM_SPECIES_GENES)] = static_cast<uint8_t>(k / NUM_SPECIES_GENES);
+        found(0, far);  // no living species is near: a new one, which dies out at once
+        kill_swimmer(0);
+    }
+    // 2048 entries held species 1 and 2047 that had died out; the next one arising kept species
+    // 1 alone, and 52 more came after it.
+    EXPECT_EQ(get_species_table_size(), 1 + 1 + 52);
+    EXPECT_EQ(get_species_entry(0).id, 1u);
+    EXPECT_EQ(get_species_entry(1).id, uint64_t(1 + MAX_SPECIES));
+    EXPECT_EQ(get_next_species_id(), uint64_t(2 + MAX_SPECIES + 52));
+    EXPECT_EQ(get_number_of_species_alive(), 1);
+    EXPECT_EQ(find_species(2), nullptr);
+}
+
 // The families file keeps the species: a loaded pool goes on with them, packed into the lowest
 // slots; a pool saved and loaded without its families file gives the species its load finds.
 TEST(Species, LoadedPoolHasTheSpeciesItWasSavedWith) {
