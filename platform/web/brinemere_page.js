@@ -833,6 +833,7 @@ var Module = {
       startMs: startMs,
       firstFrameMs: function () { return firstFrameMs; },
       speed: function () { return Module._web_speed(); },
+      speciesArisen: function () { return Module._web_species_arisen(); },
       keepPool: keepPool,
       startClock: Module._web_time(),
       lastSave: function () { return newestSave; },

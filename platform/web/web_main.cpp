@@ -291,9 +291,9 @@ EMSCRIPTEN_KEEPALIVE int web_paddlet_colours() {
     return static_cast<int>(paddlet_colors());
 }
 
-// The species alive, as the read-out beside the speed gives it while species colours are on.
-EMSCRIPTEN_KEEPALIVE int web_species_alive() {
-    return get_number_of_species_alive();
+// How many species have arisen in the pool (a test hook: a pool loaded with its species keeps them).
+EMSCRIPTEN_KEEPALIVE int web_species_arisen() {
+    return static_cast<int>(get_next_species_id() - 1);
 }
 
 // The smallest back buffer (the desktop window's minimum client area): the page scales a larger
