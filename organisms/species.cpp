@@ -49,10 +49,18 @@ struct species_state_type {
     uint64_t species_of[MAX_SWIMMERS];
     uint64_t next_id;
     species_clock_type clock;
+    bool clock_held;
+    uint32_t held_reading;
 };
 
-species_state_type species = {
-    .entry = {}, .representative = {}, .size = 0, .species_of = {}, .next_id = 1, .clock = nullptr};
+species_state_type species = {.entry = {},
+                              .representative = {},
+                              .size = 0,
+                              .species_of = {},
+                              .next_id = 1,
+                              .clock = nullptr,
+                              .clock_held = false,
+                              .held_reading = 0};
 
 void check_slot(int s) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
@@ -114,7 +122,9 @@ void make_room() {
 uint64_t found_species(const dna_type& dna, uint64_t parent) {
     make_room();
     const int k = species.size++;
-    const uint32_t now = species.clock != nullptr ? species.clock() : 0;
+    const uint32_t now = species.clock_held         ? species.held_reading
+                         : species.clock != nullptr ? species.clock()
+                                                    : 0;
     species.entry[k] = species_entry_type{species.next_id++, parent, now, 0, dna};
     species.representative[k] = compared_genes_of(dna);
     return species.entry[k].id;
@@ -191,6 +201,15 @@ const species_entry_type* find_species(uint64_t id) {
 
 void set_species_clock(species_clock_type clock) {
     species.clock = clock;
+}
+
+void hold_species_clock(uint32_t reading) {
+    species.clock_held = true;
+    species.held_reading = reading;
+}
+
+void release_species_clock() {
+    species.clock_held = false;
 }
 
 void clear_species_table(uint64_t next_id) {

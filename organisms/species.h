@@ -52,6 +52,10 @@ const species_entry_type* find_species(uint64_t id);
 // Where the clock reading of a new species comes from (the driver's clock); null reads 0.
 using species_clock_type = uint32_t (*)();
 void set_species_clock(species_clock_type clock);
+// While a pool is being loaded its paddlets' species arise at the loaded pool's clock, which the
+// driver's clock does not show yet: held until released.
+void hold_species_clock(uint32_t reading);
+void release_species_clock();
 
 // Restores a saved table: clear, add every entry in order of arising, set each living slot's
 // species, then count the members of each from the living paddlets.

@@ -626,7 +626,9 @@ void apply_pool(const uint8_t* bytes, const checked_pool_type& checked, uint32_t
     set_stats_data(&tail.statistics);
     set_microscope_data(&tail.microscope);
     // Until a families file says otherwise, nobody's ancestry is known.
+    hold_species_clock(header.time);
     make_living_swimmers_founders();
+    release_species_clock();
 }
 
 // Renames `from` over `to`, replacing it (Windows' rename refuses to replace a file).

@@ -188,6 +188,7 @@ TEST(Species, LoadedPoolHasTheSpeciesItWasSavedWith) {
     const uint64_t as_founders[] = {1, 1, 2, 1, 2, 3};  // A-like, D-like, then C
     for (int s = 0; s < 6; ++s) EXPECT_EQ(get_swimmer_species(s), as_founders[s]) << s;
     EXPECT_EQ(find_species(2)->parent, 0u);
+    EXPECT_EQ(find_species(2)->arose, 1400u);  // the loaded pool's clock, not the one before it
     fs::remove_all(folder);
 }
 
