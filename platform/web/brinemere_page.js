@@ -741,6 +741,8 @@ var Module = {
     }
     document.getElementById('download').addEventListener('click', downloadPool);
     document.getElementById('download-paddlet').addEventListener('click', downloadPaddlet);
+    BrinemereLinks.listen(say);
+    BrinemereClips.listen(say);
     const chooser = document.getElementById('open');
     chooser.addEventListener('change', function () {
       openFiles(chooser.files);
@@ -839,7 +841,25 @@ var Module = {
       lastSave: function () { return newestSave; },
       keepsPool: function () { return keepsPool; },
       savesUnderWay: function () { return savesUnderWay; },
+      linkedPool: function () {
+        const bytes = BrinemereLinks.linkedPoolBytes();
+        return bytes ? base64Of(bytes) : null;
+      },
     });
+  }
+
+  // A page opened from a link: a recipe's run is computed first, then opened in the started page
+  // as a chosen pool is; a paddlet is added as an opened .dna file is.
+  async function startLinkedPage() {
+    const openLinked = await BrinemereLinks.prepare(say);
+    await startPage();
+    if (openLinked) {
+      openLinked({
+        say: say,
+        openPool: function (pool, families) { openPool(pool, families, null); },
+        openPaddlet: openPaddlet,
+      });
+    }
   }
 
   function base64Of(bytes) {
@@ -887,7 +907,8 @@ var Module = {
       if (query.has('seed')) runSeedHook(query);
       else if (query.has('replay')) runReplayHook(query.get('replay')).catch(function (e) { answer('error', String(e)); });
       else if (query.has('bench')) runBench(query);
-      else startPage();
+      else startLinkedPage().catch(function (e) { answer('error', String(e)); });
+      BrinemereOffline.register(say);
     } catch (error) {
       answer('error', String(error));
     }
