@@ -12,6 +12,7 @@
 #include "core/Zel_randomizer.h"
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_png.h"
 #include "pool/save_load.h"
 #include "test_support.h"
 #include "ui/control_input.h"
@@ -188,6 +189,8 @@ TEST(Speed, SpeciesReadOutOnlyWithSpeciesColours) {
     const std::vector<uint16_t> species = drawn_frame();
     speed_up_to(SPEED_MAX);
     const std::vector<uint16_t> both = drawn_frame();
+    std::filesystem::create_directories(BRINEMERE_GALLERY_DIR);
+    Zel_write_back_buffer_png((fs::path(BRINEMERE_GALLERY_DIR) / "species_readout.png").c_str());
     press_key(KEY_F);
     const std::vector<uint16_t> speed = drawn_frame();
     int changed = 0, outside_corner = 0, over_the_speed = 0;
