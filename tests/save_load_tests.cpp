@@ -389,7 +389,7 @@ TEST_F(SaveLoadTest, MissingAndUnreadableFilesAreToldApart) {
     fs::create_directory(folder / "pool_3.brm");
     const pool_load_outcome unreadable = load_pool_file(&Time, path("pool_3.brm").c_str());
     EXPECT_EQ(unreadable.result, FileResultUnreadable);
-    EXPECT_EQ(file_status_for_result(unreadable.result), FileStatusDamaged);
+    EXPECT_EQ(file_status_for_result(unreadable.result), FileStatusUnreadable);
     EXPECT_EQ(Time, 3u);
 }
 
