@@ -559,7 +559,7 @@ bool close_session_writer() {
     if (writer.file == nullptr) return false;
     line_text end{{}, 0};
     write_checked_line(append_word(end, "end"));
-    writer.failed = std::fclose(writer.file) != 0 || writer.failed;
+    if (std::fclose(writer.file) != 0) note_write_failure();
     writer.file = nullptr;
     return !writer.failed;
 }
