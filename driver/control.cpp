@@ -605,8 +605,8 @@ bool terminate() {
     return driver.exit_save_failure.empty();
 }
 
-void share_autosave_between_windows() {
-    driver.autosave.shared = true;
+void share_autosave_between_windows(bool shared) {
+    driver.autosave.shared = shared;
 }
 
 void take_autosave_after_replay() {

@@ -53,7 +53,7 @@ const char* startup_set_aside_file_name();
 // autosave cannot be read, or an unusable one cannot be set aside, it is left as it is with its
 // families. In these cases the window saves under a name of its own instead (autosave_target,
 // explained by autosave_notice).
-void share_autosave_between_windows();
+void share_autosave_between_windows(bool shared);
 // A replay's pool handed to the user, in the user's working folder again: the autosave is taken
 // as at start-up (or a name of the window's own), and an autosave the window's saves will replace
 // is first copied, with its families, to "<stem>.before-replay.brm" (or the first free of

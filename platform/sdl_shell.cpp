@@ -380,7 +380,7 @@ bool start(const window_shell_options& options) {
         std::fprintf(stderr, "brinemere: %s: %s\n", options.record_session, problem.c_str());
         return false;
     }
-    share_autosave_between_windows();
+    share_autosave_between_windows(true);
     initialize(&shell.client);
     resize_screen(&shell.client);  // stands in for the first size message; sets the view's shape
     tell_where_the_pool_goes();

@@ -161,7 +161,7 @@ bool handle_create(HWND window) {
         shell.problem = shell.record_session + ": " + shell.problem;
         return false;
     }
-    share_autosave_between_windows();
+    share_autosave_between_windows(true);
     initialize(&shell.client);
     resize_screen(&shell.client);  // the first size, as the SDL2 shell does before showing
     // Where the saves go when the autosave is not this window's: the window shows it as well.

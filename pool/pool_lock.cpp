@@ -199,6 +199,10 @@ void unlock_pool_files() {
     locks.count = 0;
 }
 
+void forget_inherited_pool_locks() {
+    locks.count = 0;
+}
+
 void name_beside(const char* pool_name, const char* mark, char* name, size_t capacity) {
     const std::string path(pool_name);
     const size_t slash = path.find_last_of("/\\");

@@ -22,6 +22,9 @@ struct pool_lock_outcome {
 pool_lock_outcome lock_pool_file(const char* pool_name);
 // Gives back every lock this program holds and removes their files.
 void unlock_pool_files();
+// In a child process (fork): the parent's locks are the parent's; the child forgets them without
+// touching their files.
+void forget_inherited_pool_locks();
 // A name of this program's own beside `pool_name`: the first "<stem>-<k><extension>" (k = 2, 3,
 // ...; "recent_pool_version_4-2.brm") with no pool or families file of that name and whose lock
 // this program takes. False when none of the first 999 can be had.
