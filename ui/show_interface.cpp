@@ -87,8 +87,8 @@ void draw_pool_file_status(FileStatus status) {
     static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It was made by another",
                                                  "version of Brinemere."};
     static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged.", ""};
-    static const char* const UNREADABLE[3] = {"I cannot load that file.", "It cannot be read;",
-                                              "it is left as it is."};
+    static const char* const UNREADABLE[3] = {"I cannot load that file.", "It cannot be read",
+                                              "and is left as it is."};
     static const char* const NOT_A_POOL[3] = {"I cannot load that file.", "It is not a pool file",
                                               "Brinemere can read."};
     static const char* const NOT_SAVED[3] = {"I cannot save that file.", "It could not be written.",
