@@ -115,11 +115,20 @@ for signal in $signals; do
         fail "after SIG$signal the autosave's clock is $(pool_time recent_pool_version_4.brm), the pool's was $shot_time"
 done
 signal_time=$shot_time
-# A broken pipe on stderr ends nothing.
+# A broken pipe on stderr ends nothing. A screenshot that cannot be written says why.
 start_window signal.log env BRINEMERE_AUTOSAVE_MS=$A_DAY
 kill -PIPE "$app_pid"
 wait_frames 5
+mkdir -p brinemere_screenshot.png/in-the-way
+kill -USR1 "$app_pid"
+wait_until 20 "the failed screenshot's line" grep -q "no screenshot written to .*(Is a directory)" "$work/signal.log"
+rm -rf brinemere_screenshot.png
 end_window TERM
+# An interval that is no number of milliseconds is refused in one line.
+status=0
+BRINEMERE_AUTOSAVE_MS=soon "$app" 2>"$work/refusal.log" || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work/refusal.log")" -eq 1 ] ||
+    fail "BRINEMERE_AUTOSAVE_MS=soon gave status $status: $(cat "$work/refusal.log")"
 
 # --- Autosaves while frames run: kill -9 costs at most one interval; a fresh start saves at once -
 mkdir "$work/crash"
