@@ -592,9 +592,8 @@ bool terminate() {
     const char* target = autosave_target_or_none();
     if (driver.autosave_file_name != nullptr && target == nullptr) {
         driver.exit_save_failure =
-            driver.autosave.shared ? "no name of this window's own is free"
-            : driver.autosave.unusable_reason == "is unusable and could not be set aside"
-                ? "an unusable file of that name could not be set aside"
+            driver.autosave.shared
+                ? "no name of this window's own is free"
                 : "the file of that name " + driver.autosave.unusable_reason + " and is left as it is";
     } else if (target != nullptr) {
         const pool_save_outcome saved = save_pool_file(get_time(), target);
