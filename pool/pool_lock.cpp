@@ -49,11 +49,12 @@ struct pool_locks_type {
 
 pool_locks_type locks = {{}, 0};
 
-// The process id a lock file's text gives, or 0.
+// The process id a held lock file's text gives, or 0. An id whose process has ended (OpenProcess
+// on Windows) is the previous owner's: the new one has locked the file but not yet written it.
 long owner_in(const char* text) {
     char* end = nullptr;
     const long pid = std::strtol(text, &end, 10);
-    return end != text && pid > 0 ? pid : 0;
+    return end != text && pid > 0 && process_still_runs(pid) ? pid : 0;
 }
 
 #ifdef _WIN32
