@@ -4,11 +4,13 @@
 # first one's autosave alone), the end of the session (Wine's wineboot --end-session sends
 # WM_QUERYENDSESSION and WM_ENDSESSION, as a logoff does) saving the pool, and a recording
 # named with a dot at its end, which Windows would drop, refused with one line.
-#   wine_autosave_test.sh BRINEMERE_EXE LINUX_BRINEMERE_CLI
+# The second window as the X server shows it is left in the output folder.
+#   wine_autosave_test.sh BRINEMERE_EXE LINUX_BRINEMERE_CLI OUTPUT_FOLDER
 set -euo pipefail
 
 app=$1
 cli=$(realpath "$2")
+out=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 title="Brinemere version 4.1"
 wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
@@ -67,6 +69,20 @@ close_window() {  # close_window PID WINDOW: Alt+F4; sets status
 
 has_line() { grep -q "$1" "$work/$2"; }
 
+# The yellow notice in the lower left corner of a window, as the X server shows it (the screen
+# widens the buffer's 5-bit channels).
+notice_on_screen() {  # notice_on_screen WINDOW PICTURE
+    python3 "$here/x_window_capture.py" "$1" "$2" >/dev/null 2>&1 || return 1
+    python3 -c "
+import sys
+sys.path.insert(0, sys.argv[1])
+from png_region_differs import read_rgb_png
+width, height, rows = read_rgb_png(sys.argv[2])
+yellow = sum(1 for y in range(int(height * 0.8), height) for x in range(int(width * 0.8))
+             if rows[y][3 * x] >= 240 and rows[y][3 * x + 1] >= 240 and rows[y][3 * x + 2] <= 16)
+sys.exit(0 if yellow > 50 else 1)" "$here" "$2"
+}
+
 # --- Two windows in one folder ------------------------------------------------------------------
 main_window=none
 start_window first.log
@@ -89,6 +105,9 @@ second_window=$window
 wait_until 30 "the second window's notice" has_line "belongs to another window" second.log
 has_line "recent_pool_version_4.brm belongs to another window (process [0-9]*).*recent_pool_version_4-2.brm" \
     second.log || fail "the second window did not say where it saves: $(cat "$work/second.log")"
+wait_until 30 "the second window's notice on the screen" notice_on_screen "$second_window" second.png
+notice_on_screen "$first_window" first.png && fail "the first window shows a notice"
+cp second.png "$out/wine_autosave_second_window.png"
 close_window "$second_pid" "$second_window"
 [ "$status" -eq 0 ] || fail "the second window exited with $status"
 has_line "the pool was saved as recent_pool_version_4-2.brm" second.log ||
