@@ -90,15 +90,26 @@ void read_client_size(HWND window, int* width, int* height) {
     *height = client.bottom - client.top;
 }
 
+// The system's own words for the last failed call, without the line break it ends with.
+std::string last_error_text() {
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        GetLastError(), 0, text, sizeof text, nullptr);
+    std::string words(text, length);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.'))
+        words.pop_back();
+    return words.empty() ? "it could not be moved into place" : words;
+}
+
 void write_screenshot() {
     errno = 0;
     const bool written = Zel_write_back_buffer_png(SCREENSHOT_PARTIAL);
     const int error = errno;
     if (!written || !MoveFileExA(SCREENSHOT_PARTIAL, SCREENSHOT, MOVEFILE_REPLACE_EXISTING)) {
+        const std::string why =
+            !written ? (error != 0 ? std::strerror(error) : "no picture to write") : last_error_text();
         DeleteFileA(SCREENSHOT_PARTIAL);
-        std::fprintf(stderr, "brinemere: no screenshot written to %s (%s)\n", SCREENSHOT,
-                     !written ? (error != 0 ? std::strerror(error) : "no picture to write")
-                              : "it could not be moved into place");
+        std::fprintf(stderr, "brinemere: no screenshot written to %s (%s)\n", SCREENSHOT, why.c_str());
         return;
     }
     std::fprintf(stderr, "brinemere: screenshot at time %lu after %lu drawn frames\n",

@@ -2,7 +2,8 @@
 # The Windows window's autosave under Wine in a real X server (Xvfb), with a Wine prefix of its
 # own: two windows in one folder (the second saves under a name of its own and leaves the
 # first one's autosave alone), the end of the session (Wine's wineboot --end-session sends
-# WM_QUERYENDSESSION and WM_ENDSESSION, as a logoff does) saving the pool, and a recording
+# WM_QUERYENDSESSION and WM_ENDSESSION, as a logoff does) saving the pool, a screenshot that
+# cannot be written saying why, and a recording
 # named with a dot at its end, which Windows would drop, refused with one line.
 # The second window as the X server shows it is left in the output folder.
 #   wine_autosave_test.sh BRINEMERE_EXE LINUX_BRINEMERE_CLI OUTPUT_FOLDER
@@ -117,26 +118,8 @@ grep -q '"families":{"count"' "$work/inspect.json" || fail "recent_pool_version_
 [ "$(sha1sum recent_pool_version_4.brm recent_pool_version_4.brm.families)" = "$before" ] ||
     fail "the second window wrote the first one's autosave"
 
-# --- The end of the session saves the pool ------------------------------------------------------
-app_pid=$first_pid
-window=$first_window
-ln -sf "$work/first.log" "$work/app.log"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool key --delay 60 p Escape  # paused: the clock stands
-wait_frames 5
-screenshot
-paused_time=$shot_time
-"$wine" wineboot --end-session >"$work/end_session.log" 2>&1 || fail "wineboot --end-session failed"
-status=0
-wait "$first_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the window exited with $status at the end of the session"
-[ "$(pool_time recent_pool_version_4.brm)" -eq "$paused_time" ] ||
-    fail "at the session's end the autosave's clock is $(pool_time recent_pool_version_4.brm), the pool's was $paused_time"
-[ -e recent_pool_version_4.brm.in-use ] && fail "the lock file stayed after the session ended"
-
 # --- A recording named with a dot at its end is refused -----------------------------------------
-main_window=none
+main_window=$first_window
 "$wine" "$app" --record "dotted.session." 2>"$work/dotted.log" &
 app_pid=$!
 wait_until 30 "the refusal's message box" other_window || fail "brinemere.exe ended without a message box"
@@ -150,5 +133,30 @@ app_pid=""
     fail "the refusal is not one line: $(cat "$work/dotted.log")"
 ls dotted.session* >/dev/null 2>&1 && fail "the refused recording left $(ls dotted.session*)"
 
+# --- The end of the session saves the pool ------------------------------------------------------
+app_pid=$first_pid
+window=$first_window
+ln -sf "$work/first.log" "$work/app.log"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+# A screenshot that cannot be written says why.
+mkdir -p brinemere_screenshot.png/in-the-way
+ask_for_screenshot
+wait_until 30 "the failed screenshot's line" has_line "no screenshot written to brinemere_screenshot.png (.*[a-z])" first.log
+shot_refusal=$(grep -o "no screenshot written.*" "$work/first.log" | head -1)
+rm -rf brinemere_screenshot.png
+xdotool key --delay 60 p Escape  # paused: the clock stands
+wait_frames 5
+screenshot
+paused_time=$shot_time
+"$wine" wineboot --end-session >"$work/end_session.log" 2>&1 || fail "wineboot --end-session failed"
+status=0
+wait "$first_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the window exited with $status at the end of the session"
+[ "$(pool_time recent_pool_version_4.brm)" -eq "$paused_time" ] ||
+    fail "at the session's end the autosave's clock is $(pool_time recent_pool_version_4.brm), the pool's was $paused_time"
+[ -e recent_pool_version_4.brm.in-use ] && fail "the lock file stayed after the session ended"
+
 echo "PASS: under Wine a second window saved as recent_pool_version_4-2.brm and left the first one's autosave;" \
-    "the end of the session saved the pool at clock $paused_time; a recording named dotted.session. was refused"
+    "the end of the session saved the pool at clock $paused_time; \"$shot_refusal\"; a recording named" \
+    "dotted.session. was refused"
