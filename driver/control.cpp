@@ -3,10 +3,15 @@
 #include "driver/control.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "core/Zel_randomizer.h"
 #include "graphics/Zel_characters.h"
@@ -17,6 +22,7 @@
 #include "organisms/species.h"
 #include "organisms/swimmers.h"
 #include "pool/microscope.h"
+#include "pool/pool_lock.h"
 #include "pool/save_load.h"
 #include "pool/stats.h"
 #include "ui/control_input.h"
@@ -42,6 +48,25 @@ constexpr int READOUT_COLOR = WHITE;
 constexpr double READOUT_LEFT = 0.015;
 constexpr double READOUT_BASELINE = 0.02;
 constexpr int READOUT_GAP_PIXELS = 12;
+constexpr int NOTICE_COLOR = 7;  // yellow, as the panels' refusals
+constexpr double NOTICE_LINE_STEP = 0.035;
+constexpr size_t NAME_BYTES = 1024;
+
+// The window programs' autosave. Windows share the folder's autosave: this one may only read it
+// (another window has it), or may not write it (unreadable, or unusable and still in place), and
+// then saves as own_name.
+struct autosave_type {
+    bool shared;
+    bool read_only;
+    std::string unusable_reason;  // why an unusable autosave in place is not overwritten
+    char own_name[NAME_BYTES];
+    std::string notice;           // for the terminal
+    std::string notice_lines[2];  // for the window
+    uint32_t interval;            // milliseconds between saves while frames run; 0: none
+    uint32_t last_tick;
+    bool failing;  // the last autosave while frames ran failed and was reported
+    void (*failure_reporter)(const char* notice);
+};
 
 // What the driver keeps between frames and between start-up and shut-down.
 struct driver_type {
@@ -58,6 +83,7 @@ struct driver_type {
     bool unusable_autosave_in_place;
     Zel_window headless_window;  // the window of a program that shows none
     std::string exit_save_failure;
+    autosave_type autosave;
 };
 
 driver_type driver = {0,
@@ -71,7 +97,86 @@ driver_type driver = {0,
                       "",
                       false,
                       {HEADLESS_CLIENT_WIDTH, HEADLESS_CLIENT_HEIGHT, nullptr, nullptr},
-                      {}};
+                      {},
+                      {false, false, {}, {}, {}, {}, 0, 0, false, nullptr}};
+
+void set_notice(const std::string& terminal, const std::string& first_line, const std::string& second_line) {
+    driver.autosave.notice = terminal;
+    driver.autosave.notice_lines[0] = first_line;
+    driver.autosave.notice_lines[1] = second_line;
+}
+
+// The autosave is not this window's to write: the saves go to a name of its own, which a second
+// window of the same folder would not pick.
+void save_under_name_of_its_own(const std::string& why, const std::string& first_line) {
+    if (lock_pool_name_of_its_own(driver.autosave_file_name, driver.autosave.own_name,
+                                  sizeof driver.autosave.own_name)) {
+        set_notice(why + ", and this window saves its pool as " + driver.autosave.own_name, first_line,
+                   std::string("this window saves as ") + driver.autosave.own_name + ".");
+    } else {
+        set_notice(why + "; no name of its own is free in this folder, so this window's pool is not saved",
+                   first_line, "this window's pool is not saved!");
+    }
+}
+
+// Before start-up loads anything: the autosave is this window's, or another window's to write.
+void claim_shared_autosave() {
+    driver.autosave.read_only = false;
+    driver.autosave.own_name[0] = '\0';
+    set_notice("", "", "");
+    if (!driver.autosave.shared || driver.autosave_file_name == nullptr) return;
+    const std::string name = driver.autosave_file_name;
+    const pool_lock_outcome lock = lock_pool_file(name.c_str());
+    if (lock.held) return;
+    if (lock.error != 0) {
+        // Without a lock file this window cannot tell others; it still saves as before.
+        set_notice(name + POOL_LOCK_SUFFIX + " cannot be made (" + std::strerror(lock.error) +
+                       "): a second window in this folder would not know of this one",
+                   "", "");
+        return;
+    }
+    driver.autosave.read_only = true;
+    const std::string owner = lock.owner != 0 ? " (process " + std::to_string(lock.owner) + ")" : "";
+    save_under_name_of_its_own(name + " belongs to another window" + owner + ": it is left as it is",
+                               "Another window saves " + name + ",");
+}
+
+// An unusable autosave stays where it is, with its families: the saves go elsewhere (a window)
+// or nowhere (the exit save says why).
+void leave_unusable_autosave_in_place(const std::string& reason, const std::string& first_line) {
+    driver.unusable_autosave_in_place = true;
+    driver.autosave.unusable_reason = reason;
+    if (driver.autosave.shared)
+        save_under_name_of_its_own(std::string(driver.autosave_file_name) + " " + reason +
+                                       ": it is left as it is, with its families",
+                                   first_line);
+}
+
+// A pool that cannot be read is not damaged: nothing is renamed, and no save goes over it or its
+// families. Damaged files and files of another version are renamed (with their families).
+void set_aside_unusable_autosave(const char* name, const pool_load_outcome& loaded) {
+    if (loaded.result == FileResultUnreadable) {
+        const std::string why = loaded.error != 0 ? std::strerror(loaded.error) : "an error";
+        leave_unusable_autosave_in_place("cannot be read (" + why + ")",
+                                         std::string(name) + " cannot be read,");
+        return;
+    }
+    const bool renamed = loaded.compatible()
+                             ? set_aside_damaged_file(name, driver.startup_set_aside_name,
+                                                      sizeof driver.startup_set_aside_name)
+                             : set_aside_other_version_file(name, driver.startup_set_aside_name,
+                                                            sizeof driver.startup_set_aside_name);
+    if (!renamed)
+        leave_unusable_autosave_in_place("is unusable and could not be set aside",
+                                         std::string(name) + " cannot be set aside,");
+}
+
+// The file the autosaves go to, or nullptr when there is none this run may write.
+const char* autosave_target_or_none() {
+    if (driver.autosave.own_name[0] != '\0') return driver.autosave.own_name;
+    if (driver.autosave.read_only || driver.unusable_autosave_in_place) return nullptr;
+    return driver.autosave_file_name;
+}
 
 // Milliseconds of the local date and time since 1 January 1970, wrapping at 2^32.
 uint32_t local_clock_reading() {
@@ -136,8 +241,11 @@ void load_autosave_or_make_fresh_pool() {
     driver.startup_pool_load = {FileResultMissing, FamiliesFileMissing};
     driver.startup_set_aside_name[0] = '\0';
     driver.unusable_autosave_in_place = false;
+    driver.autosave.unusable_reason.clear();
+    if (driver.startup_pool_file_name == nullptr) claim_shared_autosave();
+    const bool may_change_it = driver.startup_pool_file_name == nullptr && !driver.autosave.read_only;
     // Saves killed in earlier runs leave their temporary files; nothing else would remove them.
-    if (driver.startup_pool_file_name == nullptr && driver.autosave_file_name != nullptr)
+    if (may_change_it && driver.autosave_file_name != nullptr)
         remove_stale_save_temporaries(driver.autosave_file_name);
     if (name != nullptr) {
         uint32_t time = get_time();
@@ -147,14 +255,10 @@ void load_autosave_or_make_fresh_pool() {
         if (loaded.ok()) return;
         if (loaded.result == FileResultDamaged || loaded.result == FileResultUnreadable ||
             loaded.result == FileResultNotThatKind) {
-            if (driver.startup_pool_file_name == nullptr)
-                driver.unusable_autosave_in_place = !set_aside_damaged_file(
-                    name, driver.startup_set_aside_name, sizeof driver.startup_set_aside_name);
+            if (may_change_it) set_aside_unusable_autosave(name, loaded);
             open_startup_notice(file_status_for_result(loaded.result));
         } else if (!loaded.compatible()) {
-            if (driver.startup_pool_file_name == nullptr)
-                driver.unusable_autosave_in_place = !set_aside_other_version_file(
-                    name, driver.startup_set_aside_name, sizeof driver.startup_set_aside_name);
+            if (may_change_it) set_aside_unusable_autosave(name, loaded);
             open_startup_notice(FileStatusWrongVersion);
             set_simulation_running(false);
         }
@@ -309,12 +413,41 @@ void initialize(Zel_window* window) {
     initialize_paddlet_trail();
 }
 
+namespace {
+
+// Saves while frames run, so that a crash or kill -9 costs at most one interval (and never a
+// fresh start or load). The tick is read only when autosaves are on: headless runs have none.
+void autosave_when_due() {
+    const bool replaced = take_pool_replaced_notice();
+    if (driver.autosave.interval == 0 || driver.clock_sources.millisecond_tick == nullptr) return;
+    const uint32_t now = driver.clock_sources.millisecond_tick();
+    if (!replaced && static_cast<uint32_t>(now - driver.autosave.last_tick) < driver.autosave.interval)
+        return;
+    driver.autosave.last_tick = now;
+    const char* target = autosave_target_or_none();
+    if (target == nullptr) return;
+    const pool_save_outcome saved = save_pool_file(get_time(), target);
+    if (saved.ok()) {
+        driver.autosave.failing = false;
+        return;
+    }
+    if (!driver.autosave.failing && driver.autosave.failure_reporter != nullptr)
+        driver.autosave.failure_reporter((std::string("the pool could not be saved in ") + target + " (" +
+                                          pool_save_failure_reason(saved) +
+                                          "); the autosave tries again, and the previous file is kept")
+                                             .c_str());
+    driver.autosave.failing = true;
+}
+
+}  // namespace
+
 void compute() {
     Zel_compute_mouse();
     compute_mouse_triggered_events();
     compute_interface();
     driver.steps_of_last_frame = 0;
     compute_simulation_steps();
+    autosave_when_due();
     keepFrameDurationBelowLimit();
 }
 
@@ -398,6 +531,23 @@ void draw_pool() {
     }
 }
 
+// Where this window's saves go, when that is not simply the autosave: above the speed readout.
+void show_autosave_notice() {
+    if (driver.autosave.notice_lines[0].empty()) return;
+    int width = 0, height = 0;
+    get_graphics_window_size(&width, &height);
+    if (width <= 0 || height <= 0) return;
+    pushmatrix();
+    ortho2(0.0, static_cast<double>(height) / width, 0.0, 1.0);
+    color(NOTICE_COLOR);
+    linewidth(1);
+    for (int i = 0; i < 2; ++i) {
+        cmov2(READOUT_LEFT, READOUT_BASELINE + NOTICE_LINE_STEP * (2 - i));
+        charstr(driver.autosave.notice_lines[i].c_str());
+    }
+    popmatrix();
+}
+
 }  // namespace
 
 void show_graphics(Zel_window* window) {
@@ -407,6 +557,7 @@ void show_graphics(Zel_window* window) {
     show_speed_readout();
     show_run_state_readout();
     show_species_readout();
+    show_autosave_notice();
     swapbuffers(window);
 }
 
@@ -464,14 +615,88 @@ void resize_screen(Zel_window* window) {
 // and an unusable autosave that could not be set aside is not overwritten.
 bool terminate() {
     driver.exit_save_failure.clear();
-    if (driver.autosave_file_name != nullptr && driver.unusable_autosave_in_place) {
-        driver.exit_save_failure = "an unusable file of that name could not be set aside";
-    } else if (driver.autosave_file_name != nullptr) {
-        const pool_save_outcome saved = save_pool_file(get_time(), driver.autosave_file_name);
+    const char* target = autosave_target_or_none();
+    if (driver.autosave_file_name != nullptr && target == nullptr) {
+        driver.exit_save_failure =
+            driver.autosave.shared
+                ? "no name of this window's own is free"
+                : "the file of that name " + driver.autosave.unusable_reason + " and is left as it is";
+    } else if (target != nullptr) {
+        const pool_save_outcome saved = save_pool_file(get_time(), target);
         if (!saved.ok()) driver.exit_save_failure = pool_save_failure_reason(saved);
     }
+    unlock_pool_files();
     gexit();
     return driver.exit_save_failure.empty();
+}
+
+void share_autosave_between_windows(bool shared) {
+    driver.autosave.shared = shared;
+}
+
+void take_autosave_after_replay() {
+    driver.autosave.shared = true;
+    driver.autosave_file_name = AUTOSAVE_FILE_NAME;
+    driver.unusable_autosave_in_place = false;
+    driver.autosave.unusable_reason.clear();
+    unlock_pool_files();  // any lock taken in the replay's folder
+    claim_shared_autosave();
+    if (driver.autosave.read_only) return;
+    const char* name = driver.autosave_file_name;
+    struct stat existing;
+    if (::stat(name, &existing) != 0 && errno == ENOENT) return;  // nothing to replace
+    char kept[NAME_BYTES];
+    for (int k = 1; k < 1000; ++k) {
+        const std::string mark = k == 1 ? ".before-replay" : ".before-replay-" + std::to_string(k);
+        name_beside(name, mark.c_str(), kept, sizeof kept);
+        if (::stat(kept, &existing) != 0 && errno == ENOENT) break;
+        kept[0] = '\0';
+    }
+    const int error = kept[0] != '\0' ? copy_pool_file(name, kept) : EEXIST;
+    if (error == 0) {
+        set_notice(std::string(name) + " is kept as " + kept +
+                       " (with its families): this window's pool replaces it",
+                   std::string(name) + " is kept as", std::string(kept) + ".");
+        return;
+    }
+    leave_unusable_autosave_in_place(
+        std::string("could not be kept before the replay's pool replaces it (") + std::strerror(error) + ")",
+        std::string(name) + " could not be kept,");
+}
+
+const char* autosave_target() {
+    const char* target = autosave_target_or_none();
+    return target != nullptr ? target : "";
+}
+
+const char* autosave_notice() {
+    return driver.autosave.notice.c_str();
+}
+
+void set_autosave_interval(uint32_t milliseconds) {
+    driver.autosave.interval = milliseconds;
+    if (driver.clock_sources.millisecond_tick != nullptr)
+        driver.autosave.last_tick = driver.clock_sources.millisecond_tick();
+}
+
+bool window_autosave_interval(uint32_t* milliseconds, std::string* problem) {
+    *milliseconds = WINDOW_AUTOSAVE_MILLISECONDS;
+    const char* text = std::getenv(AUTOSAVE_INTERVAL_VARIABLE);
+    if (text == nullptr) return true;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value < 1 || value > 86400000) {
+        *problem = std::string(AUTOSAVE_INTERVAL_VARIABLE) + "=" + text +
+                   ": not a number of milliseconds from 1 to 86400000";
+        return false;
+    }
+    *milliseconds = static_cast<uint32_t>(value);
+    return true;
+}
+
+void set_autosave_failure_reporter(void (*report)(const char* notice)) {
+    driver.autosave.failure_reporter = report;
 }
 
 std::string exit_save_failure() {

@@ -47,6 +47,36 @@ FamiliesFileResult startup_families_file_result();
 // The name an unusable autosave was renamed to at the last start-up, or "" if none was.
 const char* startup_set_aside_file_name();
 
+// The window programs share a folder's autosave: it belongs to one window at a time, through a
+// lock beside it (pool/pool_lock.h). Called before initialize: start-up then takes the lock. When
+// another window holds it, start-up loads the autosave as it is and never writes it; when the
+// autosave cannot be read, or an unusable one cannot be set aside, it is left as it is with its
+// families. In these cases the window saves under a name of its own instead (autosave_target,
+// explained by autosave_notice).
+void share_autosave_between_windows(bool shared);
+// A replay's pool handed to the user, in the user's working folder again: the autosave is taken
+// as at start-up (or a name of the window's own), and an autosave the window's saves will replace
+// is first copied, with its families, to "<stem>.before-replay.brm" (or the first free of
+// "<stem>.before-replay-2.brm", -3, ...).
+void take_autosave_after_replay();
+// Where this run's autosaves go: the autosave's name, or the window's own ("" for none).
+const char* autosave_target();
+// One line for the terminal, without the program's name, when the user must know where this
+// window's saves go (or what became of the autosave); "" otherwise. The window also shows it in
+// two short lines in its lower left corner.
+const char* autosave_notice();
+// While frames run, the pool is saved to autosave_target() whenever `milliseconds` of the
+// millisecond tick have passed since the last save, and at the end of every frame in which a
+// panel command replaced it (a fresh start, a pool load). 0, the default, saves only at terminate.
+void set_autosave_interval(uint32_t milliseconds);
+// The window programs' interval: a minute, or for tests the milliseconds (1 to 86400000) that the
+// environment variable BRINEMERE_AUTOSAVE_MS gives. False with the reason when it gives another value.
+constexpr const char* AUTOSAVE_INTERVAL_VARIABLE = "BRINEMERE_AUTOSAVE_MS";
+constexpr uint32_t WINDOW_AUTOSAVE_MILLISECONDS = 60000;
+bool window_autosave_interval(uint32_t* milliseconds, std::string* problem);
+// Told each autosave that fails while frames run (one line without the program's name).
+void set_autosave_failure_reporter(void (*report)(const char* notice));
+
 // Client size of the window that headless runs pretend to have; the view onto the pool,
 // and so the microscope's tracking, depends on it.
 constexpr int HEADLESS_CLIENT_WIDTH = 500;

@@ -6,9 +6,11 @@
 #include "platform/window_shell.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,8 @@ struct shell_type {
     bool swallow_release;        // the click that ended a replay does not reach the pool
     std::string screenshot;      // in the folder the program started in, even during a replay
     session_type replayed_session;
+    window_shell_options options;
+    uint32_t autosave_interval;  // milliseconds between the autosaves while frames run
     // Set by the signal handlers; the frame loop looks at them between events.
     volatile std::sig_atomic_t stop_requested;
     volatile std::sig_atomic_t screenshot_requested;
@@ -68,6 +72,70 @@ void request_stop(int) {
 
 void request_screenshot(int) {
     shell.screenshot_requested = 1;
+}
+
+// Every signal that would end the program without a word, except those of a fault in it: the
+// frame loop stops and the pool is saved as at a close of the window. A closed terminal (SIGHUP)
+// is one of them. A broken pipe on stderr (SIGPIPE) ends nothing: the lost lines are only lost.
+void install_signal_handlers() {
+    struct sigaction stop = {};
+    stop.sa_handler = request_stop;
+    sigemptyset(&stop.sa_mask);
+    for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+                              SIGXFSZ, SIGIO, SIGPWR})
+        sigaction(signal_number, &stop, nullptr);
+    struct sigaction screenshot = stop;
+    screenshot.sa_handler = request_screenshot;
+    sigaction(SIGUSR1, &screenshot, nullptr);
+    struct sigaction ignore = stop;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+// What the user must know of where this window's saves go, on the terminal (the window shows it
+// too); the autosaves while frames run begin here.
+void tell_where_the_pool_goes() {
+    if (autosave_notice()[0] != '\0') std::fprintf(stderr, "brinemere: %s\n", autosave_notice());
+    set_autosave_interval(shell.autosave_interval);
+}
+
+// The end of every run, in order or not: the recording closed, the pool saved, and what became
+// of both told on the terminal. Returns the exit status.
+int finish_run() {
+    const bool recorded = finish_session_recording();
+    const bool saved = terminate();
+    const bool handed_over = !shell.replaying;
+    if (shell.replaying) leave_replay_folder();  // the pool was never handed over: nothing of it stays
+    if (!recorded)
+        std::fprintf(stderr, "brinemere: the session could not be written completely to %s\n",
+                     shell.options.record_session);
+    const std::string target = autosave_target();
+    if (!saved) {
+        std::fprintf(stderr, "brinemere: the pool could not be saved in %s (%s); the previous file is kept\n",
+                     target.empty() ? AUTOSAVE_FILE_NAME : target.c_str(), exit_save_failure().c_str());
+        return 1;
+    }
+    if (handed_over && target != AUTOSAVE_FILE_NAME)
+        std::fprintf(stderr, "brinemere: the pool was saved as %s; %s is left as it is\n", target.c_str(),
+                     AUTOSAVE_FILE_NAME);
+    return recorded ? 0 : 1;
+}
+
+// Xlib calls this when the connection to the X server breaks (the server ended, or was killed)
+// and ends the program if it returns; the pool is saved first. The pool is whole here: X is
+// called only between frames and while a frame is shown.
+int end_when_the_display_goes(Display*) {
+    std::fprintf(stderr, "brinemere: the connection to the display is lost; the window ends\n");
+    finish_run();
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void watch_for_the_display_going() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(shell.window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        XSetIOErrorHandler(end_when_the_display_goes);
 }
 
 // Recreates the texture only when the buffer's size changes.
@@ -243,6 +311,8 @@ void hand_over_replayed_pool() {
     leave_replay_folder();
     std::fprintf(stderr, "brinemere: the replay ends after %ld frames; the pool is yours\n",
                  replayed_frames());
+    take_autosave_after_replay();
+    tell_where_the_pool_goes();
     follow_window_size();
 }
 
@@ -363,10 +433,13 @@ void close_window() {
 // test can tell how far the pool ran between two pictures without timing anything.
 void write_screenshot() {
     const std::string partial = shell.screenshot + ".partial";
+    errno = 0;
     if (!Zel_write_back_buffer_png(partial.c_str()) ||
         std::rename(partial.c_str(), shell.screenshot.c_str()) != 0) {
+        const int error = errno;
         std::remove(partial.c_str());
-        std::fprintf(stderr, "brinemere: no screenshot written\n");
+        std::fprintf(stderr, "brinemere: no screenshot written to %s (%s)\n", shell.screenshot.c_str(),
+                     error != 0 ? std::strerror(error) : "no picture to write");
         return;
     }
     std::fprintf(stderr, "brinemere: screenshot at time %lu after %lu drawn frames\n",
@@ -430,8 +503,10 @@ bool start(const window_shell_options& options) {
         std::fprintf(stderr, "brinemere: %s: %s\n", options.record_session, problem.c_str());
         return false;
     }
+    share_autosave_between_windows(true);
     initialize(&shell.client);
     resize_screen(&shell.client);  // stands in for the first size message; sets the view's shape
+    tell_where_the_pool_goes();
     return true;
 }
 
@@ -444,8 +519,10 @@ void print_file_notice(const char* notice) {
 int run_window_shell(window_shell_options options) {
     set_file_notice_reporter(print_file_notice);
     set_slot_save_reporter(print_file_notice);
+    set_autosave_failure_reporter(print_file_notice);
+    shell.options = options;
     std::string problem;
-    if (!use_test_clock_reading(&problem)) {
+    if (!use_test_clock_reading(&problem) || !window_autosave_interval(&shell.autosave_interval, &problem)) {
         std::fprintf(stderr, "brinemere: %s\n", problem.c_str());
         return 1;
     }
@@ -470,9 +547,8 @@ int run_window_shell(window_shell_options options) {
         close_window();
         return 1;
     }
-    std::signal(SIGINT, request_stop);
-    std::signal(SIGTERM, request_stop);
-    std::signal(SIGUSR1, request_screenshot);
+    install_signal_handlers();
+    watch_for_the_display_going();
     shell.client = Zel_window{0, 0, present_frame, nullptr};
     read_scaled_client_size(&shell.client.client_width, &shell.client.client_height);
     std::error_code error;
@@ -484,17 +560,7 @@ int run_window_shell(window_shell_options options) {
     SDL_ShowWindow(shell.window);
     keep_minimum_size();
     run_frames();
-    const bool recorded = finish_session_recording();
-    const bool saved = terminate();
-    if (shell.replaying) leave_replay_folder();  // the pool was never handed over: nothing of it stays
+    const int status = finish_run();
     close_window();
-    if (!recorded)
-        std::fprintf(stderr, "brinemere: the session could not be written completely to %s\n",
-                     options.record_session);
-    if (!saved) {
-        std::fprintf(stderr, "brinemere: the pool could not be saved in %s (%s); the previous file is kept\n",
-                     AUTOSAVE_FILE_NAME, exit_save_failure().c_str());
-        return 1;
-    }
-    return recorded ? 0 : 1;
+    return status;
 }

@@ -19,9 +19,11 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "driver/control.h"
@@ -31,6 +33,7 @@
 #include "platform/pixel_scale.h"
 #include "platform/window_shell.h"
 #include "pool/save_load.h"
+#include "session/session_file.h"
 #include "session/session_record.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
@@ -61,9 +64,10 @@ struct shell_type {
     std::string record_session;  // the session file being recorded, or ""
     bool session_written;        // the recording (if any) was closed whole
     std::string problem;         // why the window could not be made
+    uint32_t autosave_interval;  // milliseconds between the autosaves while frames run
 };
 
-shell_type shell = {nullptr, nullptr, false, false, false, {}, 0, 0, 1, 1, 1, 0, "", true, ""};
+shell_type shell = {nullptr, nullptr, false, false, false, {}, 0, 0, 1, 1, 1, 0, "", true, "", 0};
 
 // What the magnified buffer leaves of the client area at the right and bottom stays black.
 void blacken_leftover(HDC dc, int shown_width, int shown_height) {
@@ -112,11 +116,26 @@ void read_client_size(HWND window, int* width, int* height) {
     *height = client.bottom - client.top;
 }
 
+// The system's own words for the last failed call, without the line break it ends with.
+std::string last_error_text() {
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        GetLastError(), 0, text, sizeof text, nullptr);
+    std::string words(text, length);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.'))
+        words.pop_back();
+    return words.empty() ? "it could not be moved into place" : words;
+}
+
 void write_screenshot() {
-    if (!Zel_write_back_buffer_png(SCREENSHOT_PARTIAL) ||
-        !MoveFileExA(SCREENSHOT_PARTIAL, SCREENSHOT, MOVEFILE_REPLACE_EXISTING)) {
+    errno = 0;
+    const bool written = Zel_write_back_buffer_png(SCREENSHOT_PARTIAL);
+    const int error = errno;
+    if (!written || !MoveFileExA(SCREENSHOT_PARTIAL, SCREENSHOT, MOVEFILE_REPLACE_EXISTING)) {
+        const std::string why =
+            !written ? (error != 0 ? std::strerror(error) : "no picture to write") : last_error_text();
         DeleteFileA(SCREENSHOT_PARTIAL);
-        std::fprintf(stderr, "brinemere: no screenshot written\n");
+        std::fprintf(stderr, "brinemere: no screenshot written to %s (%s)\n", SCREENSHOT, why.c_str());
         return;
     }
     std::fprintf(stderr, "brinemere: screenshot at time %lu after %lu drawn frames\n",
@@ -217,9 +236,21 @@ bool handle_create(HWND window) {
         shell.problem = shell.record_session + ": " + shell.problem;
         return false;
     }
+    share_autosave_between_windows(true);
     initialize(&shell.client);
     resize_screen(&shell.client);  // the first size, as the SDL2 shell does before showing
+    // Where the saves go when the autosave is not this window's: the window shows it as well.
+    if (autosave_notice()[0] != '\0') std::fprintf(stderr, "brinemere: %s\n", autosave_notice());
+    set_autosave_interval(shell.autosave_interval);
     return true;
+}
+
+// The end of the run, once, however it comes: the pool saved and the recording closed.
+void end_run() {
+    if (shell.terminated) return;
+    shell.saved = terminate();
+    shell.session_written = finish_session_recording();
+    shell.terminated = true;
 }
 
 // Client coordinates, the low and high 16 bits of lParam taken unsigned, as back-buffer pixels.
@@ -262,10 +293,17 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM w_param, LPARAM l_par
         case WM_PAINT:
             handle_paint(window);
             return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // the pool is saved when the end comes, in WM_ENDSESSION
+        case WM_ENDSESSION:
+            // The session ends (a logoff, a shutdown): the program may be stopped once this returns.
+            if (w_param != FALSE) {
+                end_run();
+                DestroyWindow(window);
+            }
+            return 0;
         case WM_DESTROY:
-            shell.saved = terminate();
-            shell.session_written = finish_session_recording();
-            shell.terminated = true;
+            end_run();
             PostQuitMessage(shell.saved ? 0 : 1);
             return 0;
         default:
@@ -323,11 +361,20 @@ int run_message_loop(HWND window) {
 }
 
 void report_failed_save() {
-    char text[512];
+    char text[1536];
+    const char* target = autosave_target()[0] != '\0' ? autosave_target() : AUTOSAVE_FILE_NAME;
     std::snprintf(text, sizeof text, "The pool could not be saved in %s (%s); the previous file is kept.",
-                  AUTOSAVE_FILE_NAME, exit_save_failure().c_str());
+                  target, exit_save_failure().c_str());
     std::fprintf(stderr, "brinemere: %s\n", text);
     MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
+}
+
+// A pool saved under this window's own name: the name on the terminal (the window showed it).
+void report_own_name() {
+    const std::string target = autosave_target();
+    if (target.empty() || target == AUTOSAVE_FILE_NAME) return;
+    std::fprintf(stderr, "brinemere: the pool was saved as %s; %s is left as it is\n", target.c_str(),
+                 AUTOSAVE_FILE_NAME);
 }
 
 constexpr const char* USAGE = "usage: brinemere [--record SESSION]";
@@ -396,6 +443,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_c
         std::fprintf(stderr, "brinemere: %s\n", line);
         std::fflush(stderr);
     });
+    set_autosave_failure_reporter(
+        [](const char* notice) { std::fprintf(stderr, "brinemere: %s\n", notice); });
     const std::string arguments = trimmed(command_line);
     if (arguments == "--help" || arguments == "-h" || arguments == "/?") {
         std::printf("%s\n", USAGE);
@@ -407,7 +456,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_c
         return 2;
     }
     std::string problem;
-    if (!use_test_clock_reading(&problem)) {
+    if (!use_test_clock_reading(&problem) || !window_autosave_interval(&shell.autosave_interval, &problem)) {
         report(problem.c_str());
         return 1;
     }
@@ -428,8 +477,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_c
     UpdateWindow(window);
     const int status = run_message_loop(window);
     if (shell.terminated && !shell.saved) report_failed_save();
+    if (shell.terminated && shell.saved) report_own_name();
     if (!shell.session_written) {
-        report((shell.record_session + ": the session could not be written whole").c_str());
+        const std::string why = session_writer_failure();
+        report((shell.record_session + ": the session could not be written whole" +
+                (why.empty() ? std::string() : " (" + why + ")"))
+                   .c_str());
         return 1;
     }
     return status;

@@ -652,15 +652,20 @@ int stat_entry(const char* path, struct stat* found) {
 // Reads up to capacity bytes of a file; a missing file and an unreadable one are told apart.
 // Only a regular file is read: the non-blocking open keeps a named pipe or a device from
 // holding the program until someone writes to it.
-FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, size_t* length) {
+// *error (when given) says why a file could not be read: the system's error number, EISDIR or
+// EINVAL for a folder or another kind of entry.
+FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, size_t* length,
+                           int* error = nullptr) {
 #ifdef _WIN32
     const int fd = ::open(name, O_RDONLY | O_BINARY);
 #else
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 #endif
+    if (error != nullptr) *error = fd < 0 ? errno : 0;
     if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? FileResultMissing : FileResultUnreadable;
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (error != nullptr) *error = S_ISDIR(opened.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         return FileResultUnreadable;
     }
@@ -669,6 +674,7 @@ FileResult read_whole_file(const char* name, uint8_t* bytes, size_t capacity, si
         const ssize_t got = ::read(fd, bytes + *length, capacity - *length);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
+            if (error != nullptr) *error = errno;
             ::close(fd);
             return FileResultUnreadable;
         }
@@ -994,6 +1000,9 @@ pool_save_outcome save_pool_file(uint32_t Time, const char* name) {
     // Every name the save needs must fit, or it would stop half done (the pool without families).
     if (longest_name_a_save_makes(name) > MAX_FILE_NAME_BYTES)
         return {FileResultUnwritable, true, ENAMETOOLONG};
+#ifdef _WIN32
+    if (!name_part_windows_drops_from(name).empty()) return {FileResultUnwritable, true, EINVAL, true};
+#endif
     remove_stale_save_temporaries(name);
     finish_interrupted_save(name);
     const size_t length = write_pool_image(Time, files.pool_bytes, sizeof files.pool_bytes);
@@ -1009,7 +1018,22 @@ bool process_still_runs(long pid) {
 }
 
 std::string pool_save_failure_reason(const pool_save_outcome& outcome) {
+    if (outcome.name_changed_by_windows) return "Windows drops the dot or space that ends the name";
     return outcome.error != 0 ? std::strerror(outcome.error) : "cannot be written";
+}
+
+std::string name_part_windows_drops_from(const char* path) {
+    const std::string text(path);
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = text.find_first_of("/\\", begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(begin, end - begin);
+        if (!part.empty() && part != "." && part != ".." && (part.back() == '.' || part.back() == ' '))
+            return part;
+        begin = end + 1;
+    }
+    return "";
 }
 
 void set_file_notice_reporter(void (*report)(const char* notice)) {
@@ -1024,9 +1048,10 @@ void remove_stale_save_temporaries(const char* name) {
 
 pool_load_outcome load_pool_file(uint32_t* Time, const char* name) {
     size_t length = 0;
-    FileResult result = read_whole_file(name, files.pool_bytes, sizeof files.pool_bytes, &length);
+    int error = 0;
+    FileResult result = read_whole_file(name, files.pool_bytes, sizeof files.pool_bytes, &length, &error);
     if (result == FileResultOK) result = read_pool_image(files.pool_bytes, length, Time);
-    if (result != FileResultOK) return {result, FamiliesFileMissing};
+    if (result != FileResultOK) return {result, FamiliesFileMissing, error};
     return {result, adopt_families_beside(name, files.pool_bytes, length)};
 }
 
@@ -1060,13 +1085,23 @@ FileResult save_swimmer(int index, const char name[]) {
 
 namespace {
 
-// Renames `name` to the first unused "<name><suffix><k>".
+bool entry_exists(const std::string& name) {
+    struct stat existing;
+    return stat_entry(name.c_str(), &existing) == 0 || errno != ENOENT;
+}
+
+// Renames `name` to the first unused "<name><suffix><k>", and its families files with it (they
+// keep pairing with it by name), so that a later save of `name` writes over none of them.
 bool set_aside_file(const char* name, const char* suffix, char* set_aside_name, size_t capacity) {
     for (int k = 1; k < 1000; ++k) {
         const std::string candidate = std::string(name) + suffix + std::to_string(k);
-        struct stat existing;
-        if (stat_entry(candidate.c_str(), &existing) == 0 || errno != ENOENT) continue;
+        if (entry_exists(candidate) || entry_exists(families_name_of(candidate.c_str())) ||
+            entry_exists(pending_families_name_of(candidate.c_str())))
+            continue;
         if (std::rename(name, candidate.c_str()) != 0) return false;
+        for (const auto families_of : {families_name_of, pending_families_name_of})
+            if (entry_exists(families_of(name)))
+                std::rename(families_of(name).c_str(), families_of(candidate.c_str()).c_str());
         if (set_aside_name != nullptr && capacity > 0)
             std::snprintf(set_aside_name, capacity, "%s", candidate.c_str());
         return true;
@@ -1075,6 +1110,27 @@ bool set_aside_file(const char* name, const char* suffix, char* set_aside_name, 
 }
 
 }  // namespace
+
+int copy_pool_file(const char* from, const char* to) {
+    size_t length = 0;
+    int error = 0;
+    if (read_whole_file(from, files.pool_bytes, sizeof files.pool_bytes, &length, &error) != FileResultOK)
+        return error != 0 ? error : EIO;
+    if (length == sizeof files.pool_bytes) return EFBIG;  // larger than any pool file
+    const uint64_t hash = pool_bytes_hash(files.pool_bytes, length);
+    for (const auto families_of : {families_name_of, pending_families_name_of}) {
+        size_t families_length = 0;
+        if (read_whole_file(families_of(from).c_str(), files.families_bytes, sizeof files.families_bytes,
+                            &families_length) != FileResultOK ||
+            !read_families_image(files.families_bytes, families_length, &files.families_read) ||
+            files.families_read.pool_hash != hash)
+            continue;
+        error = write_file_atomically(families_name_of(to).c_str(), files.families_bytes, families_length);
+        if (error != 0) return error;
+        break;
+    }
+    return write_file_atomically(to, files.pool_bytes, length);
+}
 
 bool set_aside_damaged_file(const char* name, char* set_aside_name, size_t capacity) {
     return set_aside_file(name, ".damaged-", set_aside_name, capacity);

@@ -45,16 +45,25 @@ struct pool_save_outcome {
     FileResult result;
     bool families_kept;
     int error = 0;  // the system's error number when the pool file could not be written
+    // The name was refused before anything was written: Windows would save under another name.
+    bool name_changed_by_windows = false;
     bool ok() const { return result == FileResultOK; }
 };
 
 // Why a save failed, as the system says it ("No space left on device", "File name too long").
 std::string pool_save_failure_reason(const pool_save_outcome& outcome);
 
+// Windows drops the dots and spaces that end a file or folder name ("x.brm." opens "x.brm"), so a
+// save under such a name would write other files than the ones it names. Returns the first part
+// of `path` (between `/` or `\` separators) that ends so, or "" when none does ("." and ".." are
+// no such part). The same answer on every platform; the Windows programs refuse such names.
+std::string name_part_windows_drops_from(const char* path);
+
 // What a pool load did: why it failed, or what it found beside the pool file.
 struct pool_load_outcome {
     FileResult result;
     FamiliesFileResult families;  // FamiliesFileMissing when the pool file was not loaded
+    int error = 0;                // the system's error number when the file could not be read
     bool ok() const { return result == FileResultOK; }
     // False only for a pool file of another version.
     bool compatible() const { return result != FileResultWrongVersion; }
@@ -100,6 +109,11 @@ void set_file_notice_reporter(void (*report)(const char* notice));
 // save cannot overwrite it. Returns false (and leaves the file) if it could not be renamed.
 // `set_aside_name`, if not null, receives the new name (capacity bytes, truncated).
 bool set_aside_damaged_file(const char* name, char* set_aside_name = nullptr, size_t capacity = 0);
+// Copies the pool file `from` to `to`, written as saves write, with the families file that belongs
+// to it when there is one (written first, so that the copy never shows without them). Returns 0,
+// or the error number of the step that failed.
+int copy_pool_file(const char* from, const char* to);
+
 // The same for a pool file of another version: "<name>.other-version-<k>".
 bool set_aside_other_version_file(const char* name, char* set_aside_name = nullptr, size_t capacity = 0);
 

@@ -43,6 +43,26 @@ int last_error_number() {
 
 }  // namespace
 
+void windows_clear_last_error() {
+    SetLastError(ERROR_SUCCESS);
+}
+
+int windows_write_error_number(int runtime_error) {
+    switch (GetLastError()) {
+        case ERROR_SUCCESS:
+            return ENOSPC;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+            return last_error_number();
+        default:
+            return runtime_error;
+    }
+}
+
 bool windows_move_over(const char* from, const char* to) {
     return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

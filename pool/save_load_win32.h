@@ -13,5 +13,13 @@ int write_file_atomically(const char* name, const uint8_t* bytes, size_t length)
 // Moves `from` over `to`, replacing it, written through to disk.
 bool windows_move_over(const char* from, const char* to);
 
+// Why a write through the C runtime failed, by the system's last error: a full disk, a refused
+// access or a missing path; no error at all means that the system took fewer bytes than it was
+// given, which only a full disk does (Wine's runtime then says "Invalid argument"). Any other
+// error keeps the runtime's errno.
+// The last error is kept from any earlier failed call: a write clears it first.
+int windows_write_error_number(int runtime_error);
+void windows_clear_last_error();
+
 // Whether the process with this id still runs.
 bool windows_process_runs(long pid);

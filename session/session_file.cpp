@@ -13,6 +13,10 @@
 #include <iterator>
 #include <string_view>
 
+#ifdef _WIN32
+#include "pool/save_load_win32.h"
+#endif
+
 namespace {
 
 constexpr uint32_t FNV_OFFSET = 2166136261u;
@@ -39,8 +43,19 @@ struct session_writer_type {
 
 session_writer_type writer = {nullptr, FNV_OFFSET, false, 0};
 
+// Windows keeps the last error of an earlier failed call until another call fails.
+void before_a_write() {
+#ifdef _WIN32
+    windows_clear_last_error();
+#endif
+}
+
 void note_write_failure() {
+#ifdef _WIN32
+    if (!writer.failed) writer.error = windows_write_error_number(errno);
+#else
     if (!writer.failed) writer.error = errno;
+#endif
     writer.failed = true;
 }
 
@@ -51,6 +66,7 @@ void write_line(const char* text, size_t length) {
     if (writer.file == nullptr || writer.failed) return;
     writer.check = hash_bytes(writer.check, text, length);
     writer.check = hash_bytes(writer.check, "\n", 1);
+    before_a_write();
     if (std::fwrite(text, 1, length, writer.file) != length || std::fputc('\n', writer.file) == EOF)
         note_write_failure();
 }
@@ -105,6 +121,7 @@ void write_event_line(const char* tag, std::initializer_list<int32_t> numbers) {
 void write_checked_line(line_text line) {
     append_check(line, writer.check);
     write_line(line);
+    before_a_write();
     if (writer.file != nullptr && !writer.failed && std::fflush(writer.file) != 0) note_write_failure();
 }
 
@@ -559,7 +576,8 @@ bool close_session_writer() {
     if (writer.file == nullptr) return false;
     line_text end{{}, 0};
     write_checked_line(append_word(end, "end"));
-    writer.failed = std::fclose(writer.file) != 0 || writer.failed;
+    before_a_write();
+    if (std::fclose(writer.file) != 0) note_write_failure();
     writer.file = nullptr;
     return !writer.failed;
 }

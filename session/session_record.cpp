@@ -213,6 +213,13 @@ bool use_test_clock_reading(std::string* problem) {
 }
 
 bool start_session_recording(const char* path, int width, int height, std::string* problem) {
+#ifdef _WIN32
+    const std::string dropped = name_part_windows_drops_from(path);
+    if (!dropped.empty()) {
+        *problem = "Windows drops the dot or space that ends \"" + dropped + "\": give the name without it";
+        return false;
+    }
+#endif
     if (!open_session_writer(path, problem)) return false;
     use_startup_clock_reading(current_startup_clock_reading(), true);
     recorder.recording = {true, false, false, 0, 0, {}, path};
@@ -220,7 +227,11 @@ bool start_session_recording(const char* path, int width, int height, std::strin
     copy_pool_file_into_session(AUTOSAVE_FILE_NAME);
     write_session_start();
     if (!session_writer_failed()) return true;
-    *problem = std::string("cannot be written: ") + std::strerror(errno);
+    // A head cut short is no session: nothing of it is left.
+    *problem = std::string("cannot be written: ") + session_writer_failure();
+    recorder.recording.on = false;
+    close_session_writer();
+    std::remove(path);
     return false;
 }
 

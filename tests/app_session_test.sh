@@ -182,8 +182,9 @@ same_pixels cut_replayed.png cut.png || fail "the cut-off session's frame $cut_d
 grep -q '"ended":false' "$work/cut.json" || fail "the cut-off session claims an end"
 
 # The window's own replay shows the same frames; a key hands the pool over, and the exit then
-# saves it where the user's autosave is.
+# saves it where the user's autosave is, which is kept first under a name of its own.
 cp recent_pool_version_4.brm before_replay.brm
+cp recent_pool_version_4.brm.families before_replay.brm.families
 start_app --replay full.session
 screenshot shown.png
 "$cli" replay full.session --snapshot shown_replayed.png --snapshot-at-frame "$shot_drawn" >/dev/null ||
@@ -191,8 +192,14 @@ screenshot shown.png
 same_pixels shown.png shown_replayed.png || fail "the window's replay at frame $shot_drawn differs from the CLI's"
 press_keys space
 wait_until 20 "the hand-over" grep -q "the pool is yours" "$work/app.log"
+grep -q "recent_pool_version_4.brm is kept as recent_pool_version_4.before-replay.brm" "$work/app.log" ||
+    fail "the hand-over did not say where the autosave it replaces is kept"
 stop_app TERM
 cmp -s recent_pool_version_4.brm before_replay.brm && fail "the pool handed over was not saved at exit"
+for suffix in "" .families; do
+    cmp -s recent_pool_version_4.before-replay.brm$suffix before_replay.brm$suffix ||
+        fail "recent_pool_version_4.before-replay.brm$suffix is not the autosave the replay replaced"
+done
 
 # Bad options and foreign or damaged session files.
 status=0

@@ -670,6 +670,7 @@ TEST(PanelDrawing, FilePanelsReportEachStatusInItsOwnWords) {
         {FileStatusOK, false, false},          {FileStatusCantFindFile, true, false},
         {FileStatusWrongVersion, false, true}, {FileStatusDamaged, false, true},
         {FileStatusNotSaved, false, true},     {FileStatusNotThatKind, false, true},
+        {FileStatusUnreadable, false, true},
     };
     for (const Panel& p : panels) {
         std::vector<std::vector<int>> reports;

@@ -389,7 +389,7 @@ TEST_F(SaveLoadTest, MissingAndUnreadableFilesAreToldApart) {
     fs::create_directory(folder / "pool_3.brm");
     const pool_load_outcome unreadable = load_pool_file(&Time, path("pool_3.brm").c_str());
     EXPECT_EQ(unreadable.result, FileResultUnreadable);
-    EXPECT_EQ(file_status_for_result(unreadable.result), FileStatusDamaged);
+    EXPECT_EQ(file_status_for_result(unreadable.result), FileStatusUnreadable);
     EXPECT_EQ(Time, 3u);
 }
 
@@ -715,6 +715,8 @@ TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
         fs::create_directory(folder);
         const std::string autosave = path("recent_pool_version_4.brm");
         write_bytes(autosave, c.bytes);
+        const bytes_type its_families = {1, 2, 3};  // go with it, whatever they hold
+        write_bytes(autosave + FAMILIES_FILE_SUFFIX, its_families);
         start(autosave);
         EXPECT_EQ(get_time(), 0u) << c.name;
         EXPECT_EQ(get_number_of_swimmers(), 200) << c.name;
@@ -724,6 +726,7 @@ TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
         EXPECT_FALSE(fs::exists(autosave)) << c.name;
         terminate();
         EXPECT_EQ(read_bytes(autosave + c.set_aside_as), c.bytes) << c.name;
+        EXPECT_EQ(read_bytes(autosave + c.set_aside_as + FAMILIES_FILE_SUFFIX), its_families) << c.name;
         uint32_t Time = 0;
         EXPECT_TRUE(load_pool_file(&Time, autosave.c_str()).ok()) << c.name;
     }

@@ -79,4 +79,16 @@ TEST_F(WindowsSaveTest, APaddletFileIsReplacedByTheNewGenome) {
     EXPECT_EQ(names(), (std::vector<std::string>{"paddlet_1.dna"}));
 }
 
+// Windows drops a dot or space that ends a name: "x.brm." would write x.brm and x.brm..families.
+TEST_F(WindowsSaveTest, ANameThatWindowsWouldChangeIsRefusedAndWritesNothing) {
+    for (const char* name : {"x.brm.", "x.brm ", "runs.\\x.brm"}) {
+        SCOPED_TRACE(name);
+        const pool_save_outcome saved = save_pool_file(1, path(name).c_str());
+        EXPECT_FALSE(saved.ok());
+        EXPECT_TRUE(saved.name_changed_by_windows);
+        EXPECT_NE(pool_save_failure_reason(saved).find("Windows drops"), std::string::npos);
+        EXPECT_EQ(names(), std::vector<std::string>{});
+    }
+}
+
 }  // namespace

@@ -149,6 +149,29 @@ TEST_F(RecordedSessionTest, ARecordingWhoseDiskFillsStaysAReadablePrefix) {
     EXPECT_FALSE(session.ended);
 }
 
+// A recording whose head (with its copy of the autosave) does not fit is refused with the
+// system's reason, and leaves no partial file behind.
+TEST_F(RecordedSessionTest, ARecordingWhoseHeadDoesNotFitLeavesNoFile) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    write_bytes(AUTOSAVE_FILE_NAME, bytes_type(300000, 0x5A));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = 65536;  // a disk with room for part of the head
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    std::string problem;
+    const bool started = start_session_recording("head.session", 484, 461, &problem);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous_handler);
+    const bool left = std::filesystem::exists("head.session");
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(problem, "cannot be written: File too large");
+    EXPECT_FALSE(left);
+}
+
 // A replay removes the folders that killed replays left in the temporary folder, and only those:
 // a folder of a replay that still runs, a Windows program's (whose process ids are not this
 // system's), and anything not named as a replay's, stay.

@@ -86,6 +86,11 @@ if(BRINEMERE_LINUX_CLI)
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_scale_test.sh $<TARGET_FILE:brinemere>
                      ${BRINEMERE_LINUX_CLI} ${CMAKE_BINARY_DIR})
     set_tests_properties(wine.WindowScaling PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server)
+    # Two windows in one folder, the end of the session, a recording's name Windows would change.
+    add_test(NAME wine.WindowAutosave
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_autosave_test.sh $<TARGET_FILE:brinemere>
+                     ${BRINEMERE_LINUX_CLI} ${CMAKE_BINARY_DIR})
+    set_tests_properties(wine.WindowAutosave PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server)
   endif()
 else()
   message(STATUS "BRINEMERE_LINUX_CLI is not set: the Wine tests that compare with Linux are left out")

@@ -43,6 +43,7 @@ void start_fresh_pool(SwimmerInitialization scheme) {
 
 void fresh_start(SwimmerInitialization scheme) {
     start_fresh_pool(scheme);
+    note_pool_replaced();
     switch_panel(PoolPanel, false);
     switch_panel(MicroscopeControls, true);
 }

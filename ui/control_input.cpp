@@ -576,6 +576,7 @@ bool process_pool_file_choices() {
         return false;
     }
     set_time(loaded_time);
+    note_pool_replaced();
     switch_panel(PoolPanel, false);
     run_simulation();
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);

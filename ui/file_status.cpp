@@ -34,6 +34,8 @@ FileStatus file_status_for_result(FileResult result) {
             return FileStatusWrongVersion;
         case FileResultNotThatKind:
             return FileStatusNotThatKind;
+        case FileResultUnreadable:
+            return FileStatusUnreadable;
         default:
             // A file that is there but cannot be used: never reported as missing.
             return FileStatusDamaged;

@@ -11,10 +11,11 @@ enum FileStatus : int8_t {
     FileStatusNothingChosen = 1,
     FileStatusWrongVersion = 2,
     FileStatusOK = 3,
-    FileStatusDamaged = 4,      // the file is there but damaged or unreadable; refused whole
+    FileStatusDamaged = 4,      // the file is there but damaged; refused whole
     FileStatusNotSaved = 5,     // a save could not be completed; the previous file is kept
     FileStatusNoPaddlet = 6,    // a paddlet save with no paddlet selected: nothing written
     FileStatusNotThatKind = 7,  // the file is not a pool (or paddlet) file at all
+    FileStatusUnreadable = 8,   // the file is there but cannot be read (permissions, a folder); left as it is
 };
 
 enum FileAction : int8_t {

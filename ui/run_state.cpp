@@ -16,9 +16,10 @@ struct run_state_type {
     bool simulation_running;
     int speed_index;
     paddlet_trail_type paddlet_trail;
+    bool pool_replaced;
 };
 
-run_state_type run = {0, -1, true, 0, {}};
+run_state_type run = {0, -1, true, 0, {}, false};
 
 }  // namespace
 
@@ -98,4 +99,14 @@ void faster_simulation() {
 
 void slower_simulation() {
     run.speed_index = std::max(run.speed_index - 1, 0);
+}
+
+void note_pool_replaced() {
+    run.pool_replaced = true;
+}
+
+bool take_pool_replaced_notice() {
+    const bool replaced = run.pool_replaced;
+    run.pool_replaced = false;
+    return replaced;
 }

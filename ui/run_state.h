@@ -48,6 +48,11 @@ void restart_paddlet_trail();
 // dropped once 50 are held.
 void sample_paddlet_trail();
 
+// A panel command replaced the whole pool (a fresh start, a pool load): the driver saves it.
+void note_pool_replaced();
+// Whether a command replaced the pool since the last call.
+bool take_pool_replaced_notice();
+
 // Simulation frames per drawn frame at the current speed: 1, 2, 4, 8, 16, 32, or SPEED_MAX.
 int simulation_speed();
 // One speed up or down; nothing beyond max or below 1x.

@@ -87,7 +87,9 @@ void draw_pool_file_status(FileStatus status) {
     const double y = Zel_button_bottom(POOL_OK_BUTTON);
     static const char* const WRONG_VERSION[3] = {"I cannot load that file.", "It was made by another",
                                                  "version of Brinemere."};
-    static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged or", "cannot be read."};
+    static const char* const DAMAGED[3] = {"I cannot load that file.", "It is damaged.", ""};
+    static const char* const UNREADABLE[3] = {"I cannot load that file.", "It cannot be read",
+                                              "and is left as it is."};
     static const char* const NOT_A_POOL[3] = {"I cannot load that file.", "It is not a pool file",
                                               "Brinemere can read."};
     static const char* const NOT_SAVED[3] = {"I cannot save that file.", "It could not be written.",
@@ -103,6 +105,9 @@ void draw_pool_file_status(FileStatus status) {
             break;
         case FileStatusDamaged:
             draw_report(YELLOW, x + 0.04, y + 0.032, DAMAGED);
+            break;
+        case FileStatusUnreadable:
+            draw_report(YELLOW, x + 0.04, y + 0.032, UNREADABLE);
             break;
         case FileStatusNotThatKind:
             draw_report(YELLOW, x + 0.04, y + 0.032, NOT_A_POOL);
@@ -155,6 +160,7 @@ void draw_paddlet_file_status(FileStatus status) {
     static const char* const CANT_FIND[3] = {"Sorry, I can't", "find that file!", ""};
     static const char* const WRONG_VERSION[3] = {"I cannot load", "that file: it is", "another kind."};
     static const char* const DAMAGED[3] = {"I cannot load", "that file: it is", "damaged."};
+    static const char* const UNREADABLE[3] = {"I cannot load", "that file: it", "cannot be read."};
     static const char* const NOT_A_PADDLET[3] = {"I cannot load", "that file: it is", "not a paddlet."};
     static const char* const NOT_SAVED[3] = {"I cannot save", "that file: the", "old one stays."};
     static const char* const NO_PADDLET[3] = {"No paddlet is", "selected: none", "was saved."};
@@ -169,6 +175,9 @@ void draw_paddlet_file_status(FileStatus status) {
             break;
         case FileStatusDamaged:
             draw_report(YELLOW, x, y, DAMAGED);
+            break;
+        case FileStatusUnreadable:
+            draw_report(YELLOW, x, y, UNREADABLE);
             break;
         case FileStatusNotThatKind:
             draw_report(YELLOW, x, y, NOT_A_PADDLET);
