@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Zel_assert.h"
+#include "core/Zel_checked_trig.h"
 #include "core/Zel_vector_tools.h"
 #include "organisms/swimmers_local.h"
 #include "world/food.h"
@@ -66,36 +67,63 @@ void adjust_to_center_of_mass(swimmer_type& sw) {
     }
 }
 
+double library_sine(double x) {
+    return std::sin(x);
+}
+
+double library_cosine(double x) {
+    return std::cos(x);
+}
+
+// The muscles' swings: amplitude * sin(phase) rounded to float, the sines approximated two at a
+// time and checked. The kept expression is monotone in the sine (a product with a fixed
+// amplitude, then the rounding to float), as the check needs.
+void swing_muscles(swimmer_type& sw, double turning) {
+    double amplitude[SWIMMER_PART_SLOTS + 1];
+    double phase[SWIMMER_PART_SLOTS + 1];
+    for (int p = 2; p <= sw.num_parts; ++p) {
+        const muscle_type& muscle = sw.part[p].muscle;
+        amplitude[p] = turning * muscle.turn_amp_affector + muscle.amp;
+        phase[p] = static_cast<double>(sw.timer) * muscle.frequency + turning * muscle.turn_phase_affector +
+                   muscle.phase;
+    }
+    phase[sw.num_parts + 1] = 0.0;
+    for (int p = 2; p <= sw.num_parts; p += 2) {
+        double sine[2], cosine[2];
+        Zel_approximate_sine_cosine_2(phase[p], phase[p + 1], sine, cosine);
+        for (int lane = 0; lane < 2 && p + lane <= sw.num_parts; ++lane) {
+            const double a = amplitude[p + lane];
+            sw.part[p + lane].muscle.bend_angle =
+                Zel_checked_trig(sine[lane], phase[p + lane], library_sine,
+                                 [a](double s) { return static_cast<float>(a * s); });
+        }
+    }
+}
+
 // The swing of each part's muscle and the part's direction. Every part's root has a lower
 // index, so its direction is already this frame's.
 void swing_parts(swimmer_type& sw, double turning) {
+    swing_muscles(sw, turning);
     for (int p = 1; p <= sw.num_parts; ++p) {
         part_type& part = sw.part[p];
-        muscle_type& muscle = part.muscle;
-        if (p == 1) {
-            muscle.bend_angle = 0.0f;
-        } else {
-            const double amplitude = turning * muscle.turn_amp_affector + muscle.amp;
-            const double phase = static_cast<double>(sw.timer) * muscle.frequency +
-                                 turning * muscle.turn_phase_affector + muscle.phase;
-            muscle.bend_angle = static_cast<float>(amplitude * std::sin(phase));
-        }
+        if (p == 1) part.muscle.bend_angle = 0.0f;
         part.orientation = static_cast<float>(static_cast<double>(sw.part[part.root].orientation) +
-                                              part.resting_angle + muscle.bend_angle);
+                                              part.resting_angle + part.muscle.bend_angle);
     }
 }
 
 // Each part's end and midpoint from its root's end, its direction and its (growing) length.
-// The sines and cosines are taken first, in a loop of their own: none depends on another, so
-// the processor overlaps them instead of waiting for each in turn.
+// The sines and cosines are approximated first, two parts at a time; each end coordinate,
+// root + value * reach rounded to float (monotone in the value for a fixed root and reach), is
+// then checked, and takes the library's value where the check cannot tell.
 void place_parts(swimmer_type& sw) {
-    double sine[SWIMMER_PART_SLOTS];
-    double cosine[SWIMMER_PART_SLOTS];
-    for (int p = 1; p <= sw.num_parts; ++p) {
-        const double radians = sw.part[p].orientation * DEGREES_TO_RADIANS;
-        sine[p] = std::sin(radians);
-        cosine[p] = std::cos(radians);
-    }
+    double radians[SWIMMER_PART_SLOTS + 1];
+    double sine[SWIMMER_PART_SLOTS + 1];
+    double cosine[SWIMMER_PART_SLOTS + 1];
+    for (int p = 1; p <= sw.num_parts; ++p) radians[p] = sw.part[p].orientation * DEGREES_TO_RADIANS;
+    radians[sw.num_parts + 1] = 0.0;
+    for (int p = 1; p <= sw.num_parts; p += 2)
+        Zel_approximate_sine_cosine_2(radians[p], radians[p + 1], &sine[p], &cosine[p]);
     // A newborn grows linearly to full size over its first frames.
     const double growth = sw.age < FULL_GROWTH_AGE ? sw.age * 0.001 : 1.0;
     for (int p = 1; p <= sw.num_parts; ++p) {
@@ -103,7 +131,14 @@ void place_parts(swimmer_type& sw) {
         const part_type& root = sw.part[part.root];
         part.old_end = part.end;
         const double reach = static_cast<double>(part.length) * growth;
-        Zel_set_2D(&part.end, root.end.x + sine[p] * reach, root.end.y + cosine[p] * reach);
+        const float root_x = root.end.x;
+        const float root_y = root.end.y;
+        part.end.x = Zel_checked_trig(sine[p], radians[p], library_sine, [root_x, reach](double s) {
+            return static_cast<float>(root_x + s * reach);
+        });
+        part.end.y = Zel_checked_trig(cosine[p], radians[p], library_cosine, [root_y, reach](double c) {
+            return static_cast<float>(root_y + c * reach);
+        });
         const vector_2D_type mid{static_cast<float>((static_cast<double>(root.end.x) + part.end.x) * 0.5),
                                  static_cast<float>((static_cast<double>(root.end.y) + part.end.y) * 0.5)};
         if (sw.age <= 1) {
@@ -275,8 +310,13 @@ void compute_anatomy(int s) {
     sw.part[ROOT_PART].old_end = sw.part[ROOT_PART].end;
     sw.part[ROOT_PART].end = sw.position;
     sw.part[ROOT_PART].orientation = static_cast<float>(sw.orientation - get_moment_adjustment(sw));
+    // The heading as the floats nearest the sine and cosine (monotone in each).
     const double radians = sw.orientation * DEGREES_TO_RADIANS;
-    Zel_set_2D(&sw.heading, std::sin(radians), std::cos(radians));
+    double sine[2], cosine[2];
+    Zel_approximate_sine_cosine_2(radians, radians, sine, cosine);
+    const auto to_float = [](double v) { return static_cast<float>(v); };
+    sw.heading.x = Zel_checked_trig(sine[0], radians, library_sine, to_float);
+    sw.heading.y = Zel_checked_trig(cosine[0], radians, library_cosine, to_float);
     // Positive when the wanted direction lies to the left of the heading.
     const double turning = Zel_dot_product_2D({-sw.heading.y, sw.heading.x}, sw.brain.focus_direction);
     swing_parts(sw, turning);
