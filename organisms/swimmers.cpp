@@ -87,14 +87,15 @@ void initialize_brain(int s) {
 void determine_part_decendents(int s) {
     swimmer_type& sw = population.swimmer[s];
     for (int r = 1; r <= sw.num_parts; ++r) {
-        sw.part[r].num_decendents = 0;
+        part_decendents_type& list = sw.part_decendents[r];
+        list.num_decendents = 0;
         for (int q = 1; q <= sw.num_parts; ++q) {
             int a = sw.part[q].root;
             while (a != r && a != ROOT_PART) a = sw.part[a].root;
             if (a != r) continue;
-            sw.part[r].num_decendents += 1;
-            sw.part[r].decendent[sw.part[r].num_decendents] = q;
-            ZEL_ASSERT(sw.part[r].num_decendents < MAX_SWIMMER_PARTS);
+            list.num_decendents += 1;
+            list.decendent[list.num_decendents] = q;
+            ZEL_ASSERT(list.num_decendents < MAX_SWIMMER_PARTS);
         }
     }
 }
@@ -105,8 +106,9 @@ void compute_moment_factors(int s) {
     swimmer_type& sw = population.swimmer[s];
     for (int p = 2; p <= sw.num_parts; ++p) {
         double factor = sw.part[p].mass / static_cast<double>(sw.mass);
-        for (int d = 1; d <= sw.part[p].num_decendents; ++d) {
-            factor += sw.part[sw.part[p].decendent[d]].mass / static_cast<double>(sw.mass);
+        const part_decendents_type& list = sw.part_decendents[p];
+        for (int d = 1; d <= list.num_decendents; ++d) {
+            factor += sw.part[list.decendent[d]].mass / static_cast<double>(sw.mass);
         }
         sw.part[p].moment_factor = static_cast<float>(factor);
     }
