@@ -3,6 +3,8 @@
 // the white-box locomotion tests do, to take one step of the physics (compute_fluid_forces).
 #pragma once
 
+#include <cstddef>
+
 #include "core/Zel_assert.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
@@ -21,6 +23,16 @@ inline swimmer_type& swimmer_record(int s) {
     if (!(s >= 0 && s < MAX_SWIMMERS))
         Zel_assertion_failed("s >= 0 && s < MAX_SWIMMERS", "swimmers", __LINE__);
     return population.swimmer[s];
+}
+
+// The record's hot block ends where the first field a frame does not read begins.
+constexpr size_t SWIMMER_HOT_BLOCK_BYTES = offsetof(swimmer_type, num_offspring_as_pursuer);
+
+// Asks for the hot block of slot s before it is read, one cache line at a time.
+inline void prefetch_hot_block(int s) {
+    const char* record = reinterpret_cast<const char*>(&population.swimmer[s]);
+    for (size_t offset = 0; offset < SWIMMER_HOT_BLOCK_BYTES; offset += 64)
+        __builtin_prefetch(record + offset);
 }
 
 // Copies the two walls from the pond; collisions use this copy until the next fetch.

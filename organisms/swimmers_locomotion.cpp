@@ -298,8 +298,10 @@ void fetch_pond_walls() {
 
 void compute_all_swimmers() {
     fetch_pond_walls();
-    // A paddlet born this frame into a higher slot is computed in this frame too.
+    // A paddlet born this frame into a higher slot is computed in this frame too. The next slot's
+    // hot block is on its way into the cache while this one is computed.
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (s + 1 < MAX_SWIMMERS) prefetch_hot_block(s + 1);
         if (swimmer_record(s).alive) compute_swimmer(s);
     }
 }
