@@ -25,14 +25,17 @@ inline swimmer_type& swimmer_record(int s) {
     return population.swimmer[s];
 }
 
-// The record's hot block ends where the first field a frame does not read begins.
-constexpr size_t SWIMMER_HOT_BLOCK_BYTES = offsetof(swimmer_type, num_offspring_as_pursuer);
+// Asks for the first cache line of slot s (the living flag and the part count) before it is read.
+inline void prefetch_record_head(int s) {
+    __builtin_prefetch(&population.swimmer[s]);
+}
 
-// Asks for the hot block of slot s before it is read, one cache line at a time.
+// Asks for the hot block of the paddlet in slot s, up to its last part, one cache line at a time.
 inline void prefetch_hot_block(int s) {
-    const char* record = reinterpret_cast<const char*>(&population.swimmer[s]);
-    for (size_t offset = 0; offset < SWIMMER_HOT_BLOCK_BYTES; offset += 64)
-        __builtin_prefetch(record + offset);
+    const swimmer_type& sw = population.swimmer[s];
+    const char* record = reinterpret_cast<const char*>(&sw);
+    const size_t bytes = offsetof(swimmer_type, part) + (sw.num_parts + 1) * sizeof(part_type);
+    for (size_t offset = 64; offset < bytes; offset += 64) __builtin_prefetch(record + offset);
 }
 
 // Copies the two walls from the pond; collisions use this copy until the next fetch.

@@ -298,10 +298,12 @@ void fetch_pond_walls() {
 
 void compute_all_swimmers() {
     fetch_pond_walls();
-    // A paddlet born this frame into a higher slot is computed in this frame too. The next slot's
-    // hot block is on its way into the cache while this one is computed.
+    // A paddlet born this frame into a higher slot is computed in this frame too. While one is
+    // computed, the next living one's hot block and the slot after it are on their way into the
+    // cache (an empty slot costs one line).
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (s + 1 < MAX_SWIMMERS) prefetch_hot_block(s + 1);
+        if (s + 2 < MAX_SWIMMERS) prefetch_record_head(s + 2);
+        if (s + 1 < MAX_SWIMMERS && swimmer_record(s + 1).alive) prefetch_hot_block(s + 1);
         if (swimmer_record(s).alive) compute_swimmer(s);
     }
 }
