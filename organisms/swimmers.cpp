@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/Zel_assert.h"
+#include "core/Zel_huge_pages.h"
 #include "core/Zel_math_tools.h"
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
@@ -17,8 +18,13 @@
 #define ZEL_MODULE "swimmers"
 
 // The slots, zero-initialised and kept apart from the file's other state: a record with an initial
-// -1 in it would carry their 8 MB in the program file.
-population_type population;
+// -1 in it would carry their 8 MB in the program file. A frame walks through all of them, so they
+// ask for huge pages before any is touched (static initialisation, before main).
+ZEL_HUGE_PAGE_ALIGNED population_type population;
+
+namespace {
+const bool population_on_huge_pages = Zel_advise_huge_pages(&population, sizeof population);
+}
 
 namespace {
 
