@@ -99,6 +99,13 @@ inline lanes select(lanes mask, lanes a, lanes b) {
 inline void store(lanes a, double out[2]) {
     _mm_storeu_pd(out, a.v);
 }
+// Each lane rounded to float; true when the two floats have the same bits (the first in *f).
+inline bool same_float_lanes(lanes a, float* f) {
+    const uint64_t both = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castps_si128(_mm_cvtpd_ps(a.v))));
+    const uint32_t first = static_cast<uint32_t>(both);
+    std::memcpy(f, &first, sizeof *f);
+    return first == static_cast<uint32_t>(both >> 32);
+}
 #elif defined(__wasm_simd128__)
 struct lanes {
     v128_t v;
@@ -132,6 +139,12 @@ inline lanes select(lanes mask, lanes a, lanes b) {
 }
 inline void store(lanes a, double out[2]) {
     wasm_v128_store(out, a.v);
+}
+inline bool same_float_lanes(lanes a, float* f) {
+    const v128_t floats = wasm_f32x4_demote_f64x2_zero(a.v);
+    const uint32_t first = wasm_i32x4_extract_lane(floats, 0);
+    std::memcpy(f, &first, sizeof *f);
+    return first == static_cast<uint32_t>(wasm_i32x4_extract_lane(floats, 1));
 }
 #else
 struct lanes {
@@ -183,6 +196,15 @@ inline void store(lanes a, double out[2]) {
     out[0] = a.v[0];
     out[1] = a.v[1];
 }
+inline bool same_float_lanes(lanes a, float* f) {
+    const float first = static_cast<float>(a.v[0]);
+    const float second = static_cast<float>(a.v[1]);
+    uint32_t bits_first, bits_second;
+    std::memcpy(&bits_first, &first, sizeof bits_first);
+    std::memcpy(&bits_second, &second, sizeof bits_second);
+    *f = first;
+    return bits_first == bits_second;
+}
 #endif
 
 // Sine and cosine of x = k pi/2 + r: r's sine and cosine polynomials, swapped for odd k and
@@ -212,11 +234,9 @@ inline void approximate(lanes x, lanes* sine, lanes* cosine) {
     *cosine = flip_sign(select(odd, cosine_poly, sine_poly), sign_where_bit(shifted_by_one, 1));
 }
 
-inline bool same_float(float a, float b) {
-    uint32_t bits_a, bits_b;
-    std::memcpy(&bits_a, &a, sizeof bits_a);
-    std::memcpy(&bits_b, &b, sizeof bits_b);
-    return bits_a == bits_b;
+// The margin's two ends around an approximation, one in each lane.
+inline lanes margin_ends(double approximation) {
+    return load(approximation - ZEL_CHECKED_TRIG_MARGIN, approximation + ZEL_CHECKED_TRIG_MARGIN);
 }
 
 }  // namespace zel_checked_trig
@@ -235,14 +255,29 @@ inline bool Zel_checked_trig_in_range(double x) {
     return x >= -ZEL_CHECKED_TRIG_LIMIT && x <= ZEL_CHECKED_TRIG_LIMIT;
 }
 
-// What `kept` makes of the library's value of sin x or cos x (`library(x)`), computed from the
-// approximation when the margin around it ends in the same float. `kept` must be monotone (either
-// way, -0 before +0) in the value over the margin: a chain of correctly rounded operations on
-// the value and constants (products, sums, the rounding to float) is.
-template <typename Library, typename Kept>
-inline float Zel_checked_trig(double approximation, double x, Library library, Kept kept) {
-    const float low = kept(approximation - ZEL_CHECKED_TRIG_MARGIN);
-    const float high = kept(approximation + ZEL_CHECKED_TRIG_MARGIN);
-    if (zel_checked_trig::same_float(low, high) && Zel_checked_trig_in_range(x)) return low;
-    return kept(library(x));
+// The two kept expressions of the frame, for the library's value v of sin x or cos x
+// (`library(x)`): the float nearest factor * v, and the float nearest offset + v * factor. Each is
+// computed from the approximation when both ends of the margin around it round to the same
+// float. Both are monotone in v for a fixed factor and offset (either way, -0 before +0): a
+// correctly rounded product, a correctly rounded sum and the rounding to float each are, and so
+// is their chain; without an offset the sign of a zero product is the sign of v times the
+// factor's, which is why the two forms are kept apart (0 + -0 would be +0).
+template <typename Library>
+inline float Zel_checked_trig_scaled(double approximation, double x, Library library, double factor) {
+    using namespace zel_checked_trig;
+    float kept;
+    if (same_float_lanes(splat(factor) * margin_ends(approximation), &kept) && Zel_checked_trig_in_range(x))
+        return kept;
+    return static_cast<float>(factor * library(x));
+}
+
+template <typename Library>
+inline float Zel_checked_trig_affine(double approximation, double x, Library library, double offset,
+                                     double factor) {
+    using namespace zel_checked_trig;
+    float kept;
+    if (same_float_lanes(splat(offset) + margin_ends(approximation) * splat(factor), &kept) &&
+        Zel_checked_trig_in_range(x))
+        return kept;
+    return static_cast<float>(offset + library(x) * factor);
 }

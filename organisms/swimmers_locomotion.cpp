@@ -92,10 +92,8 @@ void swing_muscles(swimmer_type& sw, double turning) {
         double sine[2], cosine[2];
         Zel_approximate_sine_cosine_2(phase[p], phase[p + 1], sine, cosine);
         for (int lane = 0; lane < 2 && p + lane <= sw.num_parts; ++lane) {
-            const double a = amplitude[p + lane];
             sw.part[p + lane].muscle.bend_angle =
-                Zel_checked_trig(sine[lane], phase[p + lane], library_sine,
-                                 [a](double s) { return static_cast<float>(a * s); });
+                Zel_checked_trig_scaled(sine[lane], phase[p + lane], library_sine, amplitude[p + lane]);
         }
     }
 }
@@ -131,14 +129,8 @@ void place_parts(swimmer_type& sw) {
         const part_type& root = sw.part[part.root];
         part.old_end = part.end;
         const double reach = static_cast<double>(part.length) * growth;
-        const float root_x = root.end.x;
-        const float root_y = root.end.y;
-        part.end.x = Zel_checked_trig(sine[p], radians[p], library_sine, [root_x, reach](double s) {
-            return static_cast<float>(root_x + s * reach);
-        });
-        part.end.y = Zel_checked_trig(cosine[p], radians[p], library_cosine, [root_y, reach](double c) {
-            return static_cast<float>(root_y + c * reach);
-        });
+        part.end.x = Zel_checked_trig_affine(sine[p], radians[p], library_sine, root.end.x, reach);
+        part.end.y = Zel_checked_trig_affine(cosine[p], radians[p], library_cosine, root.end.y, reach);
         const vector_2D_type mid{static_cast<float>((static_cast<double>(root.end.x) + part.end.x) * 0.5),
                                  static_cast<float>((static_cast<double>(root.end.y) + part.end.y) * 0.5)};
         if (sw.age <= 1) {
@@ -314,13 +306,12 @@ void compute_anatomy(int s) {
     sw.part[ROOT_PART].old_end = sw.part[ROOT_PART].end;
     sw.part[ROOT_PART].end = sw.position;
     sw.part[ROOT_PART].orientation = static_cast<float>(sw.orientation - get_moment_adjustment(sw));
-    // The heading as the floats nearest the sine and cosine (monotone in each).
+    // The heading as the floats nearest the sine and cosine (1 * v is v, bit for bit).
     const double radians = sw.orientation * DEGREES_TO_RADIANS;
     double sine[2], cosine[2];
     Zel_approximate_sine_cosine_2(radians, radians, sine, cosine);
-    const auto to_float = [](double v) { return static_cast<float>(v); };
-    sw.heading.x = Zel_checked_trig(sine[0], radians, library_sine, to_float);
-    sw.heading.y = Zel_checked_trig(cosine[0], radians, library_cosine, to_float);
+    sw.heading.x = Zel_checked_trig_scaled(sine[0], radians, library_sine, 1.0);
+    sw.heading.y = Zel_checked_trig_scaled(cosine[0], radians, library_cosine, 1.0);
     // Positive when the wanted direction lies to the left of the heading.
     const double turning = Zel_dot_product_2D({-sw.heading.y, sw.heading.x}, sw.brain.focus_direction);
     swing_parts(sw, turning);

@@ -99,27 +99,39 @@ TEST(CheckedTrig, ApproximationIsCloseAtQuadrantEdges) {
 // The kept expressions of a frame: the float nearest the value (the heading), a fixed amplitude
 // times the value (a muscle's swing, the amplitude of either sign or zero), and a root
 // coordinate plus the value times a reach (a part's end, the reach zero for a newborn).
+enum kept_form { NEAREST_FLOAT, SCALED, AFFINE };
 struct kept_case {
     const char* name;
+    kept_form form;
     double factor;
     float offset;
 };
 const kept_case KEPT_CASES[] = {
-    {"nearest float", 1.0, 0.0f},
-    {"swing, positive amplitude", 37.25, 0.0f},
-    {"swing, negative amplitude", -12.5, 0.0f},
-    {"swing, amplitude +0", 0.0, 0.0f},
-    {"swing, amplitude -0", -0.0, 0.0f},
-    {"end, far root", 24.75, 3999.5f},
-    {"end, near root", 2.0, -0.001f},
-    {"end, newborn", 0.0, -17.0f},
-    {"end, root -0, no reach", 0.0, -0.0f},
+    {"nearest float", NEAREST_FLOAT, 1.0, 0.0f},        {"swing, positive amplitude", SCALED, 37.25, 0.0f},
+    {"swing, negative amplitude", SCALED, -12.5, 0.0f}, {"swing, amplitude +0", SCALED, 0.0, 0.0f},
+    {"swing, amplitude -0", SCALED, -0.0, 0.0f},        {"end, far root", AFFINE, 24.75, 3999.5f},
+    {"end, near root", AFFINE, 2.0, -0.001f},           {"end, newborn", AFFINE, 0.0, -17.0f},
+    {"end, root -0, no reach", AFFINE, 0.0, -0.0f},     {"end, root +0, no reach", AFFINE, 0.0, 0.0f},
 };
 
+// The expression as the frame writes it, on the library's value.
 float keep(const kept_case& k, double value) {
-    if (k.offset == 0.0f && !std::signbit(k.offset) && k.factor == 1.0) return static_cast<float>(value);
-    if (k.offset == 0.0f && !std::signbit(k.offset)) return static_cast<float>(k.factor * value);
-    return static_cast<float>(k.offset + value * k.factor);
+    switch (k.form) {
+        case NEAREST_FLOAT:
+            return static_cast<float>(value);
+        case SCALED:
+            return static_cast<float>(k.factor * value);
+        case AFFINE:
+            return static_cast<float>(k.offset + value * k.factor);
+    }
+    return 0.0f;
+}
+
+// The same through the checked fast path (the nearest float as a product with 1).
+template <typename Library>
+float checked(const kept_case& k, double approximation, double x, Library library) {
+    if (k.form == AFFINE) return Zel_checked_trig_affine(approximation, x, library, k.offset, k.factor);
+    return Zel_checked_trig_scaled(approximation, x, library, k.factor);
 }
 
 // Everything the fast path keeps is what the library's value gives, bit for bit, for each kept
@@ -131,12 +143,11 @@ TEST(CheckedTrig, KeptResultsAreTheLibrarys) {
             const std::vector<double> xs = arguments_of(c, 20000);
             for (double x : xs) {
                 const approximation a = approximate(x);
-                const auto kept = [&k](double v) { return keep(k, v); };
                 const auto sine = [&library_calls](double y) { return ++library_calls, std::sin(y); };
                 const auto cosine = [&library_calls](double y) { return ++library_calls, std::cos(y); };
-                ASSERT_EQ(bits(Zel_checked_trig(a.sine, x, sine, kept)), bits(keep(k, std::sin(x))))
+                ASSERT_EQ(bits(checked(k, a.sine, x, sine)), bits(keep(k, std::sin(x))))
                     << k.name << ", " << c.name << ", sin " << x;
-                ASSERT_EQ(bits(Zel_checked_trig(a.cosine, x, cosine, kept)), bits(keep(k, std::cos(x))))
+                ASSERT_EQ(bits(checked(k, a.cosine, x, cosine)), bits(keep(k, std::cos(x))))
                     << k.name << ", " << c.name << ", cos " << x;
             }
             EXPECT_LT(library_calls, 2 * 20000 / 100) << k.name << ", " << c.name;
@@ -169,9 +180,9 @@ TEST(CheckedTrig, FallBackCasesCallTheLibraryAndKeepItsResult) {
         int library_calls = 0;
         const approximation a = approximate(c.x);
         const double factor = c.factor;
-        const auto kept = [factor](double v) { return static_cast<float>(factor * v); };
+        const kept_case swing{"swing", SCALED, factor, 0.0f};
         const auto sine = [&library_calls](double y) { return ++library_calls, std::sin(y); };
-        EXPECT_EQ(bits(Zel_checked_trig(a.sine, c.x, sine, kept)), bits(kept(std::sin(c.x)))) << c.x;
+        EXPECT_EQ(bits(checked(swing, a.sine, c.x, sine)), bits(keep(swing, std::sin(c.x)))) << c.x;
         EXPECT_EQ(library_calls, 1) << c.x << " times " << c.factor;
     }
 }
@@ -198,7 +209,7 @@ TEST(CheckedTrig, KeptExpressionsAreMonotoneOverTheMargin) {
                 previous = now;
             }
             // A sign change of the value (zero inside the grid) shows up for a zero factor too.
-            if (low < 0 && low + STEPS * step > 0 && k.offset == 0.0f && !std::signbit(k.offset)) {
+            if (low < 0 && low + STEPS * step > 0 && k.form != AFFINE) {
                 EXPECT_NE(first, previous) << k.name << " at " << centre;
             }
         }
