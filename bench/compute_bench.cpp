@@ -9,6 +9,7 @@
 #include <string>
 
 #include "busy_pool.h"
+#include "core/Zel_checked_trig.h"
 #include "genetics/genetics.h"
 #include "organisms/families.h"
 #include "organisms/species.h"
@@ -97,6 +98,56 @@ void BM_floor_frame_2000(benchmark::State& state) {
     state.counters["parts"] = parts;
 }
 BENCHMARK(BM_floor_frame_2000)->Unit(benchmark::kMicrosecond);
+
+double library_sine(double x) {
+    return std::sin(x);
+}
+
+double library_cosine(double x) {
+    return std::cos(x);
+}
+
+// The floor once the library calls are mostly gone: the same pass and the same sines and cosines
+// through the checked fast path, two arguments at a time, each kept as the float nearest it.
+double checked_floor_pass(const swimmer_type* records) {
+    constexpr double DEGREES_TO_RADIANS = M_PI / 180.0;
+    double sum = 0.0;
+    double x[SWIMMER_PART_SLOTS + 1];
+    double sine[SWIMMER_PART_SLOTS + 1];
+    double cosine[SWIMMER_PART_SLOTS + 1];
+    const auto add_checked = [&sum, &x, &sine, &cosine](int first, int last, bool with_cosine) {
+        x[last + 1] = 0.0;
+        for (int i = first; i <= last; i += 2)
+            Zel_approximate_sine_cosine_2(x[i], x[i + 1], &sine[i], &cosine[i]);
+        for (int i = first; i <= last; ++i) {
+            sum += Zel_checked_trig_scaled(sine[i], x[i], library_sine, 1.0);
+            if (with_cosine) sum += Zel_checked_trig_scaled(cosine[i], x[i], library_cosine, 1.0);
+        }
+    };
+    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        const swimmer_type& sw = records[s];
+        if (!sw.alive) continue;
+        x[0] = sw.orientation * DEGREES_TO_RADIANS;
+        add_checked(0, 0, true);
+        for (int p = 2; p <= sw.num_parts; ++p) {
+            const muscle_type& muscle = sw.part[p].muscle;
+            x[p] = static_cast<double>(sw.timer) * muscle.frequency + muscle.phase;
+        }
+        add_checked(2, sw.num_parts, false);
+        for (int p = 1; p <= sw.num_parts; ++p) x[p] = sw.part[p].orientation * DEGREES_TO_RADIANS;
+        add_checked(1, sw.num_parts, true);
+        sum += sw.energy;
+    }
+    return sum;
+}
+
+void BM_checked_floor_frame_2000(benchmark::State& state) {
+    busy_pool::make(MAX_SWIMMERS);
+    const swimmer_type* records = records_of_full_pool();
+    for (auto _ : state) benchmark::DoNotOptimize(checked_floor_pass(records));
+    state.counters["paddlets"] = get_number_of_swimmers();
+}
+BENCHMARK(BM_checked_floor_frame_2000)->Unit(benchmark::kMicrosecond);
 
 // A birth: the record reset, the body grown from the genome, masses, moments and first pose.
 void BM_birth(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include "driver/control.h"
 #include "graphics/Zel_window.h"
 #include "session/session_record.h"
+#include "ui/run_state.h"
 
 namespace drawn_frame {
 
@@ -24,6 +25,13 @@ inline double milliseconds_per_frame(int frames, double (*now)()) {
         show_graphics(headless_window());
     }
     return (now() - start) / frames;
+}
+
+// The run at max (every step up) or back at 1x.
+inline void set_speed(bool at_max) {
+    while (simulation_speed() != 1) slower_simulation();
+    if (at_max)
+        while (simulation_speed() != SPEED_MAX) faster_simulation();
 }
 
 }  // namespace drawn_frame

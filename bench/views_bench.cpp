@@ -2,10 +2,13 @@
 // alive) at each level of detail, at 1280 x 720 and at the app's first window size.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "busy_pool.h"
 #include "core/Zel_randomizer.h"
 #include "driver/control.h"
 #include "genetics/genetics.h"
+#include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
 #include "pool/microscope.h"
@@ -55,12 +58,26 @@ void aim_view(float size) {
     set_microscope_data(&m);
 }
 
-// Arguments: window width, height, view size in pool units, radius of the crowd.
+// FNV-1a (32 bits) of the back buffer: the same picture in two builds has the same number.
+uint32_t picture_hash() {
+    const uint16_t* pixels = Zel_back_buffer_pixels();
+    const int count = Zel_back_buffer_width() * Zel_back_buffer_height();
+    uint32_t hash = 2166136261u;
+    for (int i = 0; i < count; ++i) {
+        hash = (hash ^ (pixels[i] & 0xff)) * 16777619u;
+        hash = (hash ^ (pixels[i] >> 8)) * 16777619u;
+    }
+    return hash;
+}
+
+// Arguments: window width, height, view size in pool units, radius of the crowd. The counter
+// `picture` is the hash of the picture after the warm-up frames, to compare builds by.
 void BM_show_graphics(benchmark::State& state) {
     fill_pool(static_cast<double>(state.range(3)));
     Zel_window* window = use_window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     aim_view(static_cast<float>(state.range(2)));
     for (int i = 0; i < 5; ++i) show_graphics(window);
+    state.counters["picture"] = picture_hash();
     for (auto _ : state) show_graphics(window);
     state.counters["paddlets"] = get_number_of_swimmers();
 }

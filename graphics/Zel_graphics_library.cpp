@@ -3,6 +3,7 @@
 #define ZEL_MODULE "Zel_graphics_library"
 #include "graphics/Zel_graphics_library.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -674,30 +675,52 @@ void rectf(double x1, double y1, double x2, double y2) {
 
 namespace {
 
-// Maps the points to pixels and fills them; returns how many points were used.
-int map_and_fill_polygon(const vector_2D_type* array, int num_points) {
+// True when no pixel of the buffer lies in the box of the n mapped points: neither the fill nor
+// an edge (each pixel of a line lies in the box of its ends) can then set one.
+bool polygon_off_buffer(const pixel_point* p, int n) {
+    int left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        left = std::min(left, p[i].x);
+        right = std::max(right, p[i].x);
+        top = std::min(top, p[i].y);
+        bottom = std::max(bottom, p[i].y);
+    }
+    return right < 0 || bottom < 0 || left >= graphics.buffer_width || top >= graphics.buffer_height;
+}
+
+// Maps the points to pixels and fills them; returns how many points were used, and in *off
+// whether the polygon lies wholly off the buffer (then nothing was filled and its edges set
+// nothing either).
+int map_and_fill_polygon(const vector_2D_type* array, int num_points, bool* off) {
+    *off = true;
     if (num_points <= 0) return 0;
     const int n = num_points < MAX_POLYGON_POINTS ? num_points : MAX_POLYGON_POINTS;
     for (int i = 0; i < n; ++i)
         graphics.polygon_point[i] =
             pixel_point{truncated(pixel_x(array[i].x)), truncated(pixel_y(array[i].y))};
-    fill_polygon(graphics.polygon_point, n);
+    *off = polygon_off_buffer(graphics.polygon_point, n);
+    if (!*off) fill_polygon(graphics.polygon_point, n);
     return n;
+}
+
+// The one-pixel edges of the mapped polygon, the last one back to the first point.
+void polygon_edges(int n) {
+    const pixel_point* p = graphics.polygon_point;
+    for (int i = 0; i + 1 < n; ++i) line_pixels(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
+    line_pixels(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y);
 }
 
 }  // namespace
 
 void polygon(const vector_2D_type* array, int num_points) {
-    const int n = map_and_fill_polygon(array, num_points);
-    for (int i = 0; i < n; ++i) {
-        const pixel_point& a = graphics.polygon_point[i];
-        const pixel_point& b = graphics.polygon_point[(i + 1) % n];
-        line_pixels(a.x, a.y, b.x, b.y);
-    }
+    bool off;
+    const int n = map_and_fill_polygon(array, num_points, &off);
+    if (n > 0 && !off) polygon_edges(n);
 }
 
 void outlined_polygon(const vector_2D_type* array, int num_points, int outline_color) {
-    const int n = map_and_fill_polygon(array, num_points);
+    bool off;
+    const int n = map_and_fill_polygon(array, num_points, &off);
     if (n == 0) return;
     color(outline_color);
     if (graphics.line_width >= 2) {
@@ -707,11 +730,7 @@ void outlined_polygon(const vector_2D_type* array, int num_points, int outline_c
         return;
     }
     // One-pixel edges: the points are mapped already, and the pen ends on the first point.
-    for (int i = 0; i < n; ++i) {
-        const pixel_point& a = graphics.polygon_point[i];
-        const pixel_point& b = graphics.polygon_point[(i + 1) % n];
-        line_pixels(a.x, a.y, b.x, b.y);
-    }
+    if (!off) polygon_edges(n);
     graphics.cursor = vector_2D_type{pixel_x(array[0].x), pixel_y(array[0].y)};
     Zel_move_to_pixel(graphics.polygon_point[0].x, graphics.polygon_point[0].y);
 }

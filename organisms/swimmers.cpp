@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/Zel_assert.h"
+#include "core/Zel_huge_pages.h"
 #include "core/Zel_math_tools.h"
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
@@ -17,8 +18,13 @@
 #define ZEL_MODULE "swimmers"
 
 // The slots, zero-initialised and kept apart from the file's other state: a record with an initial
-// -1 in it would carry their 8 MB in the program file.
-population_type population;
+// -1 in it would carry their 8 MB in the program file. A frame walks through all of them, so they
+// ask for huge pages before any is touched (static initialisation, before main).
+ZEL_HUGE_PAGE_ALIGNED population_type population;
+
+namespace {
+const bool population_on_huge_pages = Zel_advise_huge_pages(&population, sizeof population);
+}
 
 namespace {
 
@@ -87,14 +93,15 @@ void initialize_brain(int s) {
 void determine_part_decendents(int s) {
     swimmer_type& sw = population.swimmer[s];
     for (int r = 1; r <= sw.num_parts; ++r) {
-        sw.part[r].num_decendents = 0;
+        part_decendents_type& list = sw.part_decendents[r];
+        list.num_decendents = 0;
         for (int q = 1; q <= sw.num_parts; ++q) {
             int a = sw.part[q].root;
             while (a != r && a != ROOT_PART) a = sw.part[a].root;
             if (a != r) continue;
-            sw.part[r].num_decendents += 1;
-            sw.part[r].decendent[sw.part[r].num_decendents] = q;
-            ZEL_ASSERT(sw.part[r].num_decendents < MAX_SWIMMER_PARTS);
+            list.num_decendents += 1;
+            list.decendent[list.num_decendents] = q;
+            ZEL_ASSERT(list.num_decendents < MAX_SWIMMER_PARTS);
         }
     }
 }
@@ -105,8 +112,9 @@ void compute_moment_factors(int s) {
     swimmer_type& sw = population.swimmer[s];
     for (int p = 2; p <= sw.num_parts; ++p) {
         double factor = sw.part[p].mass / static_cast<double>(sw.mass);
-        for (int d = 1; d <= sw.part[p].num_decendents; ++d) {
-            factor += sw.part[sw.part[p].decendent[d]].mass / static_cast<double>(sw.mass);
+        const part_decendents_type& list = sw.part_decendents[p];
+        for (int d = 1; d <= list.num_decendents; ++d) {
+            factor += sw.part[list.decendent[d]].mass / static_cast<double>(sw.mass);
         }
         sw.part[p].moment_factor = static_cast<float>(factor);
     }

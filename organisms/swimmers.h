@@ -54,8 +54,8 @@ struct muscle_type {
     float bend_angle;           // current swing, degrees
 };
 
-// The fields each frame's anatomy and physics read come first; the descendant list, read only
-// at birth, comes last, so a part's moving state spans as few cache lines as it can.
+// A part's state as each frame's anatomy and physics read it; what only a birth reads (the
+// descendant lists) is kept apart, behind the record's hot block.
 struct part_type {
     int root;
     int color;
@@ -70,6 +70,10 @@ struct part_type {
     vector_2D_type end;
     vector_2D_type old_mid;
     vector_2D_type old_end;
+};
+
+// The parts that hang from a part, directly or not (entries 1 to num_decendents).
+struct part_decendents_type {
     int num_decendents;
     int decendent[SWIMMER_PART_SLOTS];
 };
@@ -104,33 +108,39 @@ struct brain_type {
 };
 
 struct swimmer_type {
-    uint32_t age;
-    int num_parts;
-    int index;
-    int mouth;
-    int genital;
+    // The hot block: what a frame reads together (the scans over every slot first, then the
+    // behaviour, the anatomy and the physics), so that a frame touches as few cache lines of a
+    // record as it can. Fields a frame does not read go below the parts.
     bool alive;
-    int num_offspring_as_pursuer;
-    int num_offspring_as_pursued;
-    int num_food_bits_eaten;
+    Diet diet;
+    int num_parts;
+    uint32_t age;
+    int index;
+    vector_2D_type position;
     float timer;
     float timer_delta;
-    float color_shift;
     float energy;
-    float energy_efficiency;
-    float sum_lengths;
-    float mass;
     float orientation;
     float spin;
-    vector_2D_type position;
+    float mass;
+    float sum_lengths;
     vector_2D_type center_of_mass;
     vector_2D_type velocity;
     vector_2D_type heading;
-    dna_type dna;
-    whip_type whip;
-    part_type part[SWIMMER_PART_SLOTS];
+    int mouth;
+    int genital;
     brain_type brain;
-    Diet diet;
+    part_type part[SWIMMER_PART_SLOTS];
+
+    // Read at birth, by the counts and panels, and by the files.
+    int num_offspring_as_pursuer;
+    int num_offspring_as_pursued;
+    int num_food_bits_eaten;
+    float color_shift;
+    float energy_efficiency;
+    whip_type whip;
+    dna_type dna;
+    part_decendents_type part_decendents[SWIMMER_PART_SLOTS];
 };
 
 enum SwimmerGroupKind : int8_t {

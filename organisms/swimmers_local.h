@@ -3,6 +3,8 @@
 // the white-box locomotion tests do, to take one step of the physics (compute_fluid_forces).
 #pragma once
 
+#include <cstddef>
+
 #include "core/Zel_assert.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
@@ -21,6 +23,19 @@ inline swimmer_type& swimmer_record(int s) {
     if (!(s >= 0 && s < MAX_SWIMMERS))
         Zel_assertion_failed("s >= 0 && s < MAX_SWIMMERS", "swimmers", __LINE__);
     return population.swimmer[s];
+}
+
+// Asks for the first cache line of slot s (the living flag and the part count) before it is read.
+inline void prefetch_record_head(int s) {
+    __builtin_prefetch(&population.swimmer[s]);
+}
+
+// Asks for the hot block of the paddlet in slot s, up to its last part, one cache line at a time.
+inline void prefetch_hot_block(int s) {
+    const swimmer_type& sw = population.swimmer[s];
+    const char* record = reinterpret_cast<const char*>(&sw);
+    const size_t bytes = offsetof(swimmer_type, part) + (sw.num_parts + 1) * sizeof(part_type);
+    for (size_t offset = 64; offset < bytes; offset += 64) __builtin_prefetch(record + offset);
 }
 
 // Copies the two walls from the pond; collisions use this copy until the next fetch.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Zel_assert.h"
+#include "core/Zel_checked_trig.h"
 #include "core/Zel_vector_tools.h"
 #include "organisms/swimmers_local.h"
 #include "world/food.h"
@@ -66,36 +67,61 @@ void adjust_to_center_of_mass(swimmer_type& sw) {
     }
 }
 
+double library_sine(double x) {
+    return std::sin(x);
+}
+
+double library_cosine(double x) {
+    return std::cos(x);
+}
+
+// The muscles' swings: amplitude * sin(phase) rounded to float, the sines approximated two at a
+// time and checked. The kept expression is monotone in the sine (a product with a fixed
+// amplitude, then the rounding to float), as the check needs.
+void swing_muscles(swimmer_type& sw, double turning) {
+    double amplitude[SWIMMER_PART_SLOTS + 1];
+    double phase[SWIMMER_PART_SLOTS + 1];
+    for (int p = 2; p <= sw.num_parts; ++p) {
+        const muscle_type& muscle = sw.part[p].muscle;
+        amplitude[p] = turning * muscle.turn_amp_affector + muscle.amp;
+        phase[p] = static_cast<double>(sw.timer) * muscle.frequency + turning * muscle.turn_phase_affector +
+                   muscle.phase;
+    }
+    phase[sw.num_parts + 1] = 0.0;
+    for (int p = 2; p <= sw.num_parts; p += 2) {
+        double sine[2], cosine[2];
+        Zel_approximate_sine_cosine_2(phase[p], phase[p + 1], sine, cosine);
+        for (int lane = 0; lane < 2 && p + lane <= sw.num_parts; ++lane) {
+            sw.part[p + lane].muscle.bend_angle =
+                Zel_checked_trig_scaled(sine[lane], phase[p + lane], library_sine, amplitude[p + lane]);
+        }
+    }
+}
+
 // The swing of each part's muscle and the part's direction. Every part's root has a lower
 // index, so its direction is already this frame's.
 void swing_parts(swimmer_type& sw, double turning) {
+    swing_muscles(sw, turning);
     for (int p = 1; p <= sw.num_parts; ++p) {
         part_type& part = sw.part[p];
-        muscle_type& muscle = part.muscle;
-        if (p == 1) {
-            muscle.bend_angle = 0.0f;
-        } else {
-            const double amplitude = turning * muscle.turn_amp_affector + muscle.amp;
-            const double phase = static_cast<double>(sw.timer) * muscle.frequency +
-                                 turning * muscle.turn_phase_affector + muscle.phase;
-            muscle.bend_angle = static_cast<float>(amplitude * std::sin(phase));
-        }
+        if (p == 1) part.muscle.bend_angle = 0.0f;
         part.orientation = static_cast<float>(static_cast<double>(sw.part[part.root].orientation) +
-                                              part.resting_angle + muscle.bend_angle);
+                                              part.resting_angle + part.muscle.bend_angle);
     }
 }
 
 // Each part's end and midpoint from its root's end, its direction and its (growing) length.
-// The sines and cosines are taken first, in a loop of their own: none depends on another, so
-// the processor overlaps them instead of waiting for each in turn.
+// The sines and cosines are approximated first, two parts at a time; each end coordinate,
+// root + value * reach rounded to float (monotone in the value for a fixed root and reach), is
+// then checked, and takes the library's value where the check cannot tell.
 void place_parts(swimmer_type& sw) {
-    double sine[SWIMMER_PART_SLOTS];
-    double cosine[SWIMMER_PART_SLOTS];
-    for (int p = 1; p <= sw.num_parts; ++p) {
-        const double radians = sw.part[p].orientation * DEGREES_TO_RADIANS;
-        sine[p] = std::sin(radians);
-        cosine[p] = std::cos(radians);
-    }
+    double radians[SWIMMER_PART_SLOTS + 1];
+    double sine[SWIMMER_PART_SLOTS + 1];
+    double cosine[SWIMMER_PART_SLOTS + 1];
+    for (int p = 1; p <= sw.num_parts; ++p) radians[p] = sw.part[p].orientation * DEGREES_TO_RADIANS;
+    radians[sw.num_parts + 1] = 0.0;
+    for (int p = 1; p <= sw.num_parts; p += 2)
+        Zel_approximate_sine_cosine_2(radians[p], radians[p + 1], &sine[p], &cosine[p]);
     // A newborn grows linearly to full size over its first frames.
     const double growth = sw.age < FULL_GROWTH_AGE ? sw.age * 0.001 : 1.0;
     for (int p = 1; p <= sw.num_parts; ++p) {
@@ -103,7 +129,8 @@ void place_parts(swimmer_type& sw) {
         const part_type& root = sw.part[part.root];
         part.old_end = part.end;
         const double reach = static_cast<double>(part.length) * growth;
-        Zel_set_2D(&part.end, root.end.x + sine[p] * reach, root.end.y + cosine[p] * reach);
+        part.end.x = Zel_checked_trig_affine(sine[p], radians[p], library_sine, root.end.x, reach);
+        part.end.y = Zel_checked_trig_affine(cosine[p], radians[p], library_cosine, root.end.y, reach);
         const vector_2D_type mid{static_cast<float>((static_cast<double>(root.end.x) + part.end.x) * 0.5),
                                  static_cast<float>((static_cast<double>(root.end.y) + part.end.y) * 0.5)};
         if (sw.age <= 1) {
@@ -263,8 +290,12 @@ void fetch_pond_walls() {
 
 void compute_all_swimmers() {
     fetch_pond_walls();
-    // A paddlet born this frame into a higher slot is computed in this frame too.
+    // A paddlet born this frame into a higher slot is computed in this frame too. While one is
+    // computed, the next living one's hot block and the slot after it are on their way into the
+    // cache (an empty slot costs one line).
     for (int s = 0; s < MAX_SWIMMERS; ++s) {
+        if (s + 2 < MAX_SWIMMERS) prefetch_record_head(s + 2);
+        if (s + 1 < MAX_SWIMMERS && swimmer_record(s + 1).alive) prefetch_hot_block(s + 1);
         if (swimmer_record(s).alive) compute_swimmer(s);
     }
 }
@@ -275,8 +306,12 @@ void compute_anatomy(int s) {
     sw.part[ROOT_PART].old_end = sw.part[ROOT_PART].end;
     sw.part[ROOT_PART].end = sw.position;
     sw.part[ROOT_PART].orientation = static_cast<float>(sw.orientation - get_moment_adjustment(sw));
+    // The heading as the floats nearest the sine and cosine (1 * v is v, bit for bit).
     const double radians = sw.orientation * DEGREES_TO_RADIANS;
-    Zel_set_2D(&sw.heading, std::sin(radians), std::cos(radians));
+    double sine[2], cosine[2];
+    Zel_approximate_sine_cosine_2(radians, radians, sine, cosine);
+    sw.heading.x = Zel_checked_trig_scaled(sine[0], radians, library_sine, 1.0);
+    sw.heading.y = Zel_checked_trig_scaled(cosine[0], radians, library_cosine, 1.0);
     // Positive when the wanted direction lies to the left of the heading.
     const double turning = Zel_dot_product_2D({-sw.heading.y, sw.heading.x}, sw.brain.focus_direction);
     swing_parts(sw, turning);

@@ -220,12 +220,13 @@ struct byte_reader {
 // Each transfer_ function walks one record in file order; with a byte_writer it writes the
 // record (R const), with a byte_reader it fills it, so both directions share one layout.
 
-template <typename Codec, typename R>
-void transfer_part(Codec& c, R& p) {
+// A part's file record holds its descendant list, which the paddlet record keeps apart.
+template <typename Codec, typename R, typename D>
+void transfer_part(Codec& c, R& p, D& decendents) {
     c.i32(p.root);
     c.i32(p.color);
-    c.i32(p.num_decendents);
-    for (auto& d : p.decendent) c.i32(d);
+    c.i32(decendents.num_decendents);
+    for (auto& d : decendents.decendent) c.i32(d);
     c.f32(p.moment_factor);
     c.f32(p.resting_angle);
     c.f32(p.orientation);
@@ -304,7 +305,7 @@ void transfer_swimmer(Codec& c, R& s) {
     c.vec(s.heading);
     for (auto& g : s.dna.gene) c.byte(g);
     transfer_whip(c, s.whip);
-    for (auto& p : s.part) transfer_part(c, p);
+    for (int p = 0; p < SWIMMER_PART_SLOTS; ++p) transfer_part(c, s.part[p], s.part_decendents[p]);
     transfer_brain(c, s.brain);
     c.enum8(s.diet);
     c.skip(3);

@@ -609,9 +609,10 @@ var Module = {
     }
   }
 
-  function frameLoop() {
+  // Each vsync offers a frame; the shell draws one on every second (vsync: the frame's time).
+  function frameLoop(vsync) {
     if (stopped) return;
-    Module._web_frame();
+    Module._web_frame(vsync);
     showRunState();
     requestAnimationFrame(frameLoop);
   }
@@ -946,10 +947,37 @@ var Module = {
     answer('done', base64Of(Module.FS.readFile(path)));
   }
 
+  // With speed=1 or speed=max: the busy pool drawn on the canvas through the page's own pacing
+  // for `frames` drawn frames after a few to warm up; the answer is drawn frames a second,
+  // simulation frames a second and simulation frames per drawn frame, as JSON.
+  function runPacedBench(count, frames, atMax) {
+    Module._web_bench_paced_setup(count, 800, 600, atMax ? 1 : 0);
+    const WARM_UP = 5;
+    let start = null;
+    function paced(vsync) {
+      Module._web_frame(vsync);
+      if (start === null && drawnFrames >= WARM_UP) start = { drawn: drawnFrames, time: Module._web_time(), ms: performance.now() };
+      if (start !== null && drawnFrames - start.drawn >= frames) {
+        const seconds = (performance.now() - start.ms) / 1000;
+        const drawn = drawnFrames - start.drawn;
+        const steps = Module._web_time() - start.time;
+        answer('done', JSON.stringify({ drawnPerSecond: drawn / seconds, simulationPerSecond: steps / seconds,
+                                        simulationPerDrawn: steps / drawn }));
+        return;
+      }
+      requestAnimationFrame(paced);
+    }
+    requestAnimationFrame(paced);
+  }
+
   // Milliseconds per drawn frame of the busy pool, after a few frames to warm up.
   function runBench(query) {
     const count = Number(query.get('bench'));
     const frames = Number(query.get('frames') || '50');
+    if (query.has('speed')) {
+      runPacedBench(count, frames, query.get('speed') === 'max');
+      return;
+    }
     Module._web_bench_setup(count, 800, 600);
     Module._web_bench_frames(5);
     answer('done', String(Module._web_bench_frames(frames)));

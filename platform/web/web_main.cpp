@@ -1,9 +1,9 @@
 // The page shell: the pool on a canvas in a web browser. The page's script owns the browser's
 // events and calls in here; every input, resize and frame goes through the session deliveries,
-// as in the SDL2 shell. requestAnimationFrame asks for a frame about 60 times a second and one is
-// made only when the driver's 33 ms are up, so the driver's own pacing never has to wait (a wait
-// in a browser would block the page). Files live in the working folder, which the script fills
-// from browser storage before start-up and writes back to it.
+// as in the SDL2 shell. requestAnimationFrame asks for a frame at each vsync and one is drawn on
+// every second (30 a second on a 60 Hz screen); the browser's vsync does the waiting that the
+// driver's pacing would do (a wait in a browser would block the page). Files live in the working folder,
+// which the script fills from browser storage before start-up and writes back to it.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -39,23 +39,43 @@
 
 namespace {
 
-constexpr uint32_t FRAME_MILLISECONDS = 33;  // the driver's pace
+// A drawn frame is due once this long has passed since the last one's vsync: the second vsync at
+// 60 Hz (33.3 ms) and not the first (16.7 ms); at faster screens the first vsync after it.
+constexpr double FRAME_DUE_MILLISECONDS = 29.0;
 
 struct page_type {
     Zel_window client;
     std::vector<uint8_t> rgba;  // the back buffer as the canvas takes it
-    uint32_t last_tick_read;    // the driver's frame mark is the last tick it read
+    // The driver's clock is the browser's plus this: its waits move it on at once (the vsync
+    // waits instead), and the wait for the vsync is taken out of it again (below).
+    double clock_offset;
+    double last_frame_vsync;  // the vsync time of the last drawn frame
+    double last_frame_end;    // the browser's time when the last drawn frame was done
     bool started;
     // A headless replay's session, and its outcome, which the script reads after the call returns.
     session_type replayed_session;
     std::string replay_problem;
 };
 
-page_type page = {{0, 0, nullptr, nullptr}, {}, 0, false, {}, {}};
+page_type page = {{0, 0, nullptr, nullptr}, {}, 0.0, -1e9, 0.0, false, {}, {}};
 
 uint32_t page_tick() {
-    page.last_tick_read = static_cast<uint32_t>(emscripten_get_now());
-    return page.last_tick_read;
+    return static_cast<uint32_t>(emscripten_get_now() + page.clock_offset);
+}
+
+// The driver's wait for the rest of its 33 ms: the page's clock moves on by that much at once;
+// the frame then waits for its vsync in the browser.
+void page_sleep(uint32_t milliseconds) {
+    page.clock_offset += milliseconds;
+}
+
+// The page's clock sources: the driver's pacing and the budget at max run on the page clock.
+void use_page_clock() {
+    control_clock_sources sources = default_clock_sources();
+    sources.millisecond_tick = page_tick;
+    sources.sleep_milliseconds = page_sleep;
+    set_control_clock_sources(sources);
+    page.last_frame_end = emscripten_get_now();
 }
 
 // Five bits become eight as the desktop's copy to the window does it: the top bits repeat below.
@@ -164,10 +184,7 @@ extern "C" {
 // Start-up as the desktop window's: initialize, then the first size change.
 EMSCRIPTEN_KEEPALIVE void web_start(int width, int height) {
     fit_to_minimum(&width, &height);
-    control_clock_sources sources = default_clock_sources();
-    sources.millisecond_tick = page_tick;
-    sources.sleep_milliseconds = nullptr;
-    set_control_clock_sources(sources);
+    use_page_clock();
     set_file_notice_reporter([](const char* notice) { std::fprintf(stderr, "brinemere: %s\n", notice); });
     set_slot_save_reporter(tell_page_of_slot_save);
     page.client = Zel_window{width, height, present_frame, nullptr};
@@ -176,12 +193,18 @@ EMSCRIPTEN_KEEPALIVE void web_start(int width, int height) {
     page.started = true;
 }
 
-// One drawn frame when the driver's 33 ms since the last one are up; 1 when one was made.
-EMSCRIPTEN_KEEPALIVE int web_frame() {
+// The vsync at `vsync_ms` (requestAnimationFrame's time): one drawn frame when it is the second
+// since the last drawn frame's (or later); 1 when one was made. The page clock stands still
+// from the end of the last frame to now, so that the driver counts its 33 ms budget at max from
+// its pacing mark through the last drawing to the end of this frame's steps, as on the desktop,
+// whose wait comes before its mark; the wait for this vsync is not spent twice.
+EMSCRIPTEN_KEEPALIVE int web_frame(double vsync_ms) {
     if (!page.started) return 0;
-    const uint32_t now = static_cast<uint32_t>(emscripten_get_now());
-    if (static_cast<uint32_t>(now - page.last_tick_read) < FRAME_MILLISECONDS) return 0;
+    if (vsync_ms - page.last_frame_vsync < FRAME_DUE_MILLISECONDS) return 0;
+    page.last_frame_vsync = vsync_ms;
+    page.clock_offset -= emscripten_get_now() - page.last_frame_end;
     deliver_frame(&page.client);
+    page.last_frame_end = emscripten_get_now();
     return 1;
 }
 
@@ -291,6 +314,17 @@ EMSCRIPTEN_KEEPALIVE void web_bench_setup(int count, int width, int height) {
 // Milliseconds per frame (compute and draw) over `frames` frames.
 EMSCRIPTEN_KEEPALIVE double web_bench_frames(int frames) {
     return drawn_frame::milliseconds_per_frame(frames, emscripten_get_now);
+}
+
+// The benchmark's pool then drawn on the canvas through the page's own pacing (web_frame on
+// each vsync), at 1x or at max.
+EMSCRIPTEN_KEEPALIVE void web_bench_paced_setup(int count, int width, int height, int at_max) {
+    drawn_frame::set_up(count, width, height);
+    page.client = Zel_window{width, height, present_frame, nullptr};
+    deliver_resize(&page.client, width, height);
+    use_page_clock();
+    drawn_frame::set_speed(at_max != 0);
+    page.started = true;
 }
 
 // The speed as the lower left corner shows it (1, 2, 4, ...; max is the run state's own value).
