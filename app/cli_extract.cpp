@@ -132,6 +132,10 @@ int execute_extract_command() {
         return usage_error("extract needs a POOL file or --births-db FILE --serial N");
     if (!from_database && !options.slot_given && options.best.empty())
         return usage_error("extract needs --slot N or --best prolific|efficient|eater");
+    const int same = refuse_same_files(
+        {{"extract", options.pool, file_kind::pool}, {"--births-db", options.births_db, file_kind::database}},
+        {{"--out", options.out, file_kind::plain}});
+    if (same != 0) return same;
     const int refused = refuse_output(options.out);
     if (refused != 0) return refused;
     return from_database ? extract_recorded(options) : extract_from_pool(options);

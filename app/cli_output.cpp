@@ -108,9 +108,24 @@ std::string make_folders(const std::string& folder) {
 
 int refuse_output(const std::string& name) {
     if (name.empty()) return 0;
+#ifdef _WIN32
+    if (is_windows_dropped_name(name)) {
+        std::fprintf(stderr, "%s: %s: ends in a dot or a space, which Windows drops: give another name\n",
+                     PROGRAM, name.c_str());
+        return EXIT_USAGE;
+    }
+#endif
     std::string subject;
     const std::string problem = output_problem(name, &subject);
     return problem.empty() ? 0 : file_error(subject, problem);
+}
+
+int refuse_same_files(const std::vector<named_file_type>& inputs,
+                      const std::vector<named_file_type>& outputs) {
+    const std::string clash = same_file_clash(inputs, outputs);
+    if (clash.empty()) return 0;
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, clash.c_str());
+    return EXIT_USAGE;
 }
 
 int make_folders_of(const std::string& name) {

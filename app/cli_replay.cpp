@@ -129,6 +129,11 @@ CLI::App* add_replay_command(CLI::App* app) {
 
 int execute_replay_command() {
     replay_options_type options = cli_replay.options;
+    const int same = refuse_same_files({{"replay", options.session, file_kind::plain}},
+                                       {{"--save", options.save, file_kind::pool},
+                                        {"--snapshot", options.snapshot, file_kind::plain},
+                                        {"--frames-dir", options.frames_dir, file_kind::frames_folder}});
+    if (same != 0) return same;
     read_picture_size(cli_replay.picture_size, &options.width, &options.height);
     options.frames_dir = absolute(options.frames_dir);
     options.snapshot = absolute(options.snapshot);

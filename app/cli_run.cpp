@@ -315,8 +315,22 @@ int finish_run(const run_options_type& options, row_file_type* csv, row_file_typ
     return pictures;
 }
 
+// No output may land on the loaded pool or on another output.
+int refuse_run_same_files(const run_options_type& options) {
+    return refuse_same_files({{"--load", options.load, file_kind::pool}},
+                             {{"--births-db", options.births_db, file_kind::database},
+                              {"--save", options.save, file_kind::pool},
+                              {"--stats-csv", options.stats_csv, file_kind::plain},
+                              {"--traits-csv", options.traits_csv, file_kind::plain},
+                              {"--snapshot", options.snapshot, file_kind::plain},
+                              {"--graph", options.graph, file_kind::plain},
+                              {"--frames-dir", options.frames_dir, file_kind::frames_folder}});
+}
+
 // initialize as at start-up, then the fresh start, the criterion and the frames.
 int run_pool(const run_options_type& options) {
+    const int same = refuse_run_same_files(options);
+    if (same != 0) return same;
     const int refused_database = refuse_births_database(options);
     if (refused_database != 0) return refused_database;
     for (const std::string& output : {options.save, options.stats_csv, options.traits_csv, options.births_db,

@@ -152,6 +152,12 @@ int prepare_outputs(const tree_options_type& options) {
     const std::string population =
         options.muller_csv.empty() ? "" : muller_population_file(options.muller_csv);
     const std::string adjacency = options.muller_csv.empty() ? "" : muller_adjacency_file(options.muller_csv);
+    const int same = refuse_same_files({{"tree", options.database, file_kind::database}},
+                                       {{"--newick", options.newick, file_kind::plain},
+                                        {"--muller", options.muller, file_kind::plain},
+                                        {"--muller-csv", population, file_kind::plain},
+                                        {"--muller-csv", adjacency, file_kind::plain}});
+    if (same != 0) return same;
     for (const std::string& output : {options.newick, options.muller, population, adjacency}) {
         const int refused = refuse_output(output);
         if (refused != 0) return refused;
