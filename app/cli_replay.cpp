@@ -80,6 +80,8 @@ int finish_replay(const replay_options_type& options) {
         const pool_save_outcome saved = save_pool_file(get_time(), options.save.c_str());
         if (!saved.ok())
             return file_error(options.save, "cannot be written: " + pool_save_failure_reason(saved));
+        // The pool is saved, but its families are not under their own name: the line said why.
+        if (!saved.families_kept) return EXIT_FILE_ERROR;
     }
     if (options.snapshot.empty() || options.snapshot_at_frame >= 0) return 0;
     if (options.width > 0) {

@@ -307,7 +307,7 @@ int finish_run(const run_options_type& options, row_file_type* csv, row_file_typ
         const pool_save_outcome saved = save_pool_file(get_time(), options.save.c_str());
         if (!saved.ok())
             return file_error(options.save, "cannot be written: " + pool_save_failure_reason(saved));
-        // The pool is saved, but without its families: the line on stderr said why.
+        // The pool is saved, but its families are not under their own name: the line said why.
         if (!saved.families_kept) return EXIT_FILE_ERROR;
     }
     const int pictures = write_final_pictures(options);

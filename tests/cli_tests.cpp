@@ -485,6 +485,30 @@ TEST_F(CliTest, AnOutputNamedLikeAnInputOrAnotherOutputIsRefused) {
     }
 }
 
+// Saves of one name at once, each in a process of its own: they take turns, so whichever pool is
+// left has its own families beside it (a save's clean-up once took the other's fresh families
+// file), and no lock, pending or temporary file is left.
+TEST_F(CliTest, SavesOfOneNameAtOnceLeaveThePoolWithItsOwnFamilies) {
+    constexpr int ROUNDS = 30, SAVES = 6;
+    const std::string save = shell_quoted(BRINEMERE_CLI) + " run --frames 0 --save s.brm --seed ";
+    std::string command = "cd " + shell_quoted(folder) + " && failed=0 && pids= &&";
+    for (int k = 1; k <= SAVES; ++k)
+        command += " { " + save + std::to_string(k) + " & pids=\"$pids $!\"; } &&";
+    command += " for p in $pids; do wait $p || failed=1; done; exit $failed";
+    for (int round = 0; round < ROUNDS; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const cli_result inspected = run_cli("inspect s.brm");
+        ASSERT_EQ(inspected.exit_code, 0) << inspected.err;
+        ASSERT_FALSE(json_of(inspected.out)["families"].is_null()) << inspected.out;
+        std::vector<std::string> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        ASSERT_EQ(left, (std::vector<std::string>{"s.brm", "s.brm.families"}));
+    }
+}
+
 // A save that fails says why, as the system says it: a full disk, a name too long for the save's
 // own temporary and pending names (checked before anything is written). Nothing is left behind.
 TEST_F(CliTest, AFailedSaveSaysWhy) {
