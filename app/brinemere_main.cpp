@@ -1,8 +1,13 @@
 // brinemere: the pool in its window. Without a display it says so and points to
-// brinemere-cli, the headless tool. --record and --replay are its only options.
+// brinemere-cli, the headless tool. It works in the folder it was started in, or with
+// --data-folder (as the desktop entry starts it) in a folder of its own.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/same_file.h"
 #include "driver/control.h"
@@ -13,22 +18,71 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: brinemere [--record SESSION | --replay SESSION]\n";
+constexpr const char* USAGE = "usage: brinemere [--data-folder] [--record SESSION | --replay SESSION]\n";
+constexpr const char* HELP =
+    "Usage: brinemere [OPTIONS]\n"
+    "The Brinemere pool in a window: paddlets grow bodies from byte genomes, swim, eat and choose\n"
+    "mates, so evolution runs while you watch. The pool is saved to recent_pool_version_4.brm in\n"
+    "the working folder when the window closes, and the next start goes on from it.\n"
+    "\n"
+    "Options:\n"
+    "  -h,--help          Print this help message and exit\n"
+    "  --data-folder      Work in the program's own folder instead of the working folder:\n"
+    "                     $XDG_DATA_HOME/brinemere (~/.local/share/brinemere), or\n"
+    "                     %LOCALAPPDATA%\\Brinemere on Windows; made when missing\n"
+    "  --record SESSION   Record every input of this run into the session file SESSION\n"
+    "  --replay SESSION   Replay a recorded session in the window: the same frames, inputs and pool\n";
+
+// The program's own folder, as the desktop's conventions place a program's data; "" when the
+// environment names no home.
+std::filesystem::path data_folder() {
+#ifdef _WIN32
+    const char* local = std::getenv("LOCALAPPDATA");
+    return local != nullptr && local[0] != '\0' ? std::filesystem::path(local) / "Brinemere"
+                                                : std::filesystem::path();
+#else
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    if (data_home != nullptr && data_home[0] == '/') return std::filesystem::path(data_home) / "brinemere";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return {};
+    return std::filesystem::path(home) / ".local" / "share" / "brinemere";
+#endif
+}
+
+// Moves into the program's own folder, making it when missing; false after one line.
+bool enter_data_folder() {
+    const std::filesystem::path folder = data_folder();
+    if (folder.empty()) {
+        std::fputs("brinemere: --data-folder: no home folder is set (HOME)\n", stderr);
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error) std::filesystem::current_path(folder, error);
+    if (error) {
+        std::fprintf(stderr, "brinemere: cannot work in %s: %s\n", folder.string().c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    return true;
+}
 
 // A recording truncates its file at the start: it may not be one of the files the window keeps
-// in its folder (the autosave, the pool and paddlet slots) nor any pool's families file.
-std::string refused_recording(const std::string& session) {
+// in its folder (`folder`, or the working folder when empty: the autosave, the pool and paddlet
+// slots) nor any pool's families file.
+std::string refused_recording(const std::string& session, const std::filesystem::path& folder) {
     for (const char* suffix : {FAMILIES_FILE_SUFFIX, FAMILIES_PENDING_SUFFIX}) {
         const size_t length = std::strlen(suffix);
         if (session.size() >= length && session.compare(session.size() - length, length, suffix) == 0)
             return "--record " + session + " is a pool's families file: give the session another name";
     }
-    std::vector<named_file_type> kept = {{"the autosave", AUTOSAVE_FILE_NAME, file_kind::pool}};
+    const auto in_folder = [&](const char* name) { return (folder / name).string(); };
+    std::vector<named_file_type> kept = {{"the autosave", in_folder(AUTOSAVE_FILE_NAME), file_kind::pool}};
     for (int n = 1; n <= NUM_FILE_SLOTS; ++n) {
-        kept.push_back(
-            {"the Pool panel's slot " + std::to_string(n), pool_slot_file_name(n), file_kind::pool});
-        kept.push_back(
-            {"the paddlet panel's slot " + std::to_string(n), paddlet_slot_file_name(n), file_kind::plain});
+        kept.push_back({"the Pool panel's slot " + std::to_string(n), in_folder(pool_slot_file_name(n)),
+                        file_kind::pool});
+        kept.push_back({"the paddlet panel's slot " + std::to_string(n), in_folder(paddlet_slot_file_name(n)),
+                        file_kind::plain});
     }
     return same_file_clash(kept, {{"--record", session, file_kind::plain}});
 }
@@ -37,22 +91,46 @@ std::string refused_recording(const std::string& session) {
 
 int main(int argc, char** argv) {
     window_shell_options options = {nullptr, nullptr};
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(USAGE, stdout);
-        return 0;
+    bool in_data_folder = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const bool has_value = i + 1 < argc && argv[i + 1][0] != '\0';
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            std::fputs(HELP, stdout);
+            return 0;
+        } else if (std::strcmp(argument, "--data-folder") == 0 && !in_data_folder) {
+            in_data_folder = true;
+        } else if (std::strcmp(argument, "--record") == 0 && has_value && options.record_session == nullptr &&
+                   options.replay_session == nullptr) {
+            options.record_session = argv[++i];
+        } else if (std::strcmp(argument, "--replay") == 0 && has_value && options.record_session == nullptr &&
+                   options.replay_session == nullptr) {
+            options.replay_session = argv[++i];
+        } else {
+            std::fputs(USAGE, stderr);
+            return 2;
+        }
     }
-    if (argc == 3 && argv[2][0] != '\0' && std::strcmp(argv[1], "--record") == 0) {
-        const std::string refused = refused_recording(argv[2]);
+    // Session names given on the command line stay the files the user named in the folder
+    // the program was started in.
+    std::string record_session, replay_session;
+    if (in_data_folder) {
+        std::error_code error;
+        if (options.record_session != nullptr)
+            record_session = std::filesystem::absolute(options.record_session, error).string();
+        if (options.replay_session != nullptr)
+            replay_session = std::filesystem::absolute(options.replay_session, error).string();
+        if (!record_session.empty()) options.record_session = record_session.c_str();
+        if (!replay_session.empty()) options.replay_session = replay_session.c_str();
+    }
+    if (options.record_session != nullptr) {
+        const std::string refused = refused_recording(
+            options.record_session, in_data_folder ? data_folder() : std::filesystem::path());
         if (!refused.empty()) {
             std::fprintf(stderr, "brinemere: %s\n", refused.c_str());
             return 2;
         }
-        options.record_session = argv[2];
-    } else if (argc == 3 && argv[2][0] != '\0' && std::strcmp(argv[1], "--replay") == 0) {
-        options.replay_session = argv[2];
-    } else if (argc != 1) {
-        std::fputs(USAGE, stderr);
-        return 2;
     }
+    if (in_data_folder && !enter_data_folder()) return 1;
     return run_window_shell(options);
 }
