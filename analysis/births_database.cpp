@@ -295,6 +295,8 @@ std::string reading_problem(sqlite3* db, const std::string& otherwise) {
     if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN)
         return std::string("cannot be read: ") + sqlite3_errmsg(db) +
                " (the file or its folder is read-only)";
+    if (code == SQLITE_IOERR || code == SQLITE_FULL)
+        return std::string("cannot be read: ") + sqlite3_errmsg(db);
     return otherwise + sqlite3_errmsg(db);
 }
 

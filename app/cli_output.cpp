@@ -136,10 +136,14 @@ int make_folders_of(const std::string& name) {
 }
 
 int write_picture(const std::string& name) {
-    const int folders = make_folders_of(name);
+    return write_picture_as(name, name);
+}
+
+int write_picture_as(const std::string& file, const std::string& name) {
+    const int folders = make_folders_of(file);
     if (folders != 0) return folders;
     errno = 0;
-    if (Zel_write_back_buffer_png(name.c_str())) return 0;
+    if (Zel_write_back_buffer_png(file.c_str())) return 0;
     return file_error(name,
                       std::string("cannot be written: ") + (errno != 0 ? std::strerror(errno) : "PNG error"));
 }

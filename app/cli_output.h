@@ -38,3 +38,5 @@ int refuse_same_files(const std::vector<named_file_type>& inputs,
 int make_folders_of(const std::string& name);
 // Writes the back buffer as a PNG (its folders made first); 0, or the exit status after one line.
 int write_picture(const std::string& name);
+// The same into `file`, the line naming `name`, the output it is written for.
+int write_picture_as(const std::string& file, const std::string& name);

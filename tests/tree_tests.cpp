@@ -280,6 +280,53 @@ TEST(Tree, ADatabaseThatContradictsItselfIsRefusedWithTheFirstContradiction) {
     }
 }
 
+// The outputs of one tree command are written under temporary names and take their own only
+// when all are whole: a later output that fails (a run without samples for the plot, a full
+// disk) leaves every file as it was before the command, and no temporary file.
+TEST(Tree, AFailedOutputLeavesEveryEarlierFileAsItWas) {
+    scratch_folder folder;
+    ASSERT_EQ(run_in(folder, "run --seed 1 --frames 3000 --births-db run.sqlite").status, 0);
+    ASSERT_EQ(run_in(folder, "run --seed 1 --frames 0 --births-db unsampled.sqlite").status, 0);
+    ASSERT_TRUE(database(folder.file("unsampled.sqlite")).execute("DELETE FROM samples"));
+    struct failure_case {
+        const char* arguments;
+        const char* limits;
+        const char* says;
+    };
+    const failure_case cases[] = {
+        {"tree unsampled.sqlite --newick t.nwk --muller m.png", "", "run 1 has no samples"},
+        // 51200 bytes: room for the tree, not for the population file.
+        {"tree run.sqlite --newick t.nwk --muller-csv m", "trap '' XFSZ; ulimit -f 100;",
+         "m_population.csv: could not be written"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        for (const char* earlier : {"t.nwk", "m.png", "m_population.csv", "m_adjacency.csv"})
+            std::ofstream(folder.file(earlier)) << "the earlier " << earlier << "\n";
+        // The files in the folder but SQLite's own beside a database, which a reader may leave.
+        const auto names_in_folder = [&] {
+            std::set<std::string> names;
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder.path)) {
+                const std::string name = entry.path().filename().string();
+                if (name.find(".sqlite-") == std::string::npos) names.insert(name);
+            }
+            return names;
+        };
+        const std::set<std::string> before = names_in_folder();
+        const std::string command = std::string("cd '") + folder.path + "' && { " + c.limits + " '" +
+                                    BRINEMERE_CLI + "' " + c.arguments + " >stdout.txt 2>stderr.txt; }";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+        const std::string said = read_file(folder.file("stderr.txt"));
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        fs::remove(folder.file("stdout.txt"));
+        fs::remove(folder.file("stderr.txt"));
+        for (const char* earlier : {"t.nwk", "m.png", "m_population.csv", "m_adjacency.csv"})
+            EXPECT_EQ(read_file(folder.file(earlier)), std::string("the earlier ") + earlier + "\n");
+        EXPECT_EQ(names_in_folder(), before);
+    }
+}
+
 // The field's tree readers, each through a script that prints what it read as one JSON line.
 struct tree_reader {
     const char* program;
