@@ -119,7 +119,7 @@ CLI::App* add_extract_command(CLI::App* app) {
         ->excludes(best)
         ->needs(serial);
     extract->add_option("--run", options.run, "With --births-db: the run (default: the last one)")
-        ->transform(WHOLE_NUMBER);
+        ->transform(RUN_NUMBER);
     extract->add_option("--out", options.out, "Paddlet file to write")->required()->check(FILE_NAME);
     return extract;
 }

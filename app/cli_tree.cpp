@@ -251,7 +251,7 @@ CLI::App* add_tree_command(CLI::App* app) {
         "The family tree of a run recorded with 'run --births-db' (Newick), and its families "
         "over time (a Muller plot, and CSV files for ggmuller).");
     tree->add_option("BIRTHS", options.database, "Births database (.sqlite)")->required()->check(FILE_NAME);
-    tree->add_option("--run", options.run, "The run (default: the last one)")->transform(WHOLE_NUMBER);
+    tree->add_option("--run", options.run, "The run (default: the last one)")->transform(RUN_NUMBER);
     CLI::Option* newick =
         tree->add_option("--newick", options.newick, "Write the family tree in the Newick format")
             ->check(FILE_NAME);

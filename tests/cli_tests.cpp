@@ -177,6 +177,12 @@ TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
         "run --size 10x-1",
         "run --size 8193x10",
         "run --size big",
+        // A side past what an int holds is refused, not wrapped round to a size that fits.
+        "run --size 4294967780x461",
+        "run --size 484x4294967757",
+        "run --size 484x461x",
+        "tree x.sqlite --run 9223372036854775808 --newick t.nwk",
+        "extract --births-db x.sqlite --serial 1 --run 9223372036854775808 --out a.dna",
         "run --view sideways",
         "run --every 5",
         "run --frames-dir lapse",
