@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "driver/control.h"
@@ -39,6 +40,22 @@ constexpr const char* SCHEMA =
 // A database written before species were recorded gets the column (empty in its old rows).
 constexpr const char* BIRTHS_SPECIES_COLUMN = "ALTER TABLE births ADD COLUMN species INTEGER";
 
+// A sample's rows wait in tables of this connection's own (in memory, never locked by another
+// program) and go into the file in one short transaction, so that runs in parallel hold the
+// file's write lock only for the moment each sample's rows take.
+constexpr const char* PENDING_TABLES =
+    "PRAGMA temp_store = MEMORY;"
+    "CREATE TEMP TABLE pending_births AS SELECT * FROM main.births WHERE 0;"
+    "CREATE TEMP TABLE pending_deaths AS SELECT * FROM main.deaths WHERE 0;"
+    "CREATE TEMP TABLE pending_species AS SELECT * FROM main.species WHERE 0;";
+// Species first: a birth's species row goes in with it.
+constexpr const char* MOVE_PENDING_ROWS =
+    "INSERT INTO main.species SELECT * FROM temp.pending_species;"
+    "INSERT INTO main.births SELECT * FROM temp.pending_births;"
+    "INSERT INTO main.deaths SELECT * FROM temp.pending_deaths;";
+constexpr const char* CLEAR_PENDING_ROWS =
+    "DELETE FROM temp.pending_species; DELETE FROM temp.pending_births; DELETE FROM temp.pending_deaths;";
+
 constexpr const char* CAUSE_NAMES[NUM_DEATH_CAUSES] = {"starvation", "old age", "eaten", "killed"};
 
 // The open database, its prepared statements and this run's row, and how writing has gone.
@@ -50,8 +67,10 @@ struct births_database_state_type {
     sqlite3_stmt* update_run;
     sqlite3_stmt* insert_species;
     int64_t run_id;
-    uint64_t next_species;  // the species recorded so far have lower ids
+    uint64_t next_species;                            // the species recorded so far have lower ids
+    int wait_seconds = BIRTHS_DATABASE_WAIT_SECONDS;  // how long a write waits for another program's lock
     bool failed;
+    bool locked;                // the failure was another program's lock, held longer than the wait
     std::string first_failure;  // why the first failed statement failed
     swimmer_type record;        // large: kept out of the observers' stack frames
 };
@@ -60,9 +79,16 @@ births_database_state_type births = {};
 
 std::string database_problem(const std::string& why);
 
+bool is_lock_error(int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
 // Later statements overwrite SQLite's error, so the first failure's reason is kept.
 void note_failure() {
-    if (!births.failed) births.first_failure = database_problem("cannot be written");
+    if (!births.failed) {
+        births.first_failure = database_problem("cannot be written");
+        births.locked = is_lock_error(sqlite3_extended_errcode(births.database));
+    }
     births.failed = true;
 }
 
@@ -182,6 +208,8 @@ void finalize_statements() {
 // disk is full" for both; no page limit is set here, so it is the disk.
 std::string database_problem(const std::string& why) {
     if (births.database == nullptr) return why;
+    if (is_lock_error(sqlite3_errcode(births.database)))
+        return "is locked by another program (waited " + std::to_string(births.wait_seconds) + " s)";
     switch (sqlite3_errcode(births.database)) {
         case SQLITE_FULL:
             return "cannot be written: the disk is full";
@@ -229,52 +257,84 @@ bool open_births_database(const std::string& name, bool append, const births_run
     *problem = births_database_input_problem(name);
     if (!problem->empty()) return false;
     births.failed = false;
+    births.locked = false;
     births.first_failure.clear();
     if (sqlite3_open_v2(name.c_str(), &births.database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK)
         return give_up("cannot be opened", problem);
+    sqlite3_busy_timeout(births.database, births.wait_seconds * 1000);
     // A write-ahead log: a commit reaches the log without waiting for the disk, and a killed process
     // leaves every committed sample (the next opening takes the log in).
-    if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !execute(SCHEMA))
-        return give_up("is not a births database", problem);
-    if (!births_have_species_column() && !execute(BIRTHS_SPECIES_COLUMN))
+    // The species column first: the pending tables copy the births table's columns.
+    if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !execute(SCHEMA) ||
+        (!births_have_species_column() && !execute(BIRTHS_SPECIES_COLUMN)) || !execute(PENDING_TABLES))
         return give_up("is not a births database", problem);
     if (!prepare(
-            "INSERT INTO births (run_id, serial, clock, first_parent, second_parent, family, generation,"
-            " at_start, genome, num_parts, share_red, share_orange, share_yellow, share_green,"
+            "INSERT INTO temp.pending_births (run_id, serial, clock, first_parent, second_parent, family,"
+            " generation, at_start, genome, num_parts, share_red, share_orange, share_yellow, share_green,"
             " share_blue, share_violet, species) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             &births.insert_birth) ||
-        !prepare("INSERT INTO species VALUES (?, ?, ?, ?, ?, ?)", &births.insert_species) ||
-        !prepare("INSERT INTO deaths VALUES (?, ?, ?, ?)", &births.insert_death) ||
-        !prepare("INSERT INTO samples VALUES (?, ?, ?)", &births.insert_sample) ||
-        !prepare("UPDATE runs SET last_sample = ? WHERE run_id = ?", &births.update_run))
+        !prepare("INSERT INTO temp.pending_species VALUES (?, ?, ?, ?, ?, ?)", &births.insert_species) ||
+        !prepare("INSERT INTO temp.pending_deaths VALUES (?, ?, ?, ?)", &births.insert_death) ||
+        !prepare("INSERT INTO main.samples VALUES (?, ?, ?)", &births.insert_sample) ||
+        !prepare("UPDATE main.runs SET last_sample = ? WHERE run_id = ?", &births.update_run))
         return give_up("is not a births database", problem);
-    if (!execute("BEGIN") || !insert_run(run)) return give_up("cannot be written", problem);
+    // The run's row, the paddlets alive now and the first sample go in together, or none of them.
+    if (!execute("BEGIN IMMEDIATE")) return give_up("cannot be written", problem);
+    if (!insert_run(run)) {
+        note_failure();
+        execute("ROLLBACK");
+        return give_up("cannot be written", problem);
+    }
     write_species_at_start();
     for (int s = 0; s < MAX_SWIMMERS; ++s)
         if (get_swimmer_alive(s)) write_birth(s, true);
-    set_population_observers(on_birth, on_death);
     if (!commit_births_sample()) return give_up("cannot be written", problem);
+    set_population_observers(on_birth, on_death);
     return true;
 }
 
+void set_births_database_wait(int seconds) {
+    births.wait_seconds = seconds;
+}
+
+bool births_database_locked() {
+    return births.locked;
+}
+
+// The sample's row and the rows waiting since the last one, in one transaction: all of them or,
+// when anything fails (another program's lock outlasting the wait, a full disk), none.
 bool commit_births_sample() {
-    sqlite3_bind_int64(births.insert_sample, 1, births.run_id);
-    sqlite3_bind_int64(births.insert_sample, 2, get_time());
-    sqlite3_bind_int(births.insert_sample, 3, get_number_of_swimmers());
-    step_and_reset(births.insert_sample);
-    sqlite3_bind_int64(births.update_run, 1, get_time());
-    sqlite3_bind_int64(births.update_run, 2, births.run_id);
-    step_and_reset(births.update_run);
-    execute("COMMIT");
-    execute("BEGIN");
+    const bool begun = !sqlite3_get_autocommit(births.database) || execute("BEGIN IMMEDIATE");
+    if (begun) {
+        execute(MOVE_PENDING_ROWS);
+        sqlite3_bind_int64(births.insert_sample, 1, births.run_id);
+        sqlite3_bind_int64(births.insert_sample, 2, get_time());
+        sqlite3_bind_int(births.insert_sample, 3, get_number_of_swimmers());
+        step_and_reset(births.insert_sample);
+        sqlite3_bind_int64(births.update_run, 1, get_time());
+        sqlite3_bind_int64(births.update_run, 2, births.run_id);
+        step_and_reset(births.update_run);
+        if (!births.failed) execute("COMMIT");
+        if (births.failed) sqlite3_exec(births.database, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (births.failed) {
+        set_population_observers(nullptr, nullptr);
+        return false;
+    }
+    execute(CLEAR_PENDING_ROWS);
     return !births.failed;
 }
 
+// The births and deaths since the last sample go in too, in a transaction of their own.
 bool close_births_database() {
     set_population_observers(nullptr, nullptr);
     if (births.database == nullptr) return false;
-    execute("COMMIT");
+    if (!births.failed && execute("BEGIN IMMEDIATE")) {
+        execute(MOVE_PENDING_ROWS);
+        if (!births.failed) execute("COMMIT");
+        if (births.failed) sqlite3_exec(births.database, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     finalize_statements();
     const bool closed = sqlite3_close(births.database) == SQLITE_OK;
     births.database = nullptr;
@@ -283,12 +343,69 @@ bool close_births_database() {
 
 namespace {
 
+// Why reading failed, by what SQLite says: another program's lock, a file or folder that may
+// not be written (SQLite could not make what a reader needs beside the file), or `otherwise`.
+std::string reading_problem(sqlite3* db, const std::string& otherwise) {
+    const int code = sqlite3_errcode(db);
+    if (is_lock_error(code))
+        return "is locked by another program (waited " + std::to_string(BIRTHS_DATABASE_WAIT_SECONDS) + " s)";
+    if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN)
+        return std::string("cannot be read: ") + sqlite3_errmsg(db) +
+               " (the file or its folder is read-only)";
+    if (code == SQLITE_IOERR || code == SQLITE_FULL)
+        return std::string("cannot be read: ") + sqlite3_errmsg(db);
+    return otherwise + sqlite3_errmsg(db);
+}
+
+// Whether the first page of the schema can be read.
+bool readable(sqlite3* db) {
+    return sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The file name as an SQLite URI, asking that the file be read as it stands (no locks, no files
+// beside it).
+std::string immutable_uri(const std::string& name) {
+    std::string uri = "file:";
+    for (const char c : name) {
+        if (c == '?' || c == '#' || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Whether a write-ahead log with rows in it lies beside the file.
+bool has_write_ahead_log(const std::string& name) {
+    struct stat log;
+    return stat((name + "-wal").c_str(), &log) == 0 && log.st_size > 0;
+}
+
+sqlite3* open_read_only(const std::string& name, int flags) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | flags, nullptr);
+    if (db != nullptr) sqlite3_busy_timeout(db, BIRTHS_DATABASE_WAIT_SECONDS * 1000);
+    return db;
+}
+
 // The database opened for reading; false with *problem set (and nothing left open) when it cannot be.
+// A database in a read-only file or folder, where SQLite cannot make its shared-memory file, is
+// read as it stands when no log beside it holds rows: then nobody is writing it.
 bool open_for_reading(const std::string& name, sqlite3** db, std::string* problem) {
     *problem = births_database_input_problem(name);
     if (!problem->empty()) return false;
-    if (sqlite3_open_v2(name.c_str(), db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) return true;
-    *problem = std::string("cannot be opened: ") + sqlite3_errmsg(*db);
+    *db = open_read_only(name, 0);
+    if (*db != nullptr && readable(*db)) return true;
+    const int code = *db == nullptr ? SQLITE_NOMEM : sqlite3_errcode(*db);
+    if ((code == SQLITE_READONLY || code == SQLITE_CANTOPEN) && !has_write_ahead_log(name)) {
+        sqlite3_close(*db);
+        *db = open_read_only(immutable_uri(name), SQLITE_OPEN_URI);
+        if (*db != nullptr && readable(*db)) return true;
+    }
+    *problem = *db == nullptr ? "cannot be opened" : reading_problem(*db, "is not a births database: ");
     sqlite3_close(*db);
     *db = nullptr;
     return false;
@@ -298,7 +415,7 @@ bool open_for_reading(const std::string& name, sqlite3** db, std::string* proble
 sqlite3_stmt* prepare_reading(sqlite3* db, const char* sql, std::string* problem) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) return st;
-    *problem = std::string("is not a births database: ") + sqlite3_errmsg(db);
+    *problem = reading_problem(db, "is not a births database: ");
     sqlite3_finalize(st);
     return nullptr;
 }
@@ -306,7 +423,7 @@ sqlite3_stmt* prepare_reading(sqlite3* db, const char* sql, std::string* problem
 // The row statement's last step ended the rows; else *problem says why reading stopped.
 bool finished_reading(sqlite3* db, int step, std::string* problem) {
     if (step == SQLITE_DONE) return true;
-    *problem = std::string("cannot be read: ") + sqlite3_errmsg(db);
+    *problem = reading_problem(db, "cannot be read: ");
     return false;
 }
 
@@ -382,6 +499,32 @@ uint64_t column_serial(sqlite3_stmt* st, int column) {
     return static_cast<uint64_t>(sqlite3_column_int64(st, column));
 }
 
+// Whether the column holds a clock reading (0 to 2^32 - 1); else *problem names the row.
+bool clock_fits(sqlite3_stmt* st, int column, const std::string& row, std::string* problem) {
+    const int64_t clock = sqlite3_column_int64(st, column);
+    if (clock >= 0 && clock <= int64_t{UINT32_MAX}) return true;
+    *problem =
+        "contradicts itself: " + row + " has clock " + std::to_string(clock) + ", outside 0 to 4294967295";
+    return false;
+}
+
+// Whether the row's serial (column 0) and the parents in the given columns can be serials.
+bool serials_fit(sqlite3_stmt* st, int first_parent_column, std::string* problem) {
+    const int64_t serial = sqlite3_column_int64(st, 0);
+    if (serial < 1) {
+        *problem =
+            "contradicts itself: a birth has serial " + std::to_string(serial) + " (serials start at 1)";
+        return false;
+    }
+    for (int column = first_parent_column; column < first_parent_column + 2; ++column)
+        if (sqlite3_column_int64(st, column) < 0) {
+            *problem = "contradicts itself: birth " + std::to_string(serial) + " has parent " +
+                       std::to_string(sqlite3_column_int64(st, column));
+            return false;
+        }
+    return true;
+}
+
 // Counts the rows read and reports every few thousand.
 void count_row(uint64_t* rows_read, uint64_t rows, read_progress_type progress) {
     ++*rows_read;
@@ -401,14 +544,17 @@ bool read_births(sqlite3* db, bool with_species, recorded_run_type* run, uint64_
     if (st == nullptr) return false;
     sqlite3_bind_int64(st, 1, run->run_id);
     int step;
-    while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+    bool fits = true;
+    while (fits && (step = sqlite3_step(st)) == SQLITE_ROW) {
+        fits = serials_fit(st, 2, problem) &&
+               clock_fits(st, 1, "birth " + std::to_string(sqlite3_column_int64(st, 0)), problem);
         run->births.push_back({column_serial(st, 0), column_serial(st, 2), column_serial(st, 3),
                                column_serial(st, 4), column_clock(st, 1), column_clock(st, 5), STILL_ALIVE,
                                column_serial(st, 6)});
         count_row(rows_read, rows, progress);
     }
     sqlite3_finalize(st);
-    return finished_reading(db, step, problem);
+    return fits && finished_reading(db, step, problem);
 }
 
 bool by_serial(const recorded_birth_type& birth, uint64_t serial) {
@@ -422,14 +568,26 @@ bool read_deaths(sqlite3* db, recorded_run_type* run, uint64_t rows, uint64_t* r
     sqlite3_bind_int64(st, 1, run->run_id);
     int step;
     std::vector<recorded_birth_type>& births = run->births;
-    while ((step = sqlite3_step(st)) == SQLITE_ROW) {
-        const uint64_t serial = column_serial(st, 0);
-        const auto birth = std::lower_bound(births.begin(), births.end(), serial, by_serial);
-        if (birth != births.end() && birth->serial == serial) birth->died = column_clock(st, 1);
+    bool sound = true;
+    while (sound && (step = sqlite3_step(st)) == SQLITE_ROW) {
+        const int64_t serial = sqlite3_column_int64(st, 0);
+        const std::string death = "the death of " + std::to_string(serial);
+        const auto birth =
+            std::lower_bound(births.begin(), births.end(), static_cast<uint64_t>(serial), by_serial);
+        if (serial < 1 || birth == births.end() || birth->serial != static_cast<uint64_t>(serial)) {
+            *problem = "contradicts itself: " + death + " has no birth in run " + std::to_string(run->run_id);
+            sound = false;
+        } else if (birth->died != STILL_ALIVE) {
+            *problem = "contradicts itself: paddlet " + std::to_string(serial) + " dies twice";
+            sound = false;
+        } else {
+            sound = clock_fits(st, 1, death, problem);
+            birth->died = column_clock(st, 1);
+        }
         count_row(rows_read, rows, progress);
     }
     sqlite3_finalize(st);
-    return finished_reading(db, step, problem);
+    return sound && finished_reading(db, step, problem);
 }
 
 bool read_samples(sqlite3* db, recorded_run_type* run, std::string* problem) {
@@ -438,10 +596,82 @@ bool read_samples(sqlite3* db, recorded_run_type* run, std::string* problem) {
     if (st == nullptr) return false;
     sqlite3_bind_int64(st, 1, run->run_id);
     int step;
-    while ((step = sqlite3_step(st)) == SQLITE_ROW)
+    bool fits = true;
+    while (fits && (step = sqlite3_step(st)) == SQLITE_ROW) {
+        fits = clock_fits(st, 0, "a sample", problem);
         run->samples.push_back({column_clock(st, 0), static_cast<uint32_t>(sqlite3_column_int64(st, 1))});
+    }
     sqlite3_finalize(st);
-    return finished_reading(db, step, problem);
+    return fits && finished_reading(db, step, problem);
+}
+
+// The first serial recorded twice (births are in serial order), or "".
+std::string duplicate_serial(const std::vector<recorded_birth_type>& births) {
+    for (size_t i = 1; i < births.size(); ++i)
+        if (births[i].serial == births[i - 1].serial)
+            return "serial " + std::to_string(births[i].serial) + " is recorded twice";
+    return "";
+}
+
+// The first birth that contradicts its parents or its death, in serial order, or "".
+std::string unsound_birth(const std::vector<recorded_birth_type>& births) {
+    for (const recorded_birth_type& b : births) {
+        const std::string birth = "birth " + std::to_string(b.serial);
+        if (b.first_parent == b.serial || b.second_parent == b.serial) return birth + " is its own parent";
+        for (const uint64_t parent : {b.first_parent, b.second_parent}) {
+            const auto p = std::lower_bound(births.begin(), births.end(), parent, by_serial);
+            if (parent == 0 || p == births.end() || p->serial != parent || p->clock <= b.clock) continue;
+            return birth + " (clock " + std::to_string(b.clock) + ") comes before its parent " +
+                   std::to_string(parent) + "'s (clock " + std::to_string(p->clock) + ")";
+        }
+        if (b.died != STILL_ALIVE && b.died < b.clock)
+            return "paddlet " + std::to_string(b.serial) + " dies (clock " + std::to_string(b.died) +
+                   ") before its birth (clock " + std::to_string(b.clock) + ")";
+    }
+    return "";
+}
+
+// A birth among its own ancestors, through either parent, or "". With no birth before its
+// parents', such a cycle lies among births of one clock.
+std::string parent_cycle(const std::vector<recorded_birth_type>& births) {
+    enum : uint8_t { UNSEEN, ON_PATH, DONE };
+    std::vector<uint8_t> state(births.size(), UNSEEN);
+    std::vector<std::pair<size_t, int>> path;  // a birth and the next of its two parents to follow
+    const auto index_of = [&](uint64_t serial) -> size_t {
+        const auto p = std::lower_bound(births.begin(), births.end(), serial, by_serial);
+        return serial != 0 && p != births.end() && p->serial == serial
+                   ? static_cast<size_t>(p - births.begin())
+                   : births.size();
+    };
+    for (size_t start = 0; start < births.size(); ++start) {
+        if (state[start] != UNSEEN) continue;
+        path.assign(1, {start, 0});
+        state[start] = ON_PATH;
+        while (!path.empty()) {
+            auto& [at, next] = path.back();
+            if (next == 2) {
+                state[at] = DONE;
+                path.pop_back();
+                continue;
+            }
+            const recorded_birth_type& b = births[at];
+            const size_t parent = index_of(next++ == 0 ? b.first_parent : b.second_parent);
+            if (parent == births.size() || state[parent] == DONE) continue;
+            if (state[parent] == ON_PATH)
+                return "birth " + std::to_string(births[parent].serial) + " is among its own ancestors";
+            state[parent] = ON_PATH;
+            path.push_back({parent, 0});
+        }
+    }
+    return "";
+}
+
+// The run's first contradiction (births before their parents, deaths before births, parent
+// cycles), said as one line; "" for a run that could have happened.
+std::string contradiction_in(const recorded_run_type& run) {
+    std::string found = unsound_birth(run.births);
+    if (found.empty()) found = parent_cycle(run.births);
+    return found.empty() ? "" : "contradicts itself: " + found;
 }
 
 // The species table of a database written since species were recorded (else none is read).
@@ -480,9 +710,13 @@ bool read_recorded_run(const std::string& name, int64_t wanted_run, recorded_run
     if (read) {
         run->births.reserve(birth_rows);
         const bool with_species = has_species_records(db);
-        read = read_births(db, with_species, run, rows, &rows_read, progress, problem) &&
-               read_deaths(db, run, rows, &rows_read, progress, problem) && read_samples(db, run, problem) &&
-               (!with_species || read_species(db, run, problem));
+        read = read_births(db, with_species, run, rows, &rows_read, progress, problem);
+        const std::string duplicate = read ? duplicate_serial(run->births) : "";
+        if (!duplicate.empty()) *problem = "contradicts itself: " + duplicate;
+        read = read && duplicate.empty() && read_deaths(db, run, rows, &rows_read, progress, problem) &&
+               read_samples(db, run, problem) && (!with_species || read_species(db, run, problem));
+        if (read) *problem = contradiction_in(*run);
+        read = read && problem->empty();
     }
     sqlite3_close(db);
     if (read && progress != nullptr) progress(rows, rows);

@@ -16,6 +16,10 @@ struct births_run_type {
     std::string loaded_pool;
 };
 
+// How long a write waits, by default, while another program (another run appending to the
+// same file) holds the database's lock.
+constexpr int BIRTHS_DATABASE_WAIT_SECONDS = 60;
+
 // Opens (creates) the database and records the run; the paddlets alive now are recorded as
 // present at the start. An existing file is refused unless `append`. False with *problem set.
 bool open_births_database(const std::string& name, bool append, const births_run_type& run,
@@ -24,9 +28,15 @@ bool open_births_database(const std::string& name, bool append, const births_run
 std::string births_database_input_problem(const std::string& name);
 // Why the open database failed ("the disk is full" when it is), for the line that reports it.
 std::string births_database_problem();
-// Ends the current sample's transaction and begins the next. False when the database failed.
+// How long the writes of the next opening wait for another program's lock.
+void set_births_database_wait(int seconds);
+// Writes the rows of the sample just ended, all of them or none. False when the database failed;
+// recording has then stopped, and the file holds every sample before.
 bool commit_births_sample();
-// Commits what is left and closes; the observers are removed. False when the database failed.
+// Whether the failure was another program's lock held for longer than the wait.
+bool births_database_locked();
+// Writes the rows since the last sample and closes; the observers are removed. False when the
+// database failed.
 bool close_births_database();
 
 // A genome recorded in the database: the birth `serial` of run `run_id` (0: the last run).
@@ -72,6 +82,8 @@ struct recorded_run_type {
 using read_progress_type = void (*)(uint64_t rows_read, uint64_t rows);
 
 // Reads run `run_id` (0: the last run) of a births database. False with *problem set when the
-// file is no births database, holds no such run, or cannot be read.
+// file is no births database, holds no such run, cannot be read, or holds a run that could not
+// have happened (a serial twice, a parent cycle or self-parent, a birth before its parent's, a
+// death before its birth or without one, a clock outside 0 to 2^32 - 1): the first one is named.
 bool read_recorded_run(const std::string& name, int64_t run_id, recorded_run_type* run,
                        read_progress_type progress, std::string* problem);

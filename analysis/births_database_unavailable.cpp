@@ -15,7 +15,13 @@ bool open_births_database(const std::string&, bool, const births_run_type&, std:
     return false;
 }
 
+void set_births_database_wait(int) {}
+
 bool commit_births_sample() {
+    return false;
+}
+
+bool births_database_locked() {
     return false;
 }
 

@@ -180,7 +180,7 @@ size_t sample_of_column(const family_shares_type& shares, int x) {
 // Fills column x with the bands of sample k, stacked from the plot's bottom edge.
 void draw_column(const family_shares_type& shares, int x, size_t k) {
     std::fill(plot.in_band.begin(), plot.in_band.end(), 0);
-    uint32_t total = 0;
+    uint64_t total = 0;
     for (uint32_t c = shares.first_count[k]; c < shares.first_count[k + 1]; ++c) {
         const int band = plot.band_of_family[shares.counts[c].family];
         plot.in_band[band == OTHERS ? plot.bands.size() - 1 : band] += shares.counts[c].paddlets;
@@ -192,7 +192,7 @@ void draw_column(const family_shares_type& shares, int x, size_t k) {
         rectf(x, bottom, x + 1, top);
         return;
     }
-    uint32_t below = 0;
+    uint64_t below = 0;
     int previous_edge = bottom, previous_thickness = 0, previous_band = -1;
     for (const muller_piece_type& piece : plot.pieces) {
         const size_t b = static_cast<size_t>(piece.band);
@@ -201,8 +201,9 @@ void draw_column(const family_shares_type& shares, int x, size_t k) {
             !piece.split ? plot.in_band[b] : (piece.half == 0 ? lower_half : plot.in_band[b] - lower_half);
         if (in_piece == 0) continue;
         below += in_piece;
-        const int edge =
-            bottom + static_cast<int>(std::lround(static_cast<double>(below) / total * (top - bottom)));
+        // Within the area whatever the counts: a share is at most the whole.
+        const double share = std::min(1.0, static_cast<double>(below) / static_cast<double>(total));
+        const int edge = bottom + static_cast<int>(std::lround(share * (top - bottom)));
         const int thickness = edge - previous_edge;
         color(plot.bands[b].color);
         rectf(x, previous_edge, x + 1, edge);
@@ -245,7 +246,7 @@ common_part_type common_part(size_t b, int first, int width, int enough) {
         lower = std::max(lower, extent(b, c).lower);
         upper = std::min(upper, extent(b, c).upper);
     }
-    return {upper - lower, (lower + upper) / 2};
+    return {upper - lower, lower + (upper - lower) / 2};
 }
 
 // Each family's number where the columns under it have the tallest part of its band in common,

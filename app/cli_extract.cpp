@@ -119,7 +119,7 @@ CLI::App* add_extract_command(CLI::App* app) {
         ->excludes(best)
         ->needs(serial);
     extract->add_option("--run", options.run, "With --births-db: the run (default: the last one)")
-        ->transform(WHOLE_NUMBER);
+        ->transform(RUN_NUMBER);
     extract->add_option("--out", options.out, "Paddlet file to write")->required()->check(FILE_NAME);
     return extract;
 }
@@ -132,6 +132,10 @@ int execute_extract_command() {
         return usage_error("extract needs a POOL file or --births-db FILE --serial N");
     if (!from_database && !options.slot_given && options.best.empty())
         return usage_error("extract needs --slot N or --best prolific|efficient|eater");
+    const int same = refuse_same_files(
+        {{"extract", options.pool, file_kind::pool}, {"--births-db", options.births_db, file_kind::database}},
+        {{"--out", options.out, file_kind::plain}});
+    if (same != 0) return same;
     const int refused = refuse_output(options.out);
     if (refused != 0) return refused;
     return from_database ? extract_recorded(options) : extract_from_pool(options);

@@ -1,6 +1,7 @@
 // Option checks and name tables of brinemere-cli.
 #include "app/cli_options.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -53,6 +54,22 @@ std::vector<std::string> names_of(const Entry (&table)[N]) {
     return names;
 }
 
+// The sides of "WxH" when both are digits only; a side too large for any picture reads as
+// MAX_PICTURE_SIDE + 1 (never wrapped round). False when the text is no "WxH".
+bool picture_sides(const std::string& text, int* width, int* height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int* sides[] = {width, height};
+    const std::string parts[] = {text.substr(0, x), text.substr(x + 1)};
+    for (int k = 0; k < 2; ++k) {
+        const std::string& digits = parts[k];
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+        const size_t significant = std::min(digits.find_first_not_of('0'), digits.size());
+        *sides[k] = digits.size() - significant > 4 ? MAX_PICTURE_SIDE + 1 : std::stoi(digits);
+    }
+    return true;
+}
+
 }  // namespace
 
 const CLI::Validator WHOLE_NUMBER(
@@ -75,17 +92,25 @@ const CLI::Validator FILE_NAME(
 const CLI::Validator PICTURE_SIZE(
     [](std::string& text) {
         int w = 0, h = 0;
-        char rest = 0;
-        if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2)
-            return "must be WIDTHxHEIGHT, for example 484x461: " + text;
+        if (!picture_sides(text, &w, &h)) return "must be WIDTHxHEIGHT, for example 484x461: " + text;
         if (w < 1 || h < 1 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE)
             return "each side must be 1 to " + std::to_string(MAX_PICTURE_SIDE) + ": " + text;
         return std::string();
     },
     "WxH");
 
+// A whole number that an int64_t holds (run numbers).
+const CLI::Validator RUN_NUMBER(
+    [](std::string& text) {
+        const std::string problem = WHOLE_NUMBER(text);
+        if (!problem.empty()) return problem;
+        if (text.size() == 19 && text > "9223372036854775807") return "is too large: " + text;
+        return std::string();
+    },
+    "N");
+
 void read_picture_size(const std::string& text, int* width, int* height) {
-    if (!text.empty()) std::sscanf(text.c_str(), "%dx%d", width, height);
+    if (!text.empty()) picture_sides(text, width, height);
 }
 
 std::vector<std::string> criterion_names() {

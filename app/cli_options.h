@@ -12,6 +12,8 @@
 extern const CLI::Validator WHOLE_NUMBER;
 // A file name; an empty one would silently mean "no file".
 extern const CLI::Validator FILE_NAME;
+// A whole number up to 9223372036854775807 (a run of a births database).
+extern const CLI::Validator RUN_NUMBER;
 // "WxH" with both sides 1..8192.
 extern const CLI::Validator PICTURE_SIZE;
 

@@ -108,9 +108,24 @@ std::string make_folders(const std::string& folder) {
 
 int refuse_output(const std::string& name) {
     if (name.empty()) return 0;
+#ifdef _WIN32
+    if (is_windows_dropped_name(name)) {
+        std::fprintf(stderr, "%s: %s: ends in a dot or a space, which Windows drops: give another name\n",
+                     PROGRAM, name.c_str());
+        return EXIT_USAGE;
+    }
+#endif
     std::string subject;
     const std::string problem = output_problem(name, &subject);
     return problem.empty() ? 0 : file_error(subject, problem);
+}
+
+int refuse_same_files(const std::vector<named_file_type>& inputs,
+                      const std::vector<named_file_type>& outputs) {
+    const std::string clash = same_file_clash(inputs, outputs);
+    if (clash.empty()) return 0;
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, clash.c_str());
+    return EXIT_USAGE;
 }
 
 int make_folders_of(const std::string& name) {
@@ -121,10 +136,14 @@ int make_folders_of(const std::string& name) {
 }
 
 int write_picture(const std::string& name) {
-    const int folders = make_folders_of(name);
+    return write_picture_as(name, name);
+}
+
+int write_picture_as(const std::string& file, const std::string& name) {
+    const int folders = make_folders_of(file);
     if (folders != 0) return folders;
     errno = 0;
-    if (Zel_write_back_buffer_png(name.c_str())) return 0;
+    if (Zel_write_back_buffer_png(file.c_str())) return 0;
     return file_error(name,
                       std::string("cannot be written: ") + (errno != 0 ? std::strerror(errno) : "PNG error"));
 }

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "app/same_file.h"
 
 constexpr int EXIT_FILE_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
@@ -27,7 +30,13 @@ bool exists_but_is_no_regular_file(const std::string& name);
 std::string make_folders(const std::string& folder);
 // The check of an output before any work: 0, or the exit status after one line. "" passes.
 int refuse_output(const std::string& name);
+// The check before any work that no output is one file with an input or another output: 0, or
+// EXIT_USAGE after one line naming the two.
+int refuse_same_files(const std::vector<named_file_type>& inputs,
+                      const std::vector<named_file_type>& outputs);
 // Creates the missing folders of an output; 0, or the exit status after one line.
 int make_folders_of(const std::string& name);
 // Writes the back buffer as a PNG (its folders made first); 0, or the exit status after one line.
 int write_picture(const std::string& name);
+// The same into `file`, the line naming `name`, the output it is written for.
+int write_picture_as(const std::string& file, const std::string& name);

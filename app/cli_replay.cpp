@@ -80,6 +80,8 @@ int finish_replay(const replay_options_type& options) {
         const pool_save_outcome saved = save_pool_file(get_time(), options.save.c_str());
         if (!saved.ok())
             return file_error(options.save, "cannot be written: " + pool_save_failure_reason(saved));
+        // The pool is saved, but its families are not under their own name: the line said why.
+        if (!saved.families_kept) return EXIT_FILE_ERROR;
     }
     if (options.snapshot.empty() || options.snapshot_at_frame >= 0) return 0;
     if (options.width > 0) {
@@ -129,6 +131,11 @@ CLI::App* add_replay_command(CLI::App* app) {
 
 int execute_replay_command() {
     replay_options_type options = cli_replay.options;
+    const int same = refuse_same_files({{"replay", options.session, file_kind::plain}},
+                                       {{"--save", options.save, file_kind::pool},
+                                        {"--snapshot", options.snapshot, file_kind::plain},
+                                        {"--frames-dir", options.frames_dir, file_kind::frames_folder}});
+    if (same != 0) return same;
     read_picture_size(cli_replay.picture_size, &options.width, &options.height);
     options.frames_dir = absolute(options.frames_dir);
     options.snapshot = absolute(options.snapshot);

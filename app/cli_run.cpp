@@ -58,6 +58,7 @@ struct run_options_type {
     bool append = false;
     bool link = false;
     std::string link_base = DEFAULT_LINK_BASE;
+    int births_db_wait = BIRTHS_DATABASE_WAIT_SECONDS;
 };
 
 // The options as parsed, and the records that live here rather than in stack frames.
@@ -68,6 +69,9 @@ struct run_command_state_type {
     std::string picture_size;
     statistics_type latest_statistics;
     population_traits_type traits;
+    bool recording;             // births and deaths still go into --births-db
+    bool recording_locked_out;  // another program held --births-db's lock for longer than the wait
+    uint32_t recorded_until;    // the clock of the last sample in --births-db
 };
 
 run_command_state_type run_state;
@@ -224,6 +228,30 @@ void update_run_progress(progress_bar_type* bar, uint64_t frame, uint64_t frames
     update_progress_bar(bar, frame, frames, paddlets);
 }
 
+// Another program's lock held past the wait stops the recording, not the run: one line says so,
+// and the pool is still saved (the exit status is 1 all the same).
+void stop_recording_locked_out(const run_options_type& options, bool run_goes_on) {
+    run_state.recording = false;
+    run_state.recording_locked_out = true;
+    const std::string record =
+        run_state.recorded_until == UINT32_MAX
+            ? "this run is not recorded"
+            : "the record of this run ends at clock " + std::to_string(run_state.recorded_until);
+    std::fprintf(stderr, "%s: %s: %s; %s%s\n", PROGRAM, options.births_db.c_str(),
+                 births_database_problem().c_str(), record.c_str(), run_goes_on ? ", the run goes on" : "");
+}
+
+// The sample's rows into --births-db; 0, or the exit status of a failed write.
+int commit_recorded_sample(const run_options_type& options) {
+    if (commit_births_sample()) {
+        run_state.recorded_until = get_time();
+        return 0;
+    }
+    if (!births_database_locked()) return file_error(options.births_db, births_database_problem());
+    stop_recording_locked_out(options, true);
+    return 0;
+}
+
 // The frames of a run, with what is written during it; 0 or the exit status of the first write
 // that failed, which ends the run at once.
 int run_frames_of(const run_options_type& options, row_file_type* csv, row_file_type* traits_csv) {
@@ -246,8 +274,10 @@ int run_frames_of(const run_options_type& options, row_file_type* csv, row_file_
             add_stats_row(run_state.latest_statistics);
             if (!write_row(csv)) return row_file_error(*csv);
         }
-        if (!options.births_db.empty() && sample && !commit_births_sample())
-            return file_error(options.births_db, births_database_problem());
+        if (run_state.recording && sample) {
+            const int committed = commit_recorded_sample(options);
+            if (committed != 0) return committed;
+        }
         update_run_progress(&bar, frame, options.frames);
     }
     finish_progress_bar(bar);
@@ -263,8 +293,15 @@ int start_births_database(const run_options_type& options) {
                                  options.frames,
                                  options.load};
     std::string problem;
-    if (!open_births_database(options.births_db, options.append, run, &problem))
-        return file_error(options.births_db, problem);
+    set_births_database_wait(options.births_db_wait);
+    run_state.recorded_until = UINT32_MAX;
+    if (open_births_database(options.births_db, options.append, run, &problem)) {
+        run_state.recording = true;
+        run_state.recorded_until = get_time();
+        return 0;
+    }
+    if (!births_database_locked()) return file_error(options.births_db, problem);
+    stop_recording_locked_out(options, true);
     return 0;
 }
 
@@ -325,7 +362,7 @@ int finish_run(const run_options_type& options, row_file_type* csv, row_file_typ
         const pool_save_outcome saved = save_pool_file(get_time(), options.save.c_str());
         if (!saved.ok())
             return file_error(options.save, "cannot be written: " + pool_save_failure_reason(saved));
-        // The pool is saved, but without its families: the line on stderr said why.
+        // The pool is saved, but its families are not under their own name: the line said why.
         if (!saved.families_kept) return EXIT_FILE_ERROR;
     }
     const int pictures = write_final_pictures(options);
@@ -361,8 +398,23 @@ int refuse_video(const run_options_type& options) {
     return 0;
 }
 
+// No output may land on the loaded pool or on another output.
+int refuse_run_same_files(const run_options_type& options) {
+    return refuse_same_files({{"--load", options.load, file_kind::pool}},
+                             {{"--births-db", options.births_db, file_kind::database},
+                              {"--save", options.save, file_kind::pool},
+                              {"--stats-csv", options.stats_csv, file_kind::plain},
+                              {"--traits-csv", options.traits_csv, file_kind::plain},
+                              {"--snapshot", options.snapshot, file_kind::plain},
+                              {"--graph", options.graph, file_kind::plain},
+                              {"--frames-dir", options.frames_dir, file_kind::frames_folder},
+                              {"--video", options.video, file_kind::plain}});
+}
+
 // initialize as at start-up, then the fresh start, the criterion and the frames.
 int run_pool(const run_options_type& options) {
+    const int same = refuse_run_same_files(options);
+    if (same != 0) return same;
     const int refused_database = refuse_births_database(options);
     if (refused_database != 0) return refused_database;
     for (const std::string& output :
@@ -398,10 +450,16 @@ int run_pool(const run_options_type& options) {
     if (opened != 0) return opened;
     const int ran = run_frames_of(options, &csv, &traits_csv);
     if (ran != 0) close_video();
-    if (!options.births_db.empty() && !close_births_database() && ran == 0)
-        return file_error(options.births_db, "could not be written completely");
+    if (!options.births_db.empty()) {
+        const bool was_recording = run_state.recording;
+        const bool closed = close_births_database();
+        if (was_recording && !closed && births_database_locked()) stop_recording_locked_out(options, false);
+        if (was_recording && !closed && !births_database_locked() && ran == 0)
+            return file_error(options.births_db, "could not be written completely");
+    }
     if (ran != 0) return ran;
-    return finish_run(options, &csv, &traits_csv);
+    const int finished = finish_run(options, &csv, &traits_csv);
+    return finished == 0 && run_state.recording_locked_out ? EXIT_FILE_ERROR : finished;
 }
 
 const char* const RUN_FOOTER =
@@ -472,6 +530,12 @@ void add_output_options(CLI::App* run, run_options_type* options) {
                     "Record every birth and death into this SQLite file (refused if it exists)")
         ->check(FILE_NAME);
     run->add_flag("--append", options->append, "Add this run to an existing --births-db file");
+    run->add_option("--births-db-wait", options->births_db_wait,
+                    "Seconds a write to --births-db waits while another program (another run appending to "
+                    "it) holds its lock (default " +
+                        std::to_string(BIRTHS_DATABASE_WAIT_SECONDS) +
+                        "); past that the run goes on unrecorded and its pool is still saved")
+        ->check(CLI::Range(0, 3600));
     run->add_option("--stats-csv", options->stats_csv,
                     "Write one CSV row per statistics sample taken during the run (every 100 frames)")
         ->check(FILE_NAME);

@@ -3,6 +3,7 @@
 #include "app/cli_tree.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -40,9 +41,17 @@ struct tree_options_type {
     std::string species_newick;
 };
 
-// The options, the run read, what is made of it, and the progress bar of the step under way.
+// An output written under a temporary name beside it, renamed once every output is whole.
+struct staged_output_type {
+    std::string name;
+    std::string temporary;
+};
+
+// The options, the run read, what is made of it, the outputs written so far and the progress bar
+// of the step under way.
 struct tree_command_state_type {
     tree_options_type options;
+    std::vector<staged_output_type> staged;
     recorded_run_type run;
     genealogy_type genealogy;
     family_shares_type shares;
@@ -91,9 +100,47 @@ int choose_tree(const tree_options_type& options) {
                : file_error(options.database, "no paddlet is alive at the end of " + run);
 }
 
-// Written beside the target and renamed over it once whole, so a failed write leaves no half tree.
+// The temporary name `name` is written under until every output is whole.
+std::string staged_name(const std::string& name) {
+    const std::string temporary = name + ".writing-" + std::to_string(::getpid());
+    tree_state.staged.push_back({name, temporary});
+    return temporary;
+}
+
+// The output a temporary name stands for.
+std::string output_of(const std::string& temporary) {
+    for (const staged_output_type& output : tree_state.staged)
+        if (output.temporary == temporary) return output.name;
+    return temporary;
+}
+
+// A failed command leaves every earlier file of its outputs as it was.
+void discard_staged_outputs() {
+    for (const staged_output_type& output : tree_state.staged) std::remove(output.temporary.c_str());
+    tree_state.staged.clear();
+}
+
+// Every output takes its name once all are whole; 0, or the exit status after one line.
+int rename_staged_outputs() {
+    for (size_t k = 0; k < tree_state.staged.size(); ++k) {
+        const staged_output_type& output = tree_state.staged[k];
+        std::error_code renamed;
+        std::filesystem::rename(output.temporary, output.name, renamed);
+        if (renamed) {
+            const std::string name = output.name;
+            tree_state.staged.erase(tree_state.staged.begin(),
+                                    tree_state.staged.begin() + static_cast<long>(k));
+            discard_staged_outputs();
+            return file_error(name, "could not be written: " + renamed.message());
+        }
+    }
+    tree_state.staged.clear();
+    return 0;
+}
+
+// Written under its temporary name; a failed write leaves no half tree.
 int write_tree_file(const std::string& name) {
-    const std::string writing = name + ".writing";
+    const std::string writing = staged_name(name);
     std::FILE* file = std::fopen(writing.c_str(), "wb");
     if (file == nullptr) return file_error(name, std::string("cannot be written: ") + std::strerror(errno));
     const genealogy_size_type size = chosen_tree_size(tree_state.genealogy);
@@ -103,12 +150,8 @@ int write_tree_file(const std::string& name) {
     const bool whole = write_newick(tree_state.genealogy, file, report_nodes_written);
     finish_progress_bar(tree_state.bar);
     const bool closed = std::fclose(file) == 0;
-    std::error_code renamed;
-    if (whole && closed) std::filesystem::rename(writing, name, renamed);
-    if (whole && closed && !renamed) return 0;
-    const std::string reason = renamed ? renamed.message() : std::strerror(errno != 0 ? errno : EIO);
-    std::remove(writing.c_str());
-    return file_error(name, "could not be written: " + reason);
+    if (whole && closed) return 0;
+    return file_error(name, std::string("could not be written: ") + std::strerror(errno != 0 ? errno : EIO));
 }
 
 int write_newick_tree(const tree_options_type& options, json* summary) {
@@ -146,17 +189,20 @@ int write_family_shares(const tree_options_type& options) {
                         options.by == "species" ? SHARES_BY_SPECIES : SHARES_BY_FAMILY);
     if (!options.muller.empty()) {
         draw_muller_plot(tree_state.shares, tree_state.run.run_id, options.width, options.height);
-        const int drawn = write_picture(options.muller);
+        const int drawn = write_picture_as(staged_name(options.muller), options.muller);
         if (drawn != 0) return drawn;
     }
     if (options.muller_csv.empty()) return 0;
+    const std::string prefix = options.muller_csv + ".writing-" + std::to_string(::getpid());
+    tree_state.staged.push_back({muller_population_file(options.muller_csv), muller_population_file(prefix)});
+    tree_state.staged.push_back({muller_adjacency_file(options.muller_csv), muller_adjacency_file(prefix)});
     std::string failed_file, problem;
-    return write_muller_csv(tree_state.shares, options.muller_csv, &failed_file, &problem)
+    return write_muller_csv(tree_state.shares, prefix, &failed_file, &problem)
                ? 0
-               : file_error(failed_file, problem);
+               : file_error(output_of(failed_file), problem);
 }
 
-// The species tree, written beside the target and renamed over it once whole.
+// The species tree, under its temporary name like every other output.
 int write_species_tree(const tree_options_type& options, json* summary) {
     const recorded_run_type& run = tree_state.run;
     if (run.species.empty())
@@ -164,19 +210,15 @@ int write_species_tree(const tree_options_type& options, json* summary) {
                                                 " recorded no species (an older program wrote it)");
     count_family_shares(&run, &tree_state.species_shares, SHARES_BY_SPECIES);
     const std::string& name = options.species_newick;
-    const std::string writing = name + ".writing";
+    const std::string writing = staged_name(name);
     std::FILE* file = std::fopen(writing.c_str(), "wb");
     if (file == nullptr) return file_error(name, std::string("cannot be written: ") + std::strerror(errno));
     errno = 0;
     const bool whole = write_species_newick(run, tree_state.species_shares, file);
     const bool closed = std::fclose(file) == 0;
-    std::error_code renamed;
-    if (whole && closed) std::filesystem::rename(writing, name, renamed);
-    if (!whole || !closed || renamed) {
-        const std::string reason = renamed ? renamed.message() : std::strerror(errno != 0 ? errno : EIO);
-        std::remove(writing.c_str());
-        return file_error(name, "could not be written: " + reason);
-    }
+    if (!whole || !closed)
+        return file_error(name,
+                          std::string("could not be written: ") + std::strerror(errno != 0 ? errno : EIO));
     (*summary)["species_newick"] = {{"file", name}, {"species", run.species.size()}};
     return 0;
 }
@@ -186,6 +228,13 @@ int prepare_outputs(const tree_options_type& options) {
     const std::string population =
         options.muller_csv.empty() ? "" : muller_population_file(options.muller_csv);
     const std::string adjacency = options.muller_csv.empty() ? "" : muller_adjacency_file(options.muller_csv);
+    const int same = refuse_same_files({{"tree", options.database, file_kind::database}},
+                                       {{"--newick", options.newick, file_kind::plain},
+                                        {"--muller", options.muller, file_kind::plain},
+                                        {"--muller-csv", population, file_kind::plain},
+                                        {"--muller-csv", adjacency, file_kind::plain},
+                                        {"--species-newick", options.species_newick, file_kind::plain}});
+    if (same != 0) return same;
     for (const std::string& output :
          {options.newick, options.muller, population, adjacency, options.species_newick}) {
         const int refused = refuse_output(output);
@@ -211,6 +260,24 @@ uint64_t living_at_end(const recorded_run_type& run) {
     return living;
 }
 
+// Every output under its temporary name; 0, or the exit status of the first that failed.
+int write_outputs(const tree_options_type& options, json* summary) {
+    if (!options.newick.empty()) {
+        const int written = write_newick_tree(options, summary);
+        if (written != 0) return written;
+    }
+    if (!options.muller.empty() || !options.muller_csv.empty()) {
+        const int written = write_family_shares(options);
+        if (written != 0) return written;
+        (*summary)[options.by == "species" ? "species" : "families"] = tree_state.shares.families.size();
+    }
+    if (!options.species_newick.empty()) {
+        const int written = write_species_tree(options, summary);
+        if (written != 0) return written;
+    }
+    return 0;
+}
+
 }  // namespace
 
 CLI::App* add_tree_command(CLI::App* app) {
@@ -220,7 +287,7 @@ CLI::App* add_tree_command(CLI::App* app) {
         "The family tree of a run recorded with 'run --births-db' (Newick), and its families "
         "over time (a Muller plot, and CSV files for ggmuller).");
     tree->add_option("BIRTHS", options.database, "Births database (.sqlite)")->required()->check(FILE_NAME);
-    tree->add_option("--run", options.run, "The run (default: the last one)")->transform(WHOLE_NUMBER);
+    tree->add_option("--run", options.run, "The run (default: the last one)")->transform(RUN_NUMBER);
     CLI::Option* newick =
         tree->add_option("--newick", options.newick, "Write the family tree in the Newick format")
             ->check(FILE_NAME);
@@ -263,19 +330,13 @@ int execute_tree_command() {
                     {"births", tree_state.run.births.size()},
                     {"living", living_at_end(tree_state.run)},
                     {"samples", tree_state.run.samples.size()}};
-    if (!options.newick.empty()) {
-        const int written = write_newick_tree(options, &summary);
-        if (written != 0) return written;
+    const int written = write_outputs(options, &summary);
+    if (written != 0) {
+        discard_staged_outputs();
+        return written;
     }
-    if (!options.muller.empty() || !options.muller_csv.empty()) {
-        const int written = write_family_shares(options);
-        if (written != 0) return written;
-        summary[options.by == "species" ? "species" : "families"] = tree_state.shares.families.size();
-    }
-    if (!options.species_newick.empty()) {
-        const int written = write_species_tree(options, &summary);
-        if (written != 0) return written;
-    }
+    const int renamed = rename_staged_outputs();
+    if (renamed != 0) return renamed;
     if (!options.muller.empty()) summary["muller_labels"] = muller_labels_json();
     return print_json_line(summary);
 }

@@ -11,6 +11,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#ifndef _WIN32
+#include <sys/file.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -716,6 +719,15 @@ long saving_process_of(const std::string& entry, const std::string& base) {
     return pid > 0 && pid <= INT_MAX ? pid : 0;
 }
 
+// The lock that saves of one name hold while they save.
+struct save_lock_type {
+#ifdef _WIN32
+    void* handle = nullptr;
+#else
+    int fd = -1;
+#endif
+};
+
 #ifndef _WIN32
 bool write_all(int fd, const uint8_t* bytes, size_t length) {
     while (length > 0) {
@@ -789,7 +801,49 @@ int write_file_atomically(const char* name, const uint8_t* bytes, size_t length)
     return 0;
 }
 
+// Saves of one name wait for each other, so that one save's clean-up never takes the other's
+// fresh files: the lock is an exclusive flock on "<name>.save-lock", removed by its holder
+// before it lets go. A waiter that then holds a removed file tries the name again; a holder
+// that dies releases its lock with it (the file it leaves goes at the next save).
+int lock_saves_of(const char* name, save_lock_type* lock) {
+    const std::string lock_name = std::string(name) + SAVE_LOCK_SUFFIX;
+    for (;;) {
+        const int fd = ::open(lock_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return errno;
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ::stat(lock_name.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            lock->fd = fd;
+            return 0;
+        }
+        ::close(fd);
+    }
+}
+
+void unlock_saves_of(const char* name, save_lock_type* lock) {
+    ::unlink((std::string(name) + SAVE_LOCK_SUFFIX).c_str());
+    ::close(lock->fd);
+    lock->fd = -1;
+}
+
 #else
+
+int lock_saves_of(const char* name, save_lock_type* lock) {
+    return windows_lock_saves_of((std::string(name) + SAVE_LOCK_SUFFIX).c_str(), &lock->handle);
+}
+
+void unlock_saves_of(const char*, save_lock_type* lock) {
+    windows_unlock_saves(lock->handle);
+    lock->handle = nullptr;
+}
 
 // MoveFileExA writes the move through before it returns.
 void sync_folder_of(const char*) {}
@@ -909,16 +963,22 @@ pool_save_outcome save_pool_and_families(const char* name, size_t length) {
         if (families_error == 0) ::unlink(pending.c_str());
         return {FileResultUnwritable, true, pool_error};
     }
-    const bool families_kept = families_error == 0;
-    if (!families_kept) {
+    if (families_error != 0) {
         report_families_not_kept(name, families_sound
                                            ? pending + ": " + std::strerror(families_error)
                                            : "its birth serials have run past what the file holds");
-    } else if (move_over(pending.c_str(), families_name_of(name).c_str())) {
-        sync_folder_of(name);
+        return {FileResultOK, false};
     }
-    // A failed last rename leaves the new families under the second name, where loads find them.
-    return {FileResultOK, families_kept};
+    if (move_over(pending.c_str(), families_name_of(name).c_str())) {
+        sync_folder_of(name);
+        return {FileResultOK, true};
+    }
+    const int rename_error = errno;
+    // The new families stay under the second name, where loads find them; the save is said to
+    // have failed, as the families file did not take its own name.
+    tell_user(families_name_of(name) + ": cannot be written (" + std::strerror(rename_error) +
+              "); the families are kept as " + pending);
+    return {FileResultOK, false};
 }
 
 // Lineages from the families file beside a pool file just loaded, when it belongs to it; returns
@@ -1004,10 +1064,15 @@ pool_save_outcome save_pool_file(uint32_t Time, const char* name) {
 #ifdef _WIN32
     if (!name_part_windows_drops_from(name).empty()) return {FileResultUnwritable, true, EINVAL, true};
 #endif
+    save_lock_type lock;
+    const int locked = lock_saves_of(name, &lock);
+    if (locked != 0) return {FileResultUnwritable, true, locked};
     remove_stale_save_temporaries(name);
     finish_interrupted_save(name);
     const size_t length = write_pool_image(Time, files.pool_bytes, sizeof files.pool_bytes);
-    return save_pool_and_families(name, length);
+    const pool_save_outcome saved = save_pool_and_families(name, length);
+    unlock_saves_of(name, &lock);
+    return saved;
 }
 
 bool process_still_runs(long pid) {

@@ -78,8 +78,8 @@ struct paddlet_load_outcome {
 };
 
 // Saves the running pool to `name` (temporary file in the same folder, flushed, renamed over the
-// target) with its families file. When the pool could not be saved (FileResultUnwritable) the
-// previous files and the running pool are untouched.
+// target) with its families file, after any other save of that name has finished. When the pool
+// could not be saved (FileResultUnwritable) the previous files and the running pool are untouched.
 [[nodiscard]] pool_save_outcome save_pool_file(uint32_t Time, const char* name);
 // Removes the temporary files ("<file>.saving-<process>-<k>") that saves of `name` and of its
 // families file left behind in processes that no longer run. Every save does this first.
@@ -146,6 +146,9 @@ constexpr const char* PATH_SEPARATORS = "/\\";
 #else
 constexpr const char* PATH_SEPARATORS = "/";
 #endif
+// Saves of one name take turns through a lock file of this suffix beside it, which each save
+// removes when it is done.
+constexpr const char* SAVE_LOCK_SUFFIX = ".save-lock";
 // A save puts the new families file under this name before it replaces the pool file, and a load
 // that finds no match under the first name tries it too.
 constexpr const char* FAMILIES_PENDING_SUFFIX = ".families.pending";

@@ -64,7 +64,9 @@ int windows_write_error_number(int runtime_error) {
 }
 
 bool windows_move_over(const char* from, const char* to) {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) return true;
+    errno = last_error_number();
+    return false;
 }
 
 bool windows_process_runs(long pid) {
@@ -98,4 +100,29 @@ int write_file_atomically(const char* name, const uint8_t* bytes, size_t length)
     }
     if (!saved) DeleteFileA(temporary.c_str());
     return saved ? 0 : error;
+}
+
+int windows_lock_saves_of(const char* lock_name, void** handle) {
+    // A lock file being deleted answers "access denied" for a moment; a folder that refuses the
+    // file answers so for good.
+    constexpr int DENIED_ATTEMPTS = 2000;
+    for (int denied = 0; denied < DENIED_ATTEMPTS;) {
+        HANDLE lock = CreateFileA(lock_name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (lock != INVALID_HANDLE_VALUE) {
+            *handle = lock;
+            return 0;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED)
+            ++denied;
+        else if (error != ERROR_SHARING_VIOLATION)
+            return last_error_number();
+        Sleep(1);
+    }
+    return EACCES;
+}
+
+void windows_unlock_saves(void* handle) {
+    CloseHandle(static_cast<HANDLE>(handle));
 }

@@ -23,3 +23,9 @@ void windows_clear_last_error();
 
 // Whether the process with this id still runs.
 bool windows_process_runs(long pid);
+
+// Takes the lock file `lock_name` for this process alone (no sharing, deleted when closed),
+// waiting while another process holds it; 0 with *handle set, or the error number.
+int windows_lock_saves_of(const char* lock_name, void** handle);
+// Lets the lock go; the file goes with it.
+void windows_unlock_saves(void* handle);

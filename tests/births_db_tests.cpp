@@ -191,6 +191,67 @@ TEST_F(BirthsDatabaseTest, RecordingChangesNothingInTheRun) {
     EXPECT_EQ(bytes("plain.brm.families"), bytes("recorded.brm.families"));
 }
 
+// Runs appending to one database at once wait for each other's short writes: every one ends
+// with exit 0 and its pool, and its record is the same as that of the same run appended alone.
+TEST_F(BirthsDatabaseTest, RunsInParallelAppendingToOneDatabaseAreEachRecordedWhole) {
+    constexpr int RUNS = 6;
+    ASSERT_EQ(run_cli("run --seed 1 --frames 100 --births-db parallel.sqlite"), 0);
+    ASSERT_EQ(run_cli("run --seed 1 --frames 100 --births-db alone.sqlite"), 0);
+    const std::string run = "'" BRINEMERE_CLI "' run --frames 3000 --births-db parallel.sqlite --append";
+    std::string command = "cd '" + folder + "' && failed=0 && pids= &&";
+    for (int seed = 2; seed < 2 + RUNS; ++seed) {
+        const std::string k = std::to_string(seed);
+        command += " { " + run + " --seed " + k + " --save p" + k + ".brm 2>err" + k +
+                   ".txt & pids=\"$pids $!\"; } &&";
+    }
+    command += " for p in $pids; do wait $p || failed=1; done; exit $failed";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int seed = 2; seed < 2 + RUNS; ++seed)
+        ASSERT_EQ(
+            run_cli("run --frames 3000 --births-db alone.sqlite --append --seed " + std::to_string(seed)), 0);
+    const database_reader parallel(path("parallel.sqlite")), alone(path("alone.sqlite"));
+    EXPECT_EQ(parallel.number("SELECT COUNT(*) FROM runs"), RUNS + 1);
+    const std::string record =
+        "SELECT (SELECT COUNT(*) FROM births b WHERE b.run_id = r.run_id) || ' ' ||"
+        " (SELECT COUNT(*) FROM deaths d WHERE d.run_id = r.run_id) || ' ' ||"
+        " (SELECT COUNT(*) FROM samples s WHERE s.run_id = r.run_id) || ' ' ||"
+        " (SELECT SUM(clock + serial) FROM births b WHERE b.run_id = r.run_id) || ' ' || r.last_sample"
+        " FROM runs r WHERE r.seed = ";
+    for (int seed = 2; seed < 2 + RUNS; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string recorded = parallel.text(record + std::to_string(seed));
+        EXPECT_EQ(recorded, alone.text(record + std::to_string(seed)));
+        EXPECT_EQ(recorded.substr(recorded.rfind(' ') + 1), "3000");
+        uint32_t time = 0;
+        EXPECT_TRUE(load_pool_file(&time, path("p" + std::to_string(seed) + ".brm").c_str()).ok());
+        EXPECT_EQ(time, 3000u);
+    }
+}
+
+// Another program holding the database's lock for longer than the wait stops the record, not
+// the run: one line says so, the pool is saved, the exit status is 1 and the database holds
+// nothing of the run.
+TEST_F(BirthsDatabaseTest, ALockHeldPastTheWaitIsSaidAndThePoolIsStillSaved) {
+    ASSERT_EQ(run_cli("run --seed 1 --frames 100 --births-db b.sqlite"), 0);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path("b.sqlite").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(
+        run_cli("run --seed 2 --frames 300 --births-db b.sqlite --append --births-db-wait 0 --save p.brm"),
+        1);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(read_stderr(),
+              "brinemere-cli: b.sqlite: is locked by another program (waited 0 s); this run is not recorded, "
+              "the run goes on\n");
+    uint32_t time = 0;
+    EXPECT_TRUE(load_pool_file(&time, path("p.brm").c_str()).ok());
+    EXPECT_EQ(time, 300u);
+    const database_reader db(path("b.sqlite"));
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM runs"), 1);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM births WHERE run_id <> 1"), 0);
+}
+
 TEST_F(BirthsDatabaseTest, AKilledRunLeavesADatabaseThatOpens) {
     const std::string db_name = path("killed.sqlite");
     const pid_t child = fork();

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -122,9 +123,11 @@ class CliTest : public ::testing::Test {
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
     // `limits`: shell commands run first in the same shell (ulimit), whose limits the tool inherits.
-    cli_result run_cli(const std::string& arguments, const std::string& limits = "") const {
+    // `program`: another of the project's programs instead of the tool.
+    cli_result run_cli(const std::string& arguments, const std::string& limits = "",
+                       const std::string& program = BRINEMERE_CLI) const {
         const std::string command = "cd " + shell_quoted(folder) + " && { " + limits + " " +
-                                    shell_quoted(BRINEMERE_CLI) + " " + arguments +
+                                    shell_quoted(program) + " " + arguments +
                                     " >cli_stdout.txt 2>cli_stderr.txt </dev/null; }";
         const int status = std::system(command.c_str());
         cli_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(path("cli_stdout.txt")),
@@ -174,6 +177,12 @@ TEST_F(CliTest, BadOptionsPrintUsageAndExitWithTwo) {
         "run --size 10x-1",
         "run --size 8193x10",
         "run --size big",
+        // A side past what an int holds is refused, not wrapped round to a size that fits.
+        "run --size 4294967780x461",
+        "run --size 484x4294967757",
+        "run --size 484x461x",
+        "tree x.sqlite --run 9223372036854775808 --newick t.nwk",
+        "extract --births-db x.sqlite --serial 1 --run 9223372036854775808 --out a.dna",
         "run --view sideways",
         "run --every 5",
         "run --frames-dir lapse",
@@ -414,6 +423,95 @@ TEST_F(CliTest, NamedPipesAreRefusedWithOneLine) {
         EXPECT_EQ(result.err,
                   "brinemere-cli: " + std::string(c.named) + ": cannot be read: not a regular file\n");
         EXPECT_FALSE(fs::exists(path("x.dna")));
+    }
+}
+
+// The files and folders under a folder, each name with its bytes.
+std::map<std::string, std::string> folder_contents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        contents[entry.path().string()] =
+            entry.is_directory() ? "(a folder)" : read_file(entry.path().string());
+    return contents;
+}
+
+// An output that is one file with an input, with the files that go with an input or output, or
+// with another output is refused before anything is read or written: one line, exit 2, every
+// file as it was and none made. The same names under other spellings are the same files.
+TEST_F(CliTest, AnOutputNamedLikeAnInputOrAnotherOutputIsRefused) {
+    ASSERT_EQ(run_cli("run --seed 1 --frames 0 --save p.brm").exit_code, 0);
+    ASSERT_EQ(run_cli("run --seed 1 --frames 200 --births-db d.sqlite").exit_code, 0);
+    write_file(path("s.session"), "a session", 9);
+    for (const char* window_file : {"recent_pool_version_4.brm", "pool_1.brm"})
+        fs::copy_file(path("p.brm"), path(window_file));
+    fs::create_directory(path("sub"));
+    fs::create_hard_link(path("p.brm"), path("sub/link.brm"));
+    struct clash_case {
+        const char* arguments;
+        bool window;  // brinemere rather than brinemere-cli
+    };
+    const clash_case cases[] = {
+        {"tree d.sqlite --newick d.sqlite", false},
+        {"tree d.sqlite --muller d.sqlite", false},
+        {"tree d.sqlite --muller-csv m --newick d.sqlite-wal", false},
+        {"extract p.brm --slot 0 --out p.brm", false},
+        {"extract --births-db d.sqlite --serial 1 --out ./sub/../d.sqlite", false},
+        {"run --load p.brm --stats-csv p.brm", false},
+        {"run --load p.brm --snapshot p.brm", false},
+        {"run --load p.brm --traits-csv p.brm.families", false},
+        {"run --load sub/link.brm --graph p.brm", false},
+        {"run --births-db d.sqlite --append --save d.sqlite", false},
+        {"run --births-db d.sqlite --append --stats-csv d.sqlite", false},
+        {"run --stats-csv x.csv --traits-csv x.csv", false},
+        {"run --save q.brm --stats-csv q.brm.families", false},
+        {"run --frames 3 --frames-dir sub --every 1 --load sub/frame_000002.png", false},
+        {"replay s.session --save s.session", false},
+        {"--record recent_pool_version_4.brm", true},
+        {"--record pool_1.brm", true},
+        {"--record p.brm.families", true},
+    };
+    const std::map<std::string, std::string> before = folder_contents(folder);
+    for (const clash_case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+#ifdef BRINEMERE_WINDOW
+        const std::string program = c.window ? BRINEMERE_WINDOW : BRINEMERE_CLI;
+#else
+        if (c.window) continue;
+        const std::string program = BRINEMERE_CLI;
+#endif
+        // Without a display a window that took the name would stop at once, not hold the test.
+        const cli_result result =
+            run_cli(c.arguments, "env -u DISPLAY -u WAYLAND_DISPLAY timeout 60", program);
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find(c.window ? "brinemere: --record " : "brinemere-cli: "), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("give "), std::string::npos) << result.err;
+        EXPECT_TRUE(folder_contents(folder) == before);
+    }
+}
+
+// Saves of one name at once, each in a process of its own: they take turns, so whichever pool is
+// left has its own families beside it (a save's clean-up once took the other's fresh families
+// file), and no lock, pending or temporary file is left.
+TEST_F(CliTest, SavesOfOneNameAtOnceLeaveThePoolWithItsOwnFamilies) {
+    constexpr int ROUNDS = 30, SAVES = 6;
+    const std::string save = shell_quoted(BRINEMERE_CLI) + " run --frames 0 --save s.brm --seed ";
+    std::string command = "cd " + shell_quoted(folder) + " && failed=0 && pids= &&";
+    for (int k = 1; k <= SAVES; ++k)
+        command += " { " + save + std::to_string(k) + " & pids=\"$pids $!\"; } &&";
+    command += " for p in $pids; do wait $p || failed=1; done; exit $failed";
+    for (int round = 0; round < ROUNDS; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const cli_result inspected = run_cli("inspect s.brm");
+        ASSERT_EQ(inspected.exit_code, 0) << inspected.err;
+        ASSERT_FALSE(json_of(inspected.out)["families"].is_null()) << inspected.out;
+        std::vector<std::string> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        ASSERT_EQ(left, (std::vector<std::string>{"s.brm", "s.brm.families"}));
     }
 }
 

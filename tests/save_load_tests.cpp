@@ -40,13 +40,17 @@ namespace fs = std::filesystem;
 // The test binary links with --wrap=rename: while renames_fail is set, every rename the file
 // layer asks for fails as on a file system that refuses it; when renames_before_kill reaches 0,
 // the process ends on the spot at its next rename, as under kill -9.
+// When renames_before_failure reaches 0, that one rename fails.
 bool renames_fail = false;
 int renames_before_kill = -1;
+int renames_before_failure = -1;
 extern "C" int __real_rename(const char* from, const char* to);
 extern "C" int __wrap_rename(const char* from, const char* to) {
     if (renames_before_kill == 0) _exit(0);
     if (renames_before_kill > 0) --renames_before_kill;
-    if (!renames_fail) return __real_rename(from, to);
+    const bool this_one_fails = renames_before_failure == 0;
+    if (renames_before_failure >= 0) --renames_before_failure;
+    if (!renames_fail && !this_one_fails) return __real_rename(from, to);
     errno = EROFS;
     return -1;
 }
@@ -504,6 +508,29 @@ TEST_F(SaveLoadTest, AFailedRenameLeavesTheDamagedFileWhereItWas) {
     EXPECT_EQ(std::string(aside), "unchanged");
     EXPECT_EQ(read_bytes(name), (bytes_type{1, 2, 3}));
     EXPECT_FALSE(fs::exists(name + ".damaged-1"));
+}
+
+// A save whose last rename (the families file to its own name) fails says so and is not a whole
+// save; the new families stay under the second name, where the load finds them with the pool.
+TEST_F(SaveLoadTest, AFailedLastRenameIsSaidAndLeavesTheFamiliesWhereALoadFindsThem) {
+    const std::string name = path("pool_1.brm");
+    ASSERT_TRUE(save_pool_file(1, name.c_str()).ok());
+    set_next_birth_serial(5000);
+    set_swimmer_lineage(0, {4321, 0, 0, 4321, 0});
+    pool_save_outcome saved{};
+    renames_before_failure = 2;  // the pending families, the pool, then the families' own name
+    const std::string said = file_notices_during([&] { saved = save_pool_file(2, name.c_str()); });
+    renames_before_failure = -1;
+    EXPECT_TRUE(saved.ok());
+    EXPECT_FALSE(saved.families_kept);
+    EXPECT_EQ(said, name + ".families: cannot be written (" + std::strerror(EROFS) +
+                        "); the families are kept as " + name + ".families.pending\n");
+    set_swimmer_lineage(0, {1, 0, 0, 1, 0});
+    uint32_t Time = 0;
+    const pool_load_outcome loaded = load_pool_file(&Time, name.c_str());
+    EXPECT_EQ(Time, 2u);
+    EXPECT_EQ(loaded.families, FamiliesFileMatches);
+    EXPECT_EQ(get_swimmer_lineage(0).serial, 4321u);
 }
 
 // Each save starts by removing the temporary files of this pool's earlier saves whose process

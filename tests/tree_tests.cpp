@@ -209,6 +209,124 @@ TEST(Tree, RefusalsNameTheirReason) {
     }
 }
 
+// A database that contradicts itself is refused with its first contradiction named, and
+// nothing is written. Each case is the sound run below (founders 1 and 2, child 3 of 1, its
+// child 4 of 3 and 2; 2 dies) with rows changed or added, in tables made by hand without the
+// tool's keys so that a serial can come twice.
+TEST(Tree, ADatabaseThatContradictsItselfIsRefusedWithTheFirstContradiction) {
+    scratch_folder folder;
+    struct contradiction_case {
+        const char* sql;
+        const char* says;
+    };
+    const contradiction_case cases[] = {
+        {"", nullptr},
+        {"UPDATE births SET first_parent = 4 WHERE serial = 4", "birth 4 is its own parent"},
+        {"UPDATE births SET second_parent = 3 WHERE serial = 3", "birth 3 is its own parent"},
+        {"UPDATE births SET clock = 250, first_parent = 4 WHERE serial = 3",
+         "birth 3 is among its own ancestors"},
+        {"UPDATE births SET clock = 150 WHERE serial = 4",
+         "birth 4 (clock 150) comes before its parent 3's (clock 200)"},
+        {"UPDATE deaths SET clock = 50 WHERE serial = 2",
+         "paddlet 2 dies (clock 50) before its birth (clock 100)"},
+        {"INSERT INTO births VALUES (1, 3, 200, 1, 0, 1, 1, 0, zeroblob(1000), 1, 0, 0, 0, 0, 0, 0)",
+         "serial 3 is recorded twice"},
+        {"UPDATE births SET clock = -5 WHERE serial = 4", "birth 4 has clock -5, outside 0 to 4294967295"},
+        {"UPDATE deaths SET clock = 4294967296",
+         "the death of 2 has clock 4294967296, outside 0 to 4294967295"},
+        {"UPDATE samples SET clock = -100 WHERE clock = 100",
+         "a sample has clock -100, outside 0 to 4294967295"},
+        {"INSERT INTO deaths VALUES (1, 9, 300, 'eaten')", "the death of 9 has no birth in run 1"},
+        {"INSERT INTO deaths VALUES (1, 2, 300, 'eaten')", "paddlet 2 dies twice"},
+    };
+    for (const contradiction_case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::string name = folder.file("hand.sqlite");
+        fs::remove(name);
+        {
+            database db(name);
+            ASSERT_TRUE(db.execute(
+                "CREATE TABLE runs (run_id INTEGER, seed INTEGER, clock INTEGER, scheme TEXT, criterion TEXT,"
+                " frames INTEGER, loaded_pool TEXT, last_sample INTEGER);"
+                "CREATE TABLE births (run_id, serial, clock, first_parent, second_parent, family, generation,"
+                " at_start, genome, num_parts, share_red, share_orange, share_yellow, share_green, "
+                "share_blue,"
+                " share_violet);"
+                "CREATE TABLE deaths (run_id, serial, clock, cause);"
+                "CREATE TABLE samples (run_id, clock, paddlets);"
+                "INSERT INTO runs VALUES (1, 1, NULL, NULL, 'normal', 300, NULL, 300);"
+                "INSERT INTO births (run_id, serial, clock, first_parent, second_parent, family, generation,"
+                " at_start, genome, num_parts) VALUES (1, 1, 100, 0, 0, 1, 0, 1, zeroblob(1000), 1),"
+                " (1, 2, 100, 0, 0, 2, 0, 1, zeroblob(1000), 1), (1, 3, 200, 1, 0, 1, 1, 0, zeroblob(1000), "
+                "1),"
+                " (1, 4, 250, 3, 2, 1, 2, 0, zeroblob(1000), 1);"
+                "INSERT INTO deaths VALUES (1, 2, 280, 'old age');"
+                "INSERT INTO samples VALUES (1, 100, 2), (1, 200, 3), (1, 300, 3);"));
+            ASSERT_TRUE(db.execute(c.sql));
+        }
+        const cli_result result =
+            run_in(folder, "tree hand.sqlite --newick t.nwk --muller m.png --muller-csv m");
+        if (c.says == nullptr) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            for (const char* written : {"t.nwk", "m.png", "m_population.csv", "m_adjacency.csv"})
+                EXPECT_TRUE(fs::remove(folder.file(written))) << written;
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  std::string("brinemere-cli: hand.sqlite: contradicts itself: ") + c.says + "\n");
+        for (const char* written : {"t.nwk", "m.png", "m_population.csv", "m_adjacency.csv"})
+            EXPECT_FALSE(fs::exists(folder.file(written))) << written;
+    }
+}
+
+// The outputs of one tree command are written under temporary names and take their own only
+// when all are whole: a later output that fails (a run without samples for the plot, a full
+// disk) leaves every file as it was before the command, and no temporary file.
+TEST(Tree, AFailedOutputLeavesEveryEarlierFileAsItWas) {
+    scratch_folder folder;
+    ASSERT_EQ(run_in(folder, "run --seed 1 --frames 3000 --births-db run.sqlite").status, 0);
+    ASSERT_EQ(run_in(folder, "run --seed 1 --frames 0 --births-db unsampled.sqlite").status, 0);
+    ASSERT_TRUE(database(folder.file("unsampled.sqlite")).execute("DELETE FROM samples"));
+    struct failure_case {
+        const char* arguments;
+        const char* limits;
+        const char* says;
+    };
+    const failure_case cases[] = {
+        {"tree unsampled.sqlite --newick t.nwk --muller m.png", "", "run 1 has no samples"},
+        // 51200 bytes: room for the tree, not for the population file.
+        {"tree run.sqlite --newick t.nwk --muller-csv m", "trap '' XFSZ; ulimit -f 100;",
+         "m_population.csv: could not be written"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        for (const char* earlier : {"t.nwk", "m.png", "m_population.csv", "m_adjacency.csv"})
+            std::ofstream(folder.file(earlier)) << "the earlier " << earlier << "\n";
+        // The files in the folder but SQLite's own beside a database, which a reader may leave.
+        const auto names_in_folder = [&] {
+            std::set<std::string> names;
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder.path)) {
+                const std::string name = entry.path().filename().string();
+                if (name.find(".sqlite-") == std::string::npos) names.insert(name);
+            }
+            return names;
+        };
+        const std::set<std::string> before = names_in_folder();
+        const std::string command = std::string("cd '") + folder.path + "' && { " + c.limits + " '" +
+                                    BRINEMERE_CLI + "' " + c.arguments + " >stdout.txt 2>stderr.txt; }";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+        const std::string said = read_file(folder.file("stderr.txt"));
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        fs::remove(folder.file("stdout.txt"));
+        fs::remove(folder.file("stderr.txt"));
+        for (const char* earlier : {"t.nwk", "m.png", "m_population.csv", "m_adjacency.csv"})
+            EXPECT_EQ(read_file(folder.file(earlier)), std::string("the earlier ") + earlier + "\n");
+        EXPECT_EQ(names_in_folder(), before);
+    }
+}
+
 // The field's tree readers, each through a script that prints what it read as one JSON line.
 struct tree_reader {
     const char* program;
