@@ -385,7 +385,7 @@ int print_recipe_link(const run_options_type& options) {
     return 0;
 }
 
-// A --video file must be a video by its name, and not the pool the run starts from.
+// A --video file must be a video by its name (the same-file check keeps it off the --load pool).
 int refuse_video(const run_options_type& options) {
     if (options.video.empty()) return 0;
     const std::string problem = video_name_problem(options.video);
@@ -393,8 +393,6 @@ int refuse_video(const run_options_type& options) {
         std::fprintf(stderr, "%s: --video %s\n", PROGRAM, problem.c_str());
         return EXIT_USAGE;
     }
-    if (options.video == options.load)
-        return file_error(options.video, "is the --load file: the video would replace it");
     return 0;
 }
 

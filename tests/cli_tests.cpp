@@ -1150,8 +1150,8 @@ TEST_F(CliTest, VideoFailuresAreOneLine) {
          "brinemere-cli: v.mp4: cannot be made: ffmpeg is not installed (Debian: apt install ffmpeg)\n"},
         {"PATH=bin:$PATH;", "--video v.mp4", 1,
          "brinemere-cli: v.mp4: ffmpeg failed (exit status 3): Unknown encoder in this test\n"},
-        {"", "--video start.brm.mp4 --load start.brm.mp4", 1,
-         "brinemere-cli: start.brm.mp4: is the --load file: the video would replace it\n"},
+        {"", "--video start.brm.mp4 --load start.brm.mp4", 2,
+         "brinemere-cli: --video start.brm.mp4 is the file that --load reads: give it another name\n"},
         {"", "--video v.gif", 2, "brinemere-cli: --video must end in .mp4 or .webm: v.gif\n"},
     };
     for (const failure_case& c : cases) {
