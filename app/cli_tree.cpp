@@ -6,15 +6,19 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "analysis/alife_phylogeny.h"
 #include "analysis/births_database.h"
 #include "analysis/family_shares.h"
 #include "analysis/genealogy.h"
 #include "analysis/muller_plot.h"
+#include "analysis/tree_metrics.h"
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"
@@ -35,6 +39,9 @@ struct tree_options_type {
     int width = DEFAULT_MULLER_WIDTH;
     int height = DEFAULT_MULLER_HEIGHT;
     std::string muller_csv;
+    std::string alife_csv;
+    bool metrics = false;
+    std::string metrics_csv;
 };
 
 // The options, the run read, what is made of it, and the progress bar of the step under way.
@@ -147,16 +154,95 @@ int write_family_shares(const tree_options_type& options) {
                : file_error(failed_file, problem);
 }
 
+// Written beside the target and renamed over it once whole, so a failed write leaves no half file.
+int write_through_temporary(const std::string& name, const std::function<bool(std::FILE*)>& write) {
+    const std::string writing = name + ".writing";
+    std::FILE* file = std::fopen(writing.c_str(), "wb");
+    if (file == nullptr) return file_error(name, std::string("cannot be written: ") + std::strerror(errno));
+    errno = 0;
+    const bool whole = write(file);
+    const bool closed = std::fclose(file) == 0;
+    std::error_code renamed;
+    if (whole && closed) std::filesystem::rename(writing, name, renamed);
+    if (whole && closed && !renamed) return 0;
+    const std::string reason = renamed ? renamed.message() : std::strerror(errno != 0 ? errno : EIO);
+    std::remove(writing.c_str());
+    return file_error(name, "could not be written: " + reason);
+}
+
+json metrics_json(const tree_metrics_type& m) {
+    return {{"clock", m.clock},
+            {"living", m.tips},
+            {"diversity", m.diversity},
+            {"mean_pairwise_distance",
+             std::isfinite(m.mean_pairwise_distance) ? json(m.mean_pairwise_distance) : json(nullptr)},
+            {"common_ancestor", m.common_ancestor},
+            {"time_to_common_ancestor", m.time_to_common_ancestor},
+            {"sackin", m.sackin},
+            {"colless", m.colless}};
+}
+
+// The measures of the living at the end of the record.
+int measure_the_living(const tree_options_type& options, json* summary) {
+    build_genealogy(&tree_state.run, &tree_state.genealogy);
+    choose_the_living(&tree_state.genealogy);
+    if (chosen_tree_size(tree_state.genealogy).tips == 0)
+        return file_error(options.database,
+                          "no paddlet is alive at the end of run " + std::to_string(tree_state.run.run_id));
+    (*summary)["metrics"] =
+        metrics_json(measure_chosen_tree(tree_state.genealogy, end_of_record(tree_state.run)));
+    return 0;
+}
+
+// One row per sample: the measures of the living at its clock (empty fields with none alive).
+bool write_metrics_rows(std::FILE* file) {
+    genealogy_type& genealogy = tree_state.genealogy;
+    build_genealogy(&tree_state.run, &genealogy);
+    std::fputs(
+        "clock,living,diversity,mean_pairwise_distance,common_ancestor,time_to_common_ancestor,sackin,"
+        "colless\n",
+        file);
+    for (const recorded_sample_type& sample : tree_state.run.samples) {
+        choose_the_living_at(&genealogy, sample.clock);
+        if (chosen_tree_size(genealogy).tips == 0) {
+            std::fprintf(file, "%" PRIu32 ",0,,,,,,\n", sample.clock);
+            continue;
+        }
+        const tree_metrics_type m = measure_chosen_tree(genealogy, sample.clock);
+        std::fprintf(file, "%" PRIu32 ",%" PRIu64 ",%" PRIu64 ",", m.clock, m.tips, m.diversity);
+        if (std::isfinite(m.mean_pairwise_distance)) std::fprintf(file, "%.6f", m.mean_pairwise_distance);
+        std::fprintf(file, ",%" PRIu64 ",%" PRIu32 ",%" PRIu64 ",%" PRIu64 "\n", m.common_ancestor,
+                     m.time_to_common_ancestor, m.sackin, m.colless);
+    }
+    return std::ferror(file) == 0;
+}
+
+// The phylogeny table and the measures asked for.
+int write_phylogeny_outputs(const tree_options_type& options, json* summary) {
+    if (!options.alife_csv.empty()) {
+        const int written = write_through_temporary(
+            options.alife_csv, [](std::FILE* file) { return write_alife_phylogeny(tree_state.run, file); });
+        if (written != 0) return written;
+    }
+    if (!options.metrics_csv.empty()) {
+        const int written = write_through_temporary(options.metrics_csv, write_metrics_rows);
+        if (written != 0) return written;
+    }
+    return options.metrics ? measure_the_living(options, summary) : 0;
+}
+
 // Every output is checked, and its folders made, before the database is read.
 int prepare_outputs(const tree_options_type& options) {
     const std::string population =
         options.muller_csv.empty() ? "" : muller_population_file(options.muller_csv);
     const std::string adjacency = options.muller_csv.empty() ? "" : muller_adjacency_file(options.muller_csv);
-    for (const std::string& output : {options.newick, options.muller, population, adjacency}) {
+    for (const std::string& output :
+         {options.newick, options.muller, population, adjacency, options.alife_csv, options.metrics_csv}) {
         const int refused = refuse_output(output);
         if (refused != 0) return refused;
     }
-    for (const std::string& output : {options.newick, options.muller, population}) {
+    for (const std::string& output :
+         {options.newick, options.muller, population, options.alife_csv, options.metrics_csv}) {
         const int made = output.empty() ? 0 : make_folders_of(output);
         if (made != 0) return made;
     }
@@ -206,6 +292,15 @@ CLI::App* add_tree_command(CLI::App* app) {
     tree->add_option("--muller-csv", options.muller_csv,
                      "Write PREFIX_population.csv and PREFIX_adjacency.csv for ggmuller")
         ->check(FILE_NAME);
+    tree->add_option("--alife-csv", options.alife_csv,
+                     "Write every birth as the ALife data standard's phylogeny table (CSV)")
+        ->check(FILE_NAME);
+    tree->add_flag("--metrics", options.metrics,
+                   "Measure the tree of the living at the end: phylogenetic diversity, mean pairwise "
+                   "distance, time to their common ancestor, Sackin and Colless indices");
+    tree->add_option("--metrics-csv", options.metrics_csv,
+                     "Write the same measures of the living at every sample")
+        ->check(FILE_NAME);
     return tree;
 }
 
@@ -232,5 +327,7 @@ int execute_tree_command() {
         summary["families"] = tree_state.shares.families.size();
     }
     if (!options.muller.empty()) summary["muller_labels"] = muller_labels_json();
+    const int measured = write_phylogeny_outputs(options, &summary);
+    if (measured != 0) return measured;
     return print_json_line(summary);
 }
