@@ -235,6 +235,39 @@ void love_graph_and_info_choices(Zel_window* window) {
     open_and_click(window, INFO_BUTTON, {VIEW_INTRO_BUTTON});
 }
 
+// Presses a button and holds it for a few frames before letting go.
+void hold_button(Zel_window* window, int id) {
+    const vector_2D_type c = Zel_button_center(static_cast<uint16_t>(id));
+    const int x = static_cast<int>(c.x * window->client_width);
+    const int y = static_cast<int>((1.0f - c.y) * window->client_height);
+    deliver_mouse_move(x, y);
+    deliver_mouse_press(0, x, y);
+    for (int frame = 0; frame < 3; ++frame) deliver_frame(window);
+    deliver_mouse_release(0, x, y);
+    deliver_frame(window);
+}
+
+// The microscope's buttons held, the keys the other seeds leave out, the help pages by key, and a
+// fresh primordial pool; the Paddlet panel closed by its Cancel.
+void microscope_keys_and_help(Zel_window* window) {
+    for (int id :
+         {PAN_LEFT_BUTTON, PAN_RIGHT_BUTTON, PAN_UP_BUTTON, PAN_DOWN_BUTTON, ZOOM_IN_BUTTON, ZOOM_OUT_BUTTON})
+        hold_button(window, id);
+    for (unsigned short k : {KEY_RIGHT, KEY_DOWN, KEY_KEYPAD_PLUS, KEY_KEYPAD_MINUS, KEY_DELETE}) {
+        deliver_key(k);
+        deliver_frame(window);
+    }
+    for (unsigned short k : {KEY_F1, KEY_PAGE_DOWN, KEY_PAGE_UP, KEY_ESCAPE, KEY_I}) {
+        deliver_key(k);
+        deliver_frame(window);
+    }
+    let_panel_open(window);
+    click_button(window, INFO_CANCEL_BUTTON);
+    open_and_click(window, VIEW_BUTTON, {BIGGEST_EATER_BUTTON});
+    open_and_click(window, PADDLET_BUTTON, {PADDLET_CANCEL_BUTTON});
+    open_and_click(window, POOL_BUTTON, {PRIMORDIAL_POOL_BUTTON});
+}
+
 // A session recorded as the window records one, in a temporary working folder holding the start
 // pool as its autosave and in slot 2, with the deliveries `script` makes.
 bool write_recorded_session_seed(const std::string& folder, const char* name, void (*script)(Zel_window*)) {
@@ -331,5 +364,8 @@ int main(int argc, char** argv) {
     written = write_recorded_session_seed(sessions, "view_panel.session", view_panel_choices) && written;
     written = write_recorded_session_seed(sessions, "love_graph_info.session", love_graph_and_info_choices) &&
               written;
+    written =
+        write_recorded_session_seed(sessions, "microscope_keys_help.session", microscope_keys_and_help) &&
+        written;
     return written ? 0 : 1;
 }
