@@ -168,6 +168,7 @@ TEST(Tree, AKnownGenealogyGivesTheExpectedNewickAndGgmullerFiles) {
         ASSERT_EQ(result.status, 0) << c.options << ": " << result.err;
         EXPECT_EQ(read_file(folder.file("tree.nwk")), c.newick) << c.options;
     }
+    // Family 3 dies out at 1050: its row at 1000 is its last (no rows of 0 after).
     ASSERT_EQ(run_in(folder, "tree known.sqlite --muller-csv families").status, 0);
     EXPECT_EQ(read_file(folder.file("families_population.csv")),
               "Generation,Identity,Population\n"
