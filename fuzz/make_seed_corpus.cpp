@@ -247,8 +247,9 @@ void hold_button(Zel_window* window, int id) {
     deliver_frame(window);
 }
 
-// The microscope's buttons held, the keys the other seeds leave out, the help pages by key, and a
-// fresh primordial pool; the Paddlet panel closed by its Cancel.
+// The microscope's buttons held, the keys the other seeds leave out, the help pages by key, the
+// Paddlet panel closed by its Cancel, the file panels' OK with no slot ticked, a fresh primordial
+// pool, and a paddlet save with nothing selected.
 void microscope_keys_and_help(Zel_window* window) {
     for (int id :
          {PAN_LEFT_BUTTON, PAN_RIGHT_BUTTON, PAN_UP_BUTTON, PAN_DOWN_BUTTON, ZOOM_IN_BUTTON, ZOOM_OUT_BUTTON})
@@ -265,7 +266,14 @@ void microscope_keys_and_help(Zel_window* window) {
     click_button(window, INFO_CANCEL_BUTTON);
     open_and_click(window, VIEW_BUTTON, {BIGGEST_EATER_BUTTON});
     open_and_click(window, PADDLET_BUTTON, {PADDLET_CANCEL_BUTTON});
-    open_and_click(window, POOL_BUTTON, {PRIMORDIAL_POOL_BUTTON});
+    open_and_click(window, POOL_BUTTON, {POOL_OK_BUTTON, PRIMORDIAL_POOL_BUTTON});  // OK with no slot ticked
+    // Nothing is selected after the fresh start: a paddlet save has nothing to write.
+    open_and_click(window, PADDLET_BUTTON, {SAVE_PADDLET_BUTTON});
+    let_panel_open(window);
+    click_button(window, PADDLET_FILE_OK_BUTTON);
+    click_button(window, FIRST_PADDLET_SLOT_BUTTON + 3);
+    click_button(window, PADDLET_FILE_OK_BUTTON);
+    click_button(window, PADDLET_FILE_CANCEL_BUTTON);
 }
 
 // A session recorded as the window records one, in a temporary working folder holding the start
