@@ -249,7 +249,7 @@ void hold_button(Zel_window* window, int id) {
 
 // The microscope's buttons held, the keys the other seeds leave out, the help pages by key, the
 // Paddlet panel closed by its Cancel, the file panels' OK with no slot ticked, a fresh primordial
-// pool, and a paddlet save with nothing selected.
+// pool, and a paddlet save.
 void microscope_keys_and_help(Zel_window* window) {
     for (int id :
          {PAN_LEFT_BUTTON, PAN_RIGHT_BUTTON, PAN_UP_BUTTON, PAN_DOWN_BUTTON, ZOOM_IN_BUTTON, ZOOM_OUT_BUTTON})
@@ -267,7 +267,7 @@ void microscope_keys_and_help(Zel_window* window) {
     open_and_click(window, VIEW_BUTTON, {BIGGEST_EATER_BUTTON});
     open_and_click(window, PADDLET_BUTTON, {PADDLET_CANCEL_BUTTON});
     open_and_click(window, POOL_BUTTON, {POOL_OK_BUTTON, PRIMORDIAL_POOL_BUTTON});  // OK with no slot ticked
-    // Nothing is selected after the fresh start: a paddlet save has nothing to write.
+    // The file panel's OK with no slot ticked, then a save to slot 4.
     open_and_click(window, PADDLET_BUTTON, {SAVE_PADDLET_BUTTON});
     let_panel_open(window);
     click_button(window, PADDLET_FILE_OK_BUTTON);
