@@ -135,6 +135,14 @@ void choose_the_living(genealogy_type* g) {
         if (g->run->births[i].died == STILL_ALIVE) keep_with_ancestors(g, static_cast<int32_t>(i));
 }
 
+void choose_the_living_at(genealogy_type* g, uint32_t clock) {
+    clear_choice(g);
+    for (size_t i = 0; i < g->run->births.size(); ++i) {
+        const recorded_birth_type& b = g->run->births[i];
+        if (b.clock <= clock && b.died > clock) keep_with_ancestors(g, static_cast<int32_t>(i));
+    }
+}
+
 bool choose_ancestry_of(genealogy_type* g, uint64_t serial) {
     clear_choice(g);
     const int32_t i = index_of_serial(g->run->births, serial);

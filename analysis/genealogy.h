@@ -35,6 +35,8 @@ void build_genealogy(const recorded_run_type* run, genealogy_type* genealogy);
 void choose_every_birth(genealogy_type* genealogy);
 // The ancestry of the paddlets alive at the end of the record: they are the tips.
 void choose_the_living(genealogy_type* genealogy);
+// The ancestry of the paddlets alive at `clock` (born by then, with no death by then).
+void choose_the_living_at(genealogy_type* genealogy, uint32_t clock);
 // The ancestry of one paddlet back to its founder; false when the run has no such birth.
 bool choose_ancestry_of(genealogy_type* genealogy, uint64_t serial);
 genealogy_size_type chosen_tree_size(const genealogy_type& genealogy);

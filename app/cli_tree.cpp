@@ -7,16 +7,20 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "analysis/alife_phylogeny.h"
 #include "analysis/births_database.h"
 #include "analysis/family_shares.h"
 #include "analysis/genealogy.h"
 #include "analysis/muller_plot.h"
 #include "analysis/species_tree.h"
+#include "analysis/tree_metrics.h"
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"
@@ -39,6 +43,9 @@ struct tree_options_type {
     std::string muller_csv;
     std::string by = "family";  // what the Muller plot and its CSV files count the living by
     std::string species_newick;
+    std::string alife_csv;
+    bool metrics = false;
+    std::string metrics_csv;
 };
 
 // An output written under a temporary name beside it, renamed once every output is whole.
@@ -223,6 +230,79 @@ int write_species_tree(const tree_options_type& options, json* summary) {
     return 0;
 }
 
+// Written under its temporary name, renamed with the other outputs once every one is whole.
+int write_staged(const std::string& name, const std::function<bool(std::FILE*)>& write) {
+    const std::string writing = staged_name(name);
+    std::FILE* file = std::fopen(writing.c_str(), "wb");
+    if (file == nullptr) return file_error(name, std::string("cannot be written: ") + std::strerror(errno));
+    errno = 0;
+    const bool whole = write(file);
+    const bool closed = std::fclose(file) == 0;
+    if (whole && closed) return 0;
+    return file_error(name, std::string("could not be written: ") + std::strerror(errno != 0 ? errno : EIO));
+}
+
+json metrics_json(const tree_metrics_type& m) {
+    return {{"clock", m.clock},
+            {"living", m.tips},
+            {"diversity", m.diversity},
+            {"mean_pairwise_distance",
+             std::isfinite(m.mean_pairwise_distance) ? json(m.mean_pairwise_distance) : json(nullptr)},
+            {"common_ancestor", m.common_ancestor},
+            {"time_to_common_ancestor", m.time_to_common_ancestor},
+            {"sackin", m.sackin},
+            {"colless", m.colless}};
+}
+
+// The measures of the living at the end of the record.
+int measure_the_living(const tree_options_type& options, json* summary) {
+    build_genealogy(&tree_state.run, &tree_state.genealogy);
+    choose_the_living(&tree_state.genealogy);
+    if (chosen_tree_size(tree_state.genealogy).tips == 0)
+        return file_error(options.database,
+                          "no paddlet is alive at the end of run " + std::to_string(tree_state.run.run_id));
+    (*summary)["metrics"] =
+        metrics_json(measure_chosen_tree(tree_state.genealogy, end_of_record(tree_state.run)));
+    return 0;
+}
+
+// One row per sample: the measures of the living at its clock (empty fields with none alive).
+bool write_metrics_rows(std::FILE* file) {
+    genealogy_type& genealogy = tree_state.genealogy;
+    build_genealogy(&tree_state.run, &genealogy);
+    std::fputs(
+        "clock,living,diversity,mean_pairwise_distance,common_ancestor,time_to_common_ancestor,sackin,"
+        "colless\n",
+        file);
+    for (const recorded_sample_type& sample : tree_state.run.samples) {
+        choose_the_living_at(&genealogy, sample.clock);
+        if (chosen_tree_size(genealogy).tips == 0) {
+            std::fprintf(file, "%" PRIu32 ",0,,,,,,\n", sample.clock);
+            continue;
+        }
+        const tree_metrics_type m = measure_chosen_tree(genealogy, sample.clock);
+        std::fprintf(file, "%" PRIu32 ",%" PRIu64 ",%" PRIu64 ",", m.clock, m.tips, m.diversity);
+        if (std::isfinite(m.mean_pairwise_distance)) std::fprintf(file, "%.6f", m.mean_pairwise_distance);
+        std::fprintf(file, ",%" PRIu64 ",%" PRIu32 ",%" PRIu64 ",%" PRIu64 "\n", m.common_ancestor,
+                     m.time_to_common_ancestor, m.sackin, m.colless);
+    }
+    return std::ferror(file) == 0;
+}
+
+// The phylogeny table and the measures asked for.
+int write_phylogeny_outputs(const tree_options_type& options, json* summary) {
+    if (!options.alife_csv.empty()) {
+        const int written = write_staged(
+            options.alife_csv, [](std::FILE* file) { return write_alife_phylogeny(tree_state.run, file); });
+        if (written != 0) return written;
+    }
+    if (!options.metrics_csv.empty()) {
+        const int written = write_staged(options.metrics_csv, write_metrics_rows);
+        if (written != 0) return written;
+    }
+    return options.metrics ? measure_the_living(options, summary) : 0;
+}
+
 // Every output is checked, and its folders made, before the database is read.
 int prepare_outputs(const tree_options_type& options) {
     const std::string population =
@@ -233,14 +313,17 @@ int prepare_outputs(const tree_options_type& options) {
                                         {"--muller", options.muller, file_kind::plain},
                                         {"--muller-csv", population, file_kind::plain},
                                         {"--muller-csv", adjacency, file_kind::plain},
-                                        {"--species-newick", options.species_newick, file_kind::plain}});
+                                        {"--species-newick", options.species_newick, file_kind::plain},
+                                        {"--alife-csv", options.alife_csv, file_kind::plain},
+                                        {"--metrics-csv", options.metrics_csv, file_kind::plain}});
     if (same != 0) return same;
-    for (const std::string& output :
-         {options.newick, options.muller, population, adjacency, options.species_newick}) {
+    for (const std::string& output : {options.newick, options.muller, population, adjacency,
+                                      options.species_newick, options.alife_csv, options.metrics_csv}) {
         const int refused = refuse_output(output);
         if (refused != 0) return refused;
     }
-    for (const std::string& output : {options.newick, options.muller, population, options.species_newick}) {
+    for (const std::string& output : {options.newick, options.muller, population, options.species_newick,
+                                      options.alife_csv, options.metrics_csv}) {
         const int made = output.empty() ? 0 : make_folders_of(output);
         if (made != 0) return made;
     }
@@ -275,7 +358,7 @@ int write_outputs(const tree_options_type& options, json* summary) {
         const int written = write_species_tree(options, summary);
         if (written != 0) return written;
     }
-    return 0;
+    return write_phylogeny_outputs(options, summary);
 }
 
 }  // namespace
@@ -313,6 +396,15 @@ CLI::App* add_tree_command(CLI::App* app) {
         ->check(CLI::IsMember({"family", "species"}));
     tree->add_option("--species-newick", options.species_newick,
                      "Write the species tree in the Newick format (a species under the one it split from)")
+        ->check(FILE_NAME);
+    tree->add_option("--alife-csv", options.alife_csv,
+                     "Write every birth as the ALife data standard's phylogeny table (CSV)")
+        ->check(FILE_NAME);
+    tree->add_flag("--metrics", options.metrics,
+                   "Measure the tree of the living at the end: phylogenetic diversity, mean pairwise "
+                   "distance, time to their common ancestor, Sackin and Colless indices");
+    tree->add_option("--metrics-csv", options.metrics_csv,
+                     "Write the same measures of the living at every sample")
         ->check(FILE_NAME);
     return tree;
 }

@@ -24,10 +24,11 @@ namespace {
 
 constexpr uint32_t FNV_OFFSET = 2166136261u;
 constexpr uint32_t FNV_PRIME = 16777619u;
-// Replays are bounded, so that a mutated step count or window size costs no more than a few
-// milliseconds: sessions beyond these are only read.
-constexpr long MAX_REPLAYED_STEPS = 200;
-constexpr long MAX_REPLAYED_FRAMES = 80;
+// Replays are bounded, so that a mutated step count or window size costs no more than some tens
+// of milliseconds: sessions beyond these are only read. The frames leave room for several panels
+// to open (an opening takes 7 frames) and have their buttons pressed, as the seeds do.
+constexpr long MAX_REPLAYED_STEPS = 240;
+constexpr long MAX_REPLAYED_FRAMES = 120;
 constexpr int32_t MAX_REPLAYED_SIDE = 800;
 
 std::string file_name;
@@ -110,7 +111,7 @@ bool same_events(const session_type& a, const session_type& b) {
     return true;
 }
 
-// Small enough to replay in a few milliseconds.
+// Small enough to replay in some tens of milliseconds.
 bool worth_replaying(const session_type& s) {
     if (s.width > MAX_REPLAYED_SIDE || s.height > MAX_REPLAYED_SIDE) return false;
     long steps = 0;

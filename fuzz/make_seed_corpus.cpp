@@ -1,20 +1,23 @@
 // Writes the seed corpus of the fuzz targets: a few sound pool files (varied brain states,
 // diets and attraction criteria, an empty pool), a few paddlet genomes, and families files of
 // the start pool (founders only, and a made-up family tree), a session file with a copy of a
-// small pool file and every kind of event, and a session recorded through the window's
-// deliveries (keys, clicks over the open panels, drags of the water) over a saved pool.
+// small pool file and every kind of event, and sessions recorded through the window's deliveries
+// over a saved pool: keys, clicks over the open panels and drags of the water, and one per group
+// of panels that opens each panel, waits for it and presses its buttons and its OK.
 //   make_seed_corpus POOL_FOLDER PADDLET_FOLDER FAMILIES_FOLDER SESSION_FOLDER
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "driver/control.h"
 #include "fuzz/fuzz_pool.h"
 #include "genetics/designer_genes.h"
 #include "genetics/genetics.h"
+#include "graphics/Zel_buttons.h"
 #include "graphics/Zel_window.h"
 #include "organisms/families.h"
 #include "organisms/swimmers.h"
@@ -22,9 +25,13 @@
 #include "session/session_file.h"
 #include "session/session_record.h"
 #include "ui/control_input.h"
+#include "ui/interface_buttons.h"
 #include "world/food.h"
 
 namespace {
+
+// A panel's opening animation takes 7 frames; one more to be sure its buttons are live.
+constexpr int PANEL_OPENING_FRAMES = 8;
 
 bool write_file(const std::string& name, const uint8_t* bytes, size_t length) {
     FILE* file = std::fopen(name.c_str(), "wb");
@@ -135,9 +142,143 @@ void drag(Zel_window* window, int from_x, int from_y, int to_x, int to_y) {
     deliver_frame(window);
 }
 
+// Clicks the centre of a button, then draws a frame.
+void click_button(Zel_window* window, int id) {
+    const vector_2D_type c = Zel_button_center(static_cast<uint16_t>(id));
+    const int x = static_cast<int>(c.x * window->client_width);
+    const int y = static_cast<int>((1.0f - c.y) * window->client_height);
+    deliver_mouse_move(x, y);
+    deliver_mouse_press(0, x, y);
+    deliver_mouse_release(0, x, y);
+    deliver_frame(window);
+}
+
+// Frames enough for a panel's opening animation to end and its buttons to go live.
+void let_panel_open(Zel_window* window) {
+    for (int frame = 0; frame < PANEL_OPENING_FRAMES; ++frame) deliver_frame(window);
+}
+
+// Opens a panel with its button, waits for it, then clicks the given buttons in turn.
+void open_and_click(Zel_window* window, int panel_button, std::initializer_list<int> buttons) {
+    click_button(window, panel_button);
+    let_panel_open(window);
+    for (int id : buttons) click_button(window, id);
+}
+
+// The recorded seed: keys, a drag, and clicks on a grid over the Pool and Love panels.
+void keys_drag_and_grids(Zel_window* window) {
+    const unsigned short keys[] = {KEY_ESCAPE, KEY_F,     KEY_RIGHT_BRACKET, KEY_LEFT_BRACKET,
+                                   KEY_EQUALS, KEY_MINUS, KEY_LEFT,          KEY_UP,
+                                   KEY_S,      KEY_C};
+    for (unsigned short k : keys) {
+        deliver_key(k);
+        deliver_frame(window);
+    }
+    drag(window, 240, 240, 300, 200);
+    deliver_key(KEY_P);
+    for (int frame = 0; frame < 8; ++frame) deliver_frame(window);
+    click_grid(window, 60);
+    deliver_key(KEY_ESCAPE);
+    deliver_key(KEY_L);
+    for (int frame = 0; frame < 8; ++frame) deliver_frame(window);
+    click_grid(window, 80);
+    deliver_resize(window, 520, 480);
+    deliver_redraw(window);
+    deliver_key(KEY_K);
+    deliver_frame(window);
+}
+
+// The Pool panel: a save to slot 1, its load, a failed load of slot 3, and a fresh start.
+void pool_panel_choices(Zel_window* window) {
+    open_and_click(window, POOL_BUTTON, {FIRST_POOL_SAVE_SLOT_BUTTON, POOL_OK_BUTTON});
+    open_and_click(window, POOL_BUTTON, {FIRST_POOL_LOAD_SLOT_BUTTON, POOL_OK_BUTTON});
+    open_and_click(window, POOL_BUTTON,
+                   {FIRST_POOL_LOAD_SLOT_BUTTON + 2, POOL_OK_BUTTON, POOL_CANCEL_BUTTON});
+    open_and_click(window, POOL_BUTTON, {FROGGIES_BUTTON});
+}
+
+// A paddlet selected by tracking, then the Paddlet panel's commands and its file panel: a save
+// to slot 1, its load, and a failed load of slot 2.
+void paddlet_panel_choices(Zel_window* window) {
+    open_and_click(window, VIEW_BUTTON, {MOST_EFFICIENT_BUTTON});
+    open_and_click(window, PADDLET_BUTTON, {CLONE_BUTTON, SAVE_PADDLET_BUTTON});
+    let_panel_open(window);
+    click_button(window, FIRST_PADDLET_SLOT_BUTTON);
+    click_button(window, PADDLET_FILE_OK_BUTTON);
+    open_and_click(window, PADDLET_BUTTON, {LOAD_PADDLET_BUTTON});
+    let_panel_open(window);
+    click_button(window, FIRST_PADDLET_SLOT_BUTTON);
+    click_button(window, PADDLET_FILE_OK_BUTTON);
+    open_and_click(window, PADDLET_BUTTON, {LOAD_PADDLET_BUTTON});
+    let_panel_open(window);
+    click_button(window, FIRST_PADDLET_SLOT_BUTTON + 1);
+    click_button(window, PADDLET_FILE_OK_BUTTON);
+    click_button(window, PADDLET_FILE_CANCEL_BUTTON);
+    open_and_click(window, PADDLET_BUTTON, {KILL_BUTTON, PADDLET_CANCEL_BUTTON});
+}
+
+// The View panel's commands, each from a freshly opened panel.
+void view_panel_choices(Zel_window* window) {
+    for (int id : {VIEW_SELECTED_BUTTON, AUTOTRACKING_BUTTON, WHOLE_POOL_BUTTON, GLOBAL_VIEW_BUTTON,
+                   MOST_PROLIFIC_BUTTON, BIGGEST_EATER_BUTTON, MUTUAL_LOVE_BUTTON,
+                   COMPETITION_FOR_FOOD_BUTTON, VIEW_CANCEL_BUTTON})
+        open_and_click(window, VIEW_BUTTON, {id});
+    click_button(window, MESSAGE_OK_BUTTON);  // in case a group search found none
+}
+
+// The Love panel's OK with a criterion ticked, its Cancel; the Graph and Info panels.
+void love_graph_and_info_choices(Zel_window* window) {
+    open_and_click(window, LOVE_BUTTON, {FIRST_CRITERION_BUTTON + 3, LOVE_OK_BUTTON});
+    open_and_click(window, LOVE_BUTTON, {LAST_CRITERION_BUTTON, LOVE_CANCEL_BUTTON});
+    open_and_click(window, GRAPH_BUTTON, {GRAPH_CANCEL_BUTTON});
+    open_and_click(window, INFO_BUTTON, {NEXT_PAGE_BUTTON, PREVIOUS_PAGE_BUTTON, INFO_CANCEL_BUTTON});
+    open_and_click(window, INFO_BUTTON, {VIEW_INTRO_BUTTON});
+}
+
+// Presses a button and holds it for a few frames before letting go.
+void hold_button(Zel_window* window, int id) {
+    const vector_2D_type c = Zel_button_center(static_cast<uint16_t>(id));
+    const int x = static_cast<int>(c.x * window->client_width);
+    const int y = static_cast<int>((1.0f - c.y) * window->client_height);
+    deliver_mouse_move(x, y);
+    deliver_mouse_press(0, x, y);
+    for (int frame = 0; frame < 3; ++frame) deliver_frame(window);
+    deliver_mouse_release(0, x, y);
+    deliver_frame(window);
+}
+
+// The microscope's buttons held, the keys the other seeds leave out, the help pages by key, the
+// Paddlet panel closed by its Cancel, the file panels' OK with no slot ticked, a fresh primordial
+// pool, and a paddlet save.
+void microscope_keys_and_help(Zel_window* window) {
+    for (int id :
+         {PAN_LEFT_BUTTON, PAN_RIGHT_BUTTON, PAN_UP_BUTTON, PAN_DOWN_BUTTON, ZOOM_IN_BUTTON, ZOOM_OUT_BUTTON})
+        hold_button(window, id);
+    for (unsigned short k : {KEY_RIGHT, KEY_DOWN, KEY_KEYPAD_PLUS, KEY_KEYPAD_MINUS, KEY_DELETE}) {
+        deliver_key(k);
+        deliver_frame(window);
+    }
+    for (unsigned short k : {KEY_F1, KEY_PAGE_DOWN, KEY_PAGE_UP, KEY_ESCAPE, KEY_I}) {
+        deliver_key(k);
+        deliver_frame(window);
+    }
+    let_panel_open(window);
+    click_button(window, INFO_CANCEL_BUTTON);
+    open_and_click(window, VIEW_BUTTON, {BIGGEST_EATER_BUTTON});
+    open_and_click(window, PADDLET_BUTTON, {PADDLET_CANCEL_BUTTON});
+    open_and_click(window, POOL_BUTTON, {POOL_OK_BUTTON, PRIMORDIAL_POOL_BUTTON});  // OK with no slot ticked
+    // The file panel's OK with no slot ticked, then a save to slot 4.
+    open_and_click(window, PADDLET_BUTTON, {SAVE_PADDLET_BUTTON});
+    let_panel_open(window);
+    click_button(window, PADDLET_FILE_OK_BUTTON);
+    click_button(window, FIRST_PADDLET_SLOT_BUTTON + 3);
+    click_button(window, PADDLET_FILE_OK_BUTTON);
+    click_button(window, PADDLET_FILE_CANCEL_BUTTON);
+}
+
 // A session recorded as the window records one, in a temporary working folder holding the start
-// pool as its autosave and in slot 2.
-bool write_recorded_session_seed(const std::string& folder, const char* name) {
+// pool as its autosave and in slot 2, with the deliveries `script` makes.
+bool write_recorded_session_seed(const std::string& folder, const char* name, void (*script)(Zel_window*)) {
     std::string working = std::filesystem::temp_directory_path().string() + "/brinemere-seed-XXXXXX";
     if (::mkdtemp(working.data()) == nullptr) return false;
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -153,25 +294,7 @@ bool write_recorded_session_seed(const std::string& folder, const char* name) {
         window->client_height = 461;
         initialize(window);
         resize_screen(window);
-        const unsigned short keys[] = {KEY_ESCAPE, KEY_F,     KEY_RIGHT_BRACKET, KEY_LEFT_BRACKET,
-                                       KEY_EQUALS, KEY_MINUS, KEY_LEFT,          KEY_UP,
-                                       KEY_S,      KEY_C};
-        for (unsigned short k : keys) {
-            deliver_key(k);
-            deliver_frame(window);
-        }
-        drag(window, 240, 240, 300, 200);
-        deliver_key(KEY_P);
-        for (int frame = 0; frame < 8; ++frame) deliver_frame(window);
-        click_grid(window, 60);
-        deliver_key(KEY_ESCAPE);
-        deliver_key(KEY_L);
-        for (int frame = 0; frame < 8; ++frame) deliver_frame(window);
-        click_grid(window, 80);
-        deliver_resize(window, 520, 480);
-        deliver_redraw(window);
-        deliver_key(KEY_K);
-        deliver_frame(window);
+        script(window);
         written = finish_session_recording();
     }
     std::filesystem::current_path(previous);
@@ -241,7 +364,16 @@ int main(int argc, char** argv) {
     get_froggy_genes(&dna);
     written = write_file(paddlets + "/froggy.dna", dna.gene, NUM_GENES) && written;
     written = write_session_seed(argv[4], "short.session") && written;
-    written = write_recorded_session_seed(std::filesystem::absolute(argv[4]).string(), "recorded.session") &&
+    const std::string sessions = std::filesystem::absolute(argv[4]).string();
+    written = write_recorded_session_seed(sessions, "recorded.session", keys_drag_and_grids) && written;
+    written = write_recorded_session_seed(sessions, "pool_panel.session", pool_panel_choices) && written;
+    written =
+        write_recorded_session_seed(sessions, "paddlet_panel.session", paddlet_panel_choices) && written;
+    written = write_recorded_session_seed(sessions, "view_panel.session", view_panel_choices) && written;
+    written = write_recorded_session_seed(sessions, "love_graph_info.session", love_graph_and_info_choices) &&
               written;
+    written =
+        write_recorded_session_seed(sessions, "microscope_keys_help.session", microscope_keys_and_help) &&
+        written;
     return written ? 0 : 1;
 }

@@ -672,6 +672,36 @@ TEST_F(InputTest, PaddletFilePanelOutcomes) {
     EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleSelected);
 }
 
+// A failed paddlet load leaves the view as it was, also with a paddlet selected: OK keeps the
+// panel open with its notice, and neither turns the microscope controls on nor tracks or
+// focuses on the selected paddlet (the view jumped to it while the panel still said the load
+// had failed).
+TEST_F(InputTest, FailedPaddletLoadWithASelectionLeavesTheViewAlone) {
+    const int s = first_living_swimmer();
+    select_swimmer(s);
+    for (int frame = 0; frame < 30; ++frame) compute();  // the paddlet swims away from any focus
+    switch_panel(PaddletFilePanel, true);
+    set_swimmer_file_mode_to_load();
+    set_microscope_autotracking_style(MicroscopeAutotrackingStyleActivity);
+    open_panels();
+    microscope_type before;
+    get_microscope_data_for_saving_file(&before);
+    ASSERT_FALSE(panel_on(MicroscopeControls));
+    click(FIRST_PADDLET_SLOT_BUTTON + 1);  // paddlet_2.dna does not exist
+    click(PADDLET_FILE_OK_BUTTON);
+    EXPECT_TRUE(panel_on(PaddletFilePanel));
+    EXPECT_EQ(interface_swimmer_file_status(), FileStatusCantFindFile);
+    EXPECT_EQ(get_selected_swimmer_index(), s);
+    EXPECT_FALSE(panel_on(MicroscopeControls));
+    EXPECT_EQ(microscope_autotracking_style(), MicroscopeAutotrackingStyleActivity);
+    microscope_type after;
+    get_microscope_data_for_saving_file(&after);
+    EXPECT_EQ(after.autotracking_focus.x, before.autotracking_focus.x);
+    EXPECT_EQ(after.autotracking_focus.y, before.autotracking_focus.y);
+    const vector_2D_type paddlet = position_of_swimmer(s);
+    EXPECT_TRUE(paddlet.x != after.autotracking_focus.x || paddlet.y != after.autotracking_focus.y);
+}
+
 // Mutual Love with no paddlets at all finds no pair and says so on the message panel.
 TEST_F(InputTest, DramaWithoutAGroupOpensTheMessagePanel) {
     kill_all_swimmers();

@@ -719,8 +719,20 @@ TEST_F(AutosaveTest, ExitSavesThePoolAndTheNextStartGoesOnFromIt) {
     EXPECT_EQ(read_bytes(name), at_exit);
 }
 
+// Zeros of `length` bytes with a version in the first four and a paddlet count at bytes 12..15.
+bytes_type versioned_bytes(size_t length, uint32_t version, uint32_t count = 0) {
+    bytes_type bytes(length, 0);
+    if (length >= 4) put_u32(bytes, 0, version);
+    if (length >= 16) put_u32(bytes, 12, count);
+    return bytes;
+}
+
 // An unusable autosave is kept aside under another name and a fresh pool runs (another version
-// waits for the user); the save at exit never overwrites the old file.
+// waits for the user); the save at exit never overwrites the old file. Which path a file takes
+// goes by its length, version and paddlet count: another version is 1 to 99 but 4, a whole
+// header up to a full pool (but a paddlet file's length), and a count of 0 to 2000; anything
+// else with another version is no pool file at all, and fewer than four bytes or a version-4
+// file that does not check out are damaged.
 TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
     struct start_case {
         const char* name;
@@ -733,9 +745,34 @@ TEST_F(AutosaveTest, UnusableAutosaveGivesAFreshPoolAndIsNotOverwritten) {
     version_3[0] = 3;
     bytes_type damaged(5000, 0x7F);
     put_u32(damaged, 0, CURRENT_VERSION_NUMBER);
+    const char* const DAMAGED = ".damaged-1";
+    const char* const OTHER_VERSION = ".other-version-1";
     const start_case cases[] = {
-        {"damaged", damaged, FileStatusDamaged, true, ".damaged-1"},
-        {"version 3", version_3, FileStatusWrongVersion, false, ".other-version-1"},
+        {"damaged", damaged, FileStatusDamaged, true, DAMAGED},
+        {"version 3", version_3, FileStatusWrongVersion, false, OTHER_VERSION},
+        {"empty", {}, FileStatusDamaged, true, DAMAGED},
+        {"3 bytes", {4, 0, 0}, FileStatusDamaged, true, DAMAGED},
+        {"version 4 in 15 bytes", versioned_bytes(15, CURRENT_VERSION_NUMBER), FileStatusDamaged, true,
+         DAMAGED},
+        {"version 3 in 9 bytes", versioned_bytes(9, 3), FileStatusNotThatKind, true, DAMAGED},
+        {"version 3 in 15 bytes", versioned_bytes(15, 3), FileStatusNotThatKind, true, DAMAGED},
+        {"version 3 in 16 bytes", versioned_bytes(16, 3), FileStatusWrongVersion, false, OTHER_VERSION},
+        {"version 3 of a paddlet file's length", versioned_bytes(SWIMMER_FILE_BYTES, 3),
+         FileStatusNotThatKind, true, DAMAGED},
+        {"version 3 as long as a full pool", versioned_bytes(MAX_POOL_FILE_BYTES, 3), FileStatusWrongVersion,
+         false, OTHER_VERSION},
+        {"version 3 a byte longer than a full pool", versioned_bytes(MAX_POOL_FILE_BYTES + 1, 3),
+         FileStatusNotThatKind, true, DAMAGED},
+        {"version 0", versioned_bytes(POOL_FILE_FIXED_BYTES, 0), FileStatusNotThatKind, true, DAMAGED},
+        {"version 99", versioned_bytes(POOL_FILE_FIXED_BYTES, 99), FileStatusWrongVersion, false,
+         OTHER_VERSION},
+        {"version 100", versioned_bytes(POOL_FILE_FIXED_BYTES, 100), FileStatusNotThatKind, true, DAMAGED},
+        {"a count of 2000", versioned_bytes(POOL_FILE_FIXED_BYTES, 3, 2000), FileStatusWrongVersion, false,
+         OTHER_VERSION},
+        {"a count of 2001", versioned_bytes(POOL_FILE_FIXED_BYTES, 3, 2001), FileStatusNotThatKind, true,
+         DAMAGED},
+        {"a count of -1", versioned_bytes(POOL_FILE_FIXED_BYTES, 3, UINT32_MAX), FileStatusNotThatKind, true,
+         DAMAGED},
     };
     for (const start_case& c : cases) {
         fs::remove_all(folder);

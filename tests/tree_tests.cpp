@@ -1,6 +1,7 @@
 // brinemere-cli tree: the Newick text of a genealogy known in advance, the ancestry of the
-// living, Biopython reading the tree of a real run, the ggmuller files' counts and a Muller plot
-// in which one family takes over.
+// living, Biopython reading the tree of a real run, the ggmuller files' counts, a Muller plot in
+// which one family takes over, the phylogeny table and the measures of the living's tree
+// against R's ape.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -167,6 +168,7 @@ TEST(Tree, AKnownGenealogyGivesTheExpectedNewickAndGgmullerFiles) {
         ASSERT_EQ(result.status, 0) << c.options << ": " << result.err;
         EXPECT_EQ(read_file(folder.file("tree.nwk")), c.newick) << c.options;
     }
+    // Family 3 dies out at 1050: its row at 1000 is its last (no rows of 0 after).
     ASSERT_EQ(run_in(folder, "tree known.sqlite --muller-csv families").status, 0);
     EXPECT_EQ(read_file(folder.file("families_population.csv")),
               "Generation,Identity,Population\n"
@@ -183,6 +185,64 @@ TEST(Tree, AKnownGenealogyGivesTheExpectedNewickAndGgmullerFiles) {
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(nlohmann::json::parse(first.out)["newick"]["tips"], 200);
     EXPECT_EQ(serials_in(read_file(folder.file("first.nwk"))).size(), 200u);
+}
+
+// A second genealogy, run 3, whose living descend from one paddlet that is alive itself: founder
+// 1 at 1000 (dies 1150) and founder 5 (dies 1050); 2 of 1 at 1100; 3 and 4 of 2 at 1200 and 1300.
+void add_run_of_one_living_ancestor(database* db) {
+    ASSERT_TRUE(
+        db->execute("INSERT INTO runs (run_id, seed, criterion, frames, last_sample)"
+                    " VALUES (3, 6, 'normal', 400, 1400)"));
+    for (const char* birth : {"1, 1000, 0, 0, 1, 0, 1", "5, 1000, 0, 0, 5, 0, 1", "2, 1100, 1, 0, 1, 1, 0",
+                              "3, 1200, 2, 1, 1, 2, 0", "4, 1300, 2, 1, 1, 2, 0"})
+        ASSERT_TRUE(
+            db->execute(std::string("INSERT INTO births (run_id, serial, clock, first_parent, second_parent,"
+                                    " family, generation, at_start, genome, num_parts) VALUES (3, ") +
+                        birth + ", zeroblob(1000), 1)"));
+    for (const char* death : {"1, 1150", "5, 1050"})
+        ASSERT_TRUE(db->execute(std::string("INSERT INTO deaths VALUES (3, ") + death + ", 'old age')"));
+    for (const char* sample : {"1000, 2", "1200, 3", "1400, 4"})
+        ASSERT_TRUE(db->execute(std::string("INSERT INTO samples VALUES (3, ") + sample + ")"));
+}
+
+// The measures of the known genealogies, worked out by hand: the tree of the living at the end
+// of run 2 is the root over 1 -100- 4 -200- 5 and over 2 with its own tip and 6 at 200, so its
+// branches add up to 500, its pairs are 300, 500 and 200 apart, and their common ancestor is
+// the root at 1000; Sackin counts the root's 3 tips and 2's 2; Colless the root's |1 - 2|. At
+// 1300 the living are 1, 2, 4, 5, 6 and 7, and 1 has three children (its own tip, 4's two and 7).
+TEST(Tree, KnownGenealogiesGiveTheirPhylogenyTableAndMeasures) {
+    scratch_folder folder;
+    ASSERT_EQ(run_in(folder, "run --seed 1 --frames 0 --births-db known.sqlite").status, 0);
+    {
+        database db(folder.file("known.sqlite"));
+        add_known_run(&db);
+        add_run_of_one_living_ancestor(&db);
+    }
+    const cli_result result =
+        run_in(folder, "tree known.sqlite --run 2 --alife-csv out/alife.csv --metrics --metrics-csv m.csv");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(read_file(folder.file("out/alife.csv")),
+              "id,ancestor_list,origin_time,destruction_time,generation,family,second_parent\n"
+              "1,[NONE],1000,1600,0,1,0\n2,[NONE],1000,inf,0,2,0\n3,[NONE],1000,1050,0,3,0\n"
+              "4,[1],1100,1500,1,1,2\n5,[4],1300,inf,2,1,2\n6,[2],1200,inf,1,2,1\n7,[1],1250,1400,1,1,0\n");
+    EXPECT_EQ(nlohmann::json::parse(result.out)["metrics"],
+              nlohmann::json::parse(R"({"clock": 1600, "living": 3, "diversity": 500,
+                  "mean_pairwise_distance": 333.3333333333333, "common_ancestor": 0,
+                  "time_to_common_ancestor": 600, "sackin": 5, "colless": 1})"));
+    EXPECT_EQ(read_file(folder.file("m.csv")),
+              "clock,living,diversity,mean_pairwise_distance,common_ancestor,time_to_common_ancestor,sackin,"
+              "colless\n"
+              "1000,3,0,0.000000,0,0,3,0\n1100,3,100,66.666667,0,100,5,1\n1200,4,300,150.000000,0,200,8,0\n"
+              "1300,6,750,270.000000,0,300,14,4\n1400,5,500,220.000000,0,400,12,2\n"
+              "1500,4,500,250.000000,0,500,8,0\n1600,3,500,333.333333,0,600,5,1\n");
+    // Run 3: 2 is the common ancestor of the living (itself, 3 and 4), 300 frames before the end.
+    const cli_result third = run_in(folder, "tree known.sqlite --run 3 --metrics --alife-csv third.csv");
+    ASSERT_EQ(third.status, 0) << third.err;
+    EXPECT_EQ(nlohmann::json::parse(third.out)["metrics"],
+              nlohmann::json::parse(R"({"clock": 1400, "living": 3, "diversity": 400,
+                  "mean_pairwise_distance": 200.0, "common_ancestor": 2, "time_to_common_ancestor": 300,
+                  "sackin": 3, "colless": 0})"));
+    EXPECT_NE(read_file(folder.file("third.csv")).find("\n2,[1],1100,inf,1,1,0\n"), std::string::npos);
 }
 
 TEST(Tree, RefusalsNameTheirReason) {
@@ -344,6 +404,51 @@ nlohmann::json read_tree_with(const tree_reader& reader, const scratch_folder& f
     return read.status == 0 ? nlohmann::json::parse(read.out) : nlohmann::json();
 }
 
+// `tree --metrics` of run `run` against R's ape measuring the same run's living tree (its Newick
+// file): the same tips, branch-length sum, mean pairwise distance and shape indices, and the
+// common ancestor's depth below the root as many frames before the end of the record as the
+// tool says. The root and the end are read from the database itself.
+void expect_measures_agree_with_ape(const scratch_folder& folder, const std::string& database_file,
+                                    int64_t run) {
+    const std::string run_option = " --run " + std::to_string(run);
+    const cli_result result =
+        run_in(folder, "tree " + database_file + run_option + " --metrics --newick living.nwk --living");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json ours = nlohmann::json::parse(result.out)["metrics"];
+    const nlohmann::json ape =
+        read_tree_with({BRINEMERE_RSCRIPT, "tree_metrics_check.R"}, folder, "living.nwk");
+    ASSERT_FALSE(ape.is_null());
+    const std::string in_run = " WHERE run_id = " + std::to_string(run);
+    database db(folder.file(database_file));
+    const int64_t root = db.number("SELECT MIN(clock) FROM births" + in_run);
+    const int64_t end = db.number("SELECT MAX(c) FROM (SELECT clock AS c FROM samples" + in_run +
+                                  " UNION ALL SELECT clock FROM births" + in_run +
+                                  " UNION ALL SELECT clock FROM deaths" + in_run + ")");
+    EXPECT_EQ(ours["clock"], end);
+    EXPECT_EQ(ours["living"], ape["tips"]);
+    EXPECT_EQ(ours["diversity"].get<double>(), ape["diversity"].get<double>());
+    EXPECT_NEAR(ours["mean_pairwise_distance"].get<double>(), ape["mean_pairwise_distance"].get<double>(),
+                1e-5);
+    EXPECT_EQ(ours["time_to_common_ancestor"].get<double>(),
+              static_cast<double>(end - root) - ape["common_ancestor_depth"].get<double>());
+    EXPECT_EQ(ours["sackin"], ape["sackin"]);
+    EXPECT_EQ(ours["colless"], ape["colless"]);
+}
+
+TEST(Tree, MeasuresOfKnownGenealogiesAgreeWithApe) {
+    scratch_folder folder;
+    ASSERT_EQ(run_in(folder, "run --seed 1 --frames 0 --births-db known.sqlite").status, 0);
+    {
+        database db(folder.file("known.sqlite"));
+        add_known_run(&db);
+        add_run_of_one_living_ancestor(&db);
+    }
+    for (int64_t run : {2, 3}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        expect_measures_agree_with_ape(folder, "known.sqlite", run);
+    }
+}
+
 // The field's readers, Bio.Phylo (Debian's python3-biopython, for Debian's own interpreter) and
 // R's ape (Debian's r-cran-ape), read the tree of a 20000-frame run: one tip per birth, each
 // name once, and the depth the last birth's clock. Biopython keeps the comments; ape drops them.
@@ -396,6 +501,53 @@ TEST_F(TreeOfARecordedRun, LivingTreeKeepsExactlyTheAncestorsOfTheLiving) {
         EXPECT_EQ(seen["tips"], living.size()) << reader.script;
         EXPECT_EQ(seen["distinct_tip_names"], living.size()) << reader.script;
     }
+}
+
+// The measures of a 20000-frame run's living agree with ape's; at every sample the measured
+// living are the sample's paddlets; the phylogeny table has every birth once, with an ancestor
+// that is in the table, and `inf` for exactly the living.
+TEST_F(TreeOfARecordedRun, MeasuresAndPhylogenyTableOfARealRun) {
+    expect_measures_agree_with_ape(*folder, "run.sqlite", 1);
+    const cli_result result =
+        run_in(*folder, "tree run.sqlite --metrics-csv per_sample.csv --alife-csv alife.csv");
+    ASSERT_EQ(result.status, 0) << result.err;
+    database db(folder->file("run.sqlite"));
+    std::istringstream rows(read_file(folder->file("per_sample.csv")));
+    std::string row;
+    std::getline(rows, row);
+    std::vector<int64_t> clocks, living;
+    while (std::getline(rows, row)) {
+        std::istringstream fields(row);
+        int64_t clock = 0, count = 0;
+        char comma = 0;
+        fields >> clock >> comma >> count;
+        clocks.push_back(clock);
+        living.push_back(count);
+    }
+    EXPECT_EQ(clocks, db.column("SELECT clock FROM samples ORDER BY clock"));
+    EXPECT_EQ(living, db.column("SELECT paddlets FROM samples ORDER BY clock"));
+
+    std::istringstream table(read_file(folder->file("alife.csv")));
+    std::getline(table, row);
+    EXPECT_EQ(row, "id,ancestor_list,origin_time,destruction_time,generation,family,second_parent");
+    std::set<int64_t> ids;
+    std::vector<int64_t> ancestors;
+    int64_t extant = 0;
+    static const std::regex table_row(
+        "([0-9]+),\\[(NONE|[0-9]+)\\],[0-9]+,(inf|[0-9]+),[0-9]+,[0-9]+,[0-9]+");
+    while (std::getline(table, row)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(row, m, table_row)) << row;
+        EXPECT_TRUE(ids.insert(std::stoll(m[1])).second) << row;
+        if (m[2] != "NONE") ancestors.push_back(std::stoll(m[2]));
+        extant += m[3] == "inf";
+    }
+    EXPECT_EQ(static_cast<int64_t>(ids.size()), db.number("SELECT COUNT(*) FROM births"));
+    EXPECT_EQ(static_cast<int64_t>(ancestors.size()),
+              db.number("SELECT COUNT(*) FROM births WHERE first_parent <> 0"));
+    for (int64_t a : ancestors) EXPECT_EQ(ids.count(a), 1u) << a;
+    EXPECT_EQ(extant,
+              db.number("SELECT COUNT(*) FROM births WHERE serial NOT IN (SELECT serial FROM deaths)"));
 }
 
 // The ggmuller population file's counts add up, at every sample, to the sample's paddlets.
