@@ -13,9 +13,12 @@
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"
+#include "app/cli_provenance.h"
 #include "app/cli_row_file.h"
+#include "app/cli_settings.h"
 #include "app/cli_start.h"
 #include "driver/control.h"
+#include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
 #include "organisms/swimmers.h"
 #include "organisms/traits.h"
@@ -52,6 +55,8 @@ struct run_options_type {
     bool clean = false;
     std::string births_db;
     bool append = false;
+    std::vector<std::string> settings;
+    std::string manifest;
 };
 
 // The options as parsed, and the records that live here rather than in stack frames.
@@ -243,6 +248,23 @@ int run_frames_of(const run_options_type& options, row_file_type* csv, row_file_
     return 0;
 }
 
+// What made this run, once its start and criterion are set.
+run_provenance_type run_provenance(const run_options_type& options) {
+    return {options.start.seed_given,
+            options.start.seed,
+            chosen_clock(),
+            options.scheme,
+            criterion_name(get_attraction_criterion()),
+            options.frames,
+            options.load};
+}
+
+// Every picture of the run says what made it.
+void label_pictures(const run_options_type& options) {
+    Zel_set_png_texts({{"Software", program_version_line()},
+                       {"Brinemere run", provenance_json(run_provenance(options)).dump()}});
+}
+
 // Starts recording births and deaths into --births-db; 0 or the exit status of a refusal.
 int start_births_database(const run_options_type& options) {
     const births_run_type run = {options.start.seed_given ? static_cast<int64_t>(options.start.seed) : -1,
@@ -250,7 +272,10 @@ int start_births_database(const run_options_type& options) {
                                  options.scheme,
                                  criterion_name(get_attraction_criterion()),
                                  options.frames,
-                                 options.load};
+                                 options.load,
+                                 program_version_line(),
+                                 command_line_text(),
+                                 settings_json_text()};
     std::string problem;
     if (!open_births_database(options.births_db, options.append, run, &problem))
         return file_error(options.births_db, problem);
@@ -319,8 +344,9 @@ int finish_run(const run_options_type& options, row_file_type* csv, row_file_typ
 int run_pool(const run_options_type& options) {
     const int refused_database = refuse_births_database(options);
     if (refused_database != 0) return refused_database;
-    for (const std::string& output : {options.save, options.stats_csv, options.traits_csv, options.births_db,
-                                      options.snapshot, options.graph, first_time_lapse_frame(options)}) {
+    for (const std::string& output :
+         {options.save, options.stats_csv, options.traits_csv, options.births_db, options.snapshot,
+          options.graph, first_time_lapse_frame(options), options.manifest}) {
         const int refused = refuse_output(output);
         if (refused != 0) return refused;
     }
@@ -339,6 +365,7 @@ int run_pool(const run_options_type& options) {
 
     if (!options.scheme.empty()) fresh_start(scheme_of_name(options.scheme));
     if (!options.criterion.empty()) choose_attraction_criterion(criterion_of_name(options.criterion));
+    label_pictures(options);
 
     row_file_type csv, traits_csv;
     const int opened = open_run_outputs(options, &csv, &traits_csv);
@@ -347,7 +374,12 @@ int run_pool(const run_options_type& options) {
     if (!options.births_db.empty() && !close_births_database() && ran == 0)
         return file_error(options.births_db, "could not be written completely");
     if (ran != 0) return ran;
-    return finish_run(options, &csv, &traits_csv);
+    const int finished = finish_run(options, &csv, &traits_csv);
+    if (finished != 0 || options.manifest.empty()) return finished;
+    const std::string families = options.save.empty() ? "" : options.save + FAMILIES_FILE_SUFFIX;
+    return write_manifest(options.manifest, run_provenance(options),
+                          {options.save, families, options.stats_csv, options.traits_csv, options.births_db,
+                           options.snapshot, options.graph});
 }
 
 const char* const RUN_FOOTER =
@@ -382,6 +414,10 @@ void add_output_options(CLI::App* run, run_options_type* options) {
                     "Record every birth and death into this SQLite file (refused if it exists)")
         ->check(FILE_NAME);
     run->add_flag("--append", options->append, "Add this run to an existing --births-db file");
+    run->add_option("--manifest", options->manifest,
+                    "After a run that succeeded, write what made it (version, command line, seed or clock, "
+                    "scheme, criterion, settings) and its outputs with their sizes to this JSON file")
+        ->check(FILE_NAME);
     run->add_option("--stats-csv", options->stats_csv,
                     "Write one CSV row per statistics sample taken during the run (every 100 frames)")
         ->check(FILE_NAME);
@@ -421,6 +457,7 @@ CLI::App* add_run_command(CLI::App* app) {
     run->add_flag("--stop-when-extinct", options.stop_when_extinct,
                   "End the run when no paddlet is left (the pool is still saved)");
     add_picture_options(run, &options);
+    add_set_option(run, &options.settings);
     return run;
 }
 
@@ -429,5 +466,7 @@ int execute_run_command() {
     options.start.seed_given = run_state.seed->count() > 0;
     options.start.clock_given = run_state.clock->count() > 0;
     read_picture_size(run_state.picture_size, &options.width, &options.height);
+    const int refused = apply_set_options(options.settings);
+    if (refused != 0) return refused;
     return run_pool(options);
 }

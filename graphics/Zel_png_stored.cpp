@@ -91,6 +91,15 @@ std::vector<uint8_t> zlib_stored(const std::vector<uint8_t>& raw) {
     return z;
 }
 
+// keyword, NUL, no compression (flag and method 0), empty language and translated keyword (each
+// NUL-ended), then the UTF-8 text.
+std::vector<uint8_t> itxt_data(const Zel_png_text_type& t) {
+    std::vector<uint8_t> data(t.keyword.begin(), t.keyword.end());
+    data.insert(data.end(), {0, 0, 0, 0, 0});
+    data.insert(data.end(), t.text.begin(), t.text.end());
+    return data;
+}
+
 std::vector<uint8_t> png_file_bytes(int width, int height, const uint16_t* pixels) {
     static constexpr uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> out(SIGNATURE, SIGNATURE + 8);
@@ -99,6 +108,7 @@ std::vector<uint8_t> png_file_bytes(int width, int height, const uint16_t* pixel
     put_u32_big_endian(header, static_cast<uint32_t>(height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filters, no interlace
     put_chunk(out, "IHDR", header);
+    for (const Zel_png_text_type& t : Zel_png_texts()) put_chunk(out, "iTXt", itxt_data(t));
     put_chunk(out, "IDAT", zlib_stored(filtered_rows(width, height, pixels)));
     put_chunk(out, "IEND", {});
     return out;
