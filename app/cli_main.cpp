@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/cli_experiment.h"
 #include "app/cli_extract.h"
 #include "app/cli_grow.h"
 #include "app/cli_output.h"
@@ -28,7 +29,7 @@ constexpr cli_command_type COMMANDS[] = {
     {add_run_command, execute_run_command},           {add_grow_command, execute_grow_command},
     {add_extract_command, execute_extract_command},   {add_inspect_command, execute_inspect_command},
     {add_replay_command, execute_replay_command},     {add_tree_command, execute_tree_command},
-    {add_settings_command, execute_settings_command},
+    {add_settings_command, execute_settings_command}, {add_experiment_command, execute_experiment_command},
 };
 constexpr int NUM_COMMANDS = sizeof COMMANDS / sizeof COMMANDS[0];
 

@@ -40,14 +40,18 @@ void remember_command_line(int argc, char** argv) {
     provenance.arguments.assign(argv, argv + argc);
 }
 
-std::string command_line_text() {
-    std::string text;
-    for (size_t i = 0; i < provenance.arguments.size(); ++i) {
-        if (i > 0) text += ' ';
-        // The program as it was started: its own name, not the path it was started by.
-        text += i == 0 ? std::string(PROGRAM) : shell_quoted(provenance.arguments[i]);
-    }
+// The program by its own name, not the path it was started by, so that the same command reads
+// the same wherever the program lies.
+std::string command_text(const std::vector<std::string>& arguments) {
+    std::string text = PROGRAM;
+    for (const std::string& argument : arguments) text += " " + shell_quoted(argument);
     return text;
+}
+
+std::string command_line_text() {
+    if (provenance.arguments.empty()) return PROGRAM;
+    return command_text(
+        std::vector<std::string>(provenance.arguments.begin() + 1, provenance.arguments.end()));
 }
 
 std::string program_version_line() {

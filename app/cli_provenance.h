@@ -13,6 +13,8 @@
 void remember_command_line(int argc, char** argv);
 // The command line as one shell-quoted text ("brinemere-cli run --seed 1 --set 'a=b c'").
 std::string command_line_text();
+// A command as one shell-quoted text: the program's own name, then `arguments`.
+std::string command_text(const std::vector<std::string>& arguments);
 // "brinemere-cli Brinemere 4.1 (source ...)", the --version line.
 std::string program_version_line();
 

@@ -470,3 +470,26 @@ int execute_run_command() {
     if (refused != 0) return refused;
     return run_pool(options);
 }
+
+std::vector<std::string> stats_csv_columns() {
+    std::vector<std::string> columns;
+    std::string header = STATS_CSV_HEADER;
+    header.pop_back();  // the newline
+    for (size_t from = 0;;) {
+        const size_t comma = header.find(',', from);
+        columns.push_back(header.substr(from, comma - from));
+        if (comma == std::string::npos) return columns;
+        from = comma + 1;
+    }
+}
+
+std::vector<std::string> traits_csv_columns() {
+    std::vector<std::string> columns = {"time", "paddlets"};
+    for (const char* trait : TRAIT_NAMES) {
+        columns.push_back(std::string("mean_") + trait);
+        columns.push_back(std::string("sd_") + trait);
+    }
+    for (const char* state : STATE_NAMES) columns.push_back(std::string("share_") + state);
+    columns.push_back("mean_offspring");
+    return columns;
+}

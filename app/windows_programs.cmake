@@ -5,5 +5,6 @@ if(BRINEMERE_APP)
   add_executable(brinemere WIN32)
   target_link_libraries(brinemere PRIVATE brinemere_platform)
 endif()
-add_executable(brinemere-cli ${BRINEMERE_CLI_SOURCES} births_database_unavailable.cpp)
+add_executable(brinemere-cli ${BRINEMERE_CLI_SOURCES} births_database_unavailable.cpp
+                             cli_experiment_unavailable.cpp)
 target_link_libraries(brinemere-cli PRIVATE brinemere_lib CLI11::CLI11 nlohmann_json::nlohmann_json)
