@@ -15,10 +15,10 @@ cd "$(dirname "$0")"
 CLANG_VERSION=14
 # What building and running the window and brinemere-cli need; the tests need the rest as well.
 RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev
-              libsqlite3-dev)
+              libsqlite3-dev libtomlplusplus-dev libboost-dev gnuplot-nox)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev "clang-$CLANG_VERSION"
                "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3
-               gnuplot-nox python3-biopython r-cran-ape)
+               gnuplot-nox python3-biopython r-cran-ape snakemake python3-scipy)
 # The Windows cross build (mingw-w64 with POSIX threads; GoogleTest's sources; Wine runs the tests).
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix libcli11-dev nlohmann-json3-dev zip)
 WINDOWS_TEST_PACKAGES=(googletest wine64 xvfb xauth xdotool python3)
