@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/drawn_frame.h"
+#include "core/version.h"
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_window.h"
@@ -183,6 +184,12 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code) {
     if (k == 0) return 0;
     if (page.started) deliver_key(k);
     return 1;
+}
+
+// "Brinemere 4.1 (source ...)": the version and the source revision the page was built from, for
+// its Info (read with UTF8ToString).
+EMSCRIPTEN_KEEPALIVE const char* web_version() {
+    return brinemere_version_line();
 }
 
 EMSCRIPTEN_KEEPALIVE uint32_t web_time() {
