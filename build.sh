@@ -3,6 +3,7 @@
 #   ./build.sh run    install, build, start the program
 #   ./build.sh test   install, build, run all tests (plain and under ASan/UBSan), a short fuzz run,
 #                     the Windows build's tests under Wine and the web page's test in Chromium
+#   ./build.sh package  install, build the Linux package (build-package/brinemere_VERSION_amd64.deb)
 #   ./build.sh windows  install, cross-build brinemere.exe and brinemere-cli.exe for Windows and
 #                       zip them with a readme (build-windows/brinemere-windows.zip)
 #   ./build.sh web    install, build the web page into build-web/ (serve that folder to use it)
@@ -14,16 +15,20 @@ cd "$(dirname "$0")"
 # uses the same version.
 CLANG_VERSION=14
 # What building and running the window and brinemere-cli need; the tests need the rest as well.
-RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev
-              libsqlite3-dev libtomlplusplus-dev libboost-dev gnuplot-nox)
+RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libstb-dev libcli11-dev nlohmann-json3-dev
+              libsqlite3-dev help2man libtomlplusplus-dev libboost-dev gnuplot-nox)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev "clang-$CLANG_VERSION"
                "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3
-               gnuplot-nox python3-biopython r-cran-ape snakemake python3-scipy)
+               gnuplot-nox python3-biopython r-cran-ape desktop-file-utils appstream man-db snakemake python3-scipy)
+# The Linux package: CPack's .deb, its dependencies read by dpkg-shlibdeps, checked by lintian; the
+# test installs it on a bare Debian made by debootstrap.
+PACKAGE_PACKAGES=(dpkg-dev file lintian debootstrap)
 # The Windows cross build (mingw-w64 with POSIX threads; GoogleTest's sources; Wine runs the tests).
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix libcli11-dev nlohmann-json3-dev zip)
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix libcli11-dev nlohmann-json3-dev libstb-dev
+                  libz-mingw-w64-dev zip)
 WINDOWS_TEST_PACKAGES=(googletest wine64 xvfb xauth xdotool python3)
 # The web page: Debian's Emscripten (no downloads at build time) and a browser for its test.
-WEB_PACKAGES=(emscripten nodejs cmake ninja-build)
+WEB_PACKAGES=(emscripten nodejs cmake ninja-build libstb-dev)
 WEB_TEST_PACKAGES=(chromium python3)
 
 install_missing_packages() {  # install_missing_packages PACKAGE...
@@ -59,12 +64,23 @@ build_windows() {  # build_windows TESTS [cmake options...]
         x86_64-w64-mingw32-strip -o "$package/brinemere/$program.exe" "build-windows/app/$program.exe"
     done
     sed 's/$/\r/' platform/windows_readme.txt >"$package/brinemere/README.txt"
+    sed 's/$/\r/' LICENSE >"$package/brinemere/LICENSE.txt"
     (cd "$package" && zip -q -r ../brinemere-windows.zip brinemere)
 }
 
+# The Linux package: a Release build of the two programs, then CPack's .deb (dependencies from
+# dpkg-shlibdeps) in build-package.
+build_package() {
+    build build-package -DCMAKE_BUILD_TYPE=Release -DBRINEMERE_TESTS=OFF -DBRINEMERE_BENCH=OFF
+    (cd build-package && cpack -G DEB >/dev/null)
+}
+
 # The page's build: the library and the page shell compiled to WebAssembly. Debian's em++ finds
-# its JavaScript optimiser's modules (acorn) only through NODE_PATH.
+# its JavaScript optimiser's modules (acorn) only through NODE_PATH. The build installs the page's
+# zip library with npm: Debian's nodejs comes without it (package npm); NodeSource's nodejs brings
+# its own and conflicts with that package, hence the look for the command first.
 build_web() {
+    command -v npm >/dev/null || install_missing_packages npm
     export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
     emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-web -j "$(nproc)"
@@ -83,10 +99,17 @@ case "${1:-run}" in
             echo "fuzz/run_fuzz.sh is missing or not executable: the test command needs it." >&2
             exit 1
         fi
-        find core organisms genetics world pool view ui driver graphics session platform app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        find core organisms genetics world pool view ui driver graphics session platform analysis app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
             xargs -0 "clang-format-$CLANG_VERSION" --dry-run --Werror
         build build -DBRINEMERE_TESTS=ON -DBRINEMERE_BENCH=ON
         ctest --test-dir build --output-on-failure -j "$(nproc)"
+        # The Linux package of the programs just tested, checked by lintian and installed on a
+        # bare Debian.
+        install_missing_packages "${PACKAGE_PACKAGES[@]}"
+        (cd build && cpack -G DEB >/dev/null)
+        lintian --fail-on error build/brinemere_*_amd64.deb
+        if [ "$(id -u)" -eq 0 ]; then bash tests/deb_install_test.sh build/brinemere_*_amd64.deb
+        else sudo bash tests/deb_install_test.sh build/brinemere_*_amd64.deb; fi
         # The long tests (label "slow") ran above; under the sanitizers they would only repeat them.
         build build-sanitize -DBRINEMERE_SANITIZE=ON -DBRINEMERE_BENCH=OFF
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -107,6 +130,12 @@ case "${1:-run}" in
         echo "Built build-windows/app/brinemere.exe, build-windows/app/brinemere-cli.exe and" \
             "build-windows/brinemere-windows.zip"
         ;;
+    package)
+        install_missing_packages "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+        build_package
+        lintian --fail-on error build-package/brinemere_*_amd64.deb
+        echo "Built build-package/$(cd build-package && ls brinemere_*_amd64.deb)"
+        ;;
     web)
         install_missing_packages "${WEB_PACKAGES[@]}"
         build_web
@@ -114,7 +143,7 @@ case "${1:-run}" in
         echo "and open http://localhost:8000/"
         ;;
     *)
-        echo "usage: $0 run|test|windows|web" >&2
+        echo "usage: $0 run|test|package|windows|web" >&2
         exit 2
         ;;
 esac

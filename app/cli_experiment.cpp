@@ -18,12 +18,13 @@
 #include <sstream>
 #include <system_error>
 
+#include "analysis/experiment_figures.h"
+#include "analysis/experiment_statistics.h"
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"
 #include "app/cli_provenance.h"
-#include "app/experiment_figures.h"
-#include "app/experiment_statistics.h"
+#include "app/experiment_file.h"
 
 namespace {
 
@@ -212,10 +213,26 @@ std::vector<std::string> run_all(const std::string& out, const experiment_type& 
     return failed;
 }
 
+// What the tables are made of: every run's CSV file of each summarised variable.
+experiment_tables_input_type tables_input(const std::string& out, const experiment_type& experiment) {
+    experiment_tables_input_type input;
+    for (const experiment_condition_type& condition : experiment.conditions)
+        input.conditions.push_back(condition.name);
+    input.variables = experiment.summarise;
+    for (const experiment_run_type& run : experiment_runs(experiment)) {
+        experiment_run_files_type files = {run.condition, run.seed, {}};
+        for (const std::string& variable : experiment.summarise)
+            files.files.push_back(out + "/" + run_folder(experiment, run) + "/" +
+                                  csv_file_of_variable(experiment, variable));
+        input.runs.push_back(files);
+    }
+    return input;
+}
+
 int summarise(const std::string& out, const experiment_type& experiment) {
     std::vector<variable_summary_type> summaries;
     std::string problem;
-    if (!summarise_experiment(out, experiment, &summaries, &problem) ||
+    if (!summarise_experiment(out, tables_input(out, experiment), &summaries, &problem) ||
         !draw_experiment_figures(out, summaries, &problem)) {
         std::fprintf(stderr, "%s: %s\n", PROGRAM, problem.c_str());
         return EXIT_FILE_ERROR;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/births_database.h"
+#include "analysis/births_database.h"
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"

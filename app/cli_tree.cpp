@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/births_database.h"
+#include "analysis/births_database.h"
+#include "analysis/family_shares.h"
+#include "analysis/genealogy.h"
+#include "analysis/muller_plot.h"
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"
-#include "app/family_shares.h"
-#include "app/genealogy.h"
-#include "app/muller_plot.h"
 
 namespace {
 
@@ -136,8 +136,8 @@ int write_family_shares(const tree_options_type& options) {
                           "run " + std::to_string(tree_state.run.run_id) + " has no samples");
     count_family_shares(&tree_state.run, &tree_state.shares);
     if (!options.muller.empty()) {
-        const int drawn = write_muller_plot(tree_state.shares, tree_state.run.run_id, options.width,
-                                            options.height, options.muller);
+        draw_muller_plot(tree_state.shares, tree_state.run.run_id, options.width, options.height);
+        const int drawn = write_picture(options.muller);
         if (drawn != 0) return drawn;
     }
     if (options.muller_csv.empty()) return 0;

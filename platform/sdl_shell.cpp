@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_icon.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
 #include "platform/Zel_keys.h"
@@ -208,6 +210,18 @@ bool on_a_display() {
     return true;
 }
 
+// The window manager shows the program's own icon (X11 reads it from _NET_WM_ICON) instead of
+// its generic one; 64 pixels is the size window managers scale from.
+void show_window_icon(SDL_Window* window) {
+    constexpr int ICON_SIZE = 64;
+    std::vector<uint8_t> rgba = Zel_icon_rgba(ICON_SIZE);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), ICON_SIZE, ICON_SIZE, 32,
+                                                           4 * ICON_SIZE, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;  // a window without its icon still works
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 bool open_window() {
     // Without either variable there is nothing to connect to, and asking SDL would only make
     // its video back ends print their own complaints.
@@ -227,6 +241,7 @@ bool open_window() {
         SDL_CreateWindow(WINDOW_TITLE, WINDOW_LEFT, WINDOW_TOP, FIRST_CLIENT_WIDTH, FIRST_CLIENT_HEIGHT,
                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (shell.window == nullptr) return false;
+    show_window_icon(shell.window);
     SDL_SetWindowMinimumSize(shell.window, MIN_CLIENT_WIDTH, MIN_CLIENT_HEIGHT);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     shell.renderer = SDL_CreateRenderer(shell.window, -1, 0);

@@ -212,14 +212,21 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM w_param, LPARAM l_par
     }
 }
 
+// The program's icon from its resources (icon 1, the first, which Explorer shows too) at the
+// size asked; Windows' generic one where a program was built without them.
+HICON program_icon(HINSTANCE instance, int size) {
+    HANDLE icon = LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR);
+    return icon != nullptr ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
+}
+
 bool register_window_class(HINSTANCE instance) {
     WNDCLASSEXA window_class = {};
     window_class.cbSize = sizeof window_class;
     window_class.style = CS_HREDRAW | CS_VREDRAW;
     window_class.lpfnWndProc = WndProc;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
-    window_class.hIconSm = LoadIcon(nullptr, IDI_APPLICATION);
+    window_class.hIcon = program_icon(instance, GetSystemMetrics(SM_CXICON));
+    window_class.hIconSm = program_icon(instance, GetSystemMetrics(SM_CXSMICON));
     window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
     window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     window_class.lpszClassName = WINDOW_TITLE;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers include only downwards: every project include of a folder's files must name a
 # folder allowed below it. The simulation (core, genetics, world, organisms, pool) knows
-# nothing of the graphics, views, panels, driver, sessions, programs or platform shells.
+# nothing of the graphics, views, panels, driver, sessions, programs or platform shells. The
+# analysis of recorded runs stands beside the platform shells, below the programs.
 #   layers_test.sh SOURCE_ROOT
 set -uo pipefail
 cd "$1"
@@ -18,6 +19,8 @@ declare -A allowed=(
     [driver]="core graphics genetics world organisms pool view ui driver"
     [session]="core graphics genetics world organisms pool view ui driver session"
     [platform]="core graphics genetics world organisms pool view ui driver session platform"
+    [analysis]="core graphics genetics world organisms pool view ui driver session analysis"
+    [app]="core graphics genetics world organisms pool view ui driver session platform analysis app"
 )
 
 status=0

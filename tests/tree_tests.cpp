@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/muller_plot.h"
+#include "analysis/muller_plot.h"
 #include "graphics/Zel_palette.h"
 #include "tests/graphics_test_support.h"
 #include "tests/png_test_support.h"

@@ -58,6 +58,16 @@ PYTHON
     --graph windows-graph.png 2>/dev/null
 same_pixels linux.png windows.png || { echo "FAIL: the --snapshot pictures differ"; exit 1; }
 same_pixels linux-graph.png windows-graph.png || { echo "FAIL: the --graph pictures differ"; exit 1; }
+# Compressed as on Linux: each Windows picture at most 10 % larger than the Linux one.
+within_tenth_of_linux() {  # within_tenth_of_linux LINUX.png WINDOWS.png
+    local linux_size windows_size
+    linux_size=$(stat -c %s "$1")
+    windows_size=$(stat -c %s "$2")
+    [ $((windows_size * 10)) -le $((linux_size * 11)) ] ||
+        { echo "FAIL: $2 has $windows_size bytes, more than 10 % over the Linux picture's $linux_size"; exit 1; }
+}
+within_tenth_of_linux linux.png windows.png
+within_tenth_of_linux linux-graph.png windows-graph.png
 # Paths as Windows users write them: the missing folders of every output are made for `\` as
 # for `/`, and for a name with its drive letter.
 "$wine_run" "$prefix" "$windows_cli" run --seed 5 --frames 200 --save 'made\sub\x.brm' --stats-csv 'out\s.csv' \
@@ -69,4 +79,4 @@ done
     { echo "FAIL: a run saving to a name with a drive letter failed"; exit 1; }
 [ -s drive/y.brm ] || { echo "FAIL: drive/y.brm was not written for its name with a drive letter"; exit 1; }
 echo "PASS: $runs runs ($seed_frames frames from seeds 1, 7, 12; $scheme_frames from each fresh start) gave byte-identical pools and families files on Linux and under Wine;" \
-    "the snapshot and graph pictures have the same pixels; outputs named with backslashes and a drive letter were written"
+    "the snapshot and graph pictures have the same pixels, in files at most 10 % larger than Linux's; outputs named with backslashes and a drive letter were written"

@@ -16,6 +16,7 @@ var Module = {
   const DATABASE_VERSION = 2;
   const GENERATIONS = 'generations';  // keys 0 and 1: {number, clock, savedAt, files: {name: bytes}}
   const FIRST_STORE = 'files';  // version 1 kept one file a key, rewritten in place
+  const AUTOSAVE_FILE = 'recent_pool_version_4.brm';
   const SCHEMES = { primordial: 1, neighborhoods: 2, froggies: 3 };
   // A + or - key zooms the view by about 5 % (the microscope's key step over its glide), so a
   // pinch sends one key for every 5 % change of the distance between the two fingers.
@@ -143,11 +144,17 @@ var Module = {
   // --- browser storage: the pool folder in two generations --------------------------------------
   // A generation is one record (a save number, the clock, every file of the folder) put in one
   // transaction, so it is there whole or not at all. A save writes over the generation that is
-  // not the newest completed one: a save cut off by a closing page leaves that one as it was.
+  // not the newest stored one, and takes its number from what is stored, in the same transaction:
+  // a save cut off by a closing page leaves the newest one as it was.
 
-  let newestSave = null;  // {slot, number, clock, savedAt} of the newest completed generation
-  let lastNumber = 0;  // the highest save number handed out
+  let newestSave = null;  // {slot, number, clock, savedAt} of the newest generation this tab knows of
+  let continuedFrom = 0;  // the number of the save this tab's pool goes on from (0: none)
+  let storageWaited = false;  // an older page's open connection held the storage back at start-up
+  let saveFailed = false;  // the last save did not reach the storage
+  let savesUnderWay = 0;  // transactions of saves not yet completed or aborted
 
+  // The connection; null at once while an older page's connection blocks the upgrade, so the
+  // pool runs meanwhile, and the connection is taken when that one lets go (databaseArrived).
   function openDatabase() {
     return new Promise(function (resolve, reject) {
       const request = indexedDB.open(DATABASE, DATABASE_VERSION);
@@ -155,8 +162,20 @@ var Module = {
         request.result.createObjectStore(GENERATIONS);
         if (event.oldVersion === 1) carryOverFirstStore(request.result, request.transaction);
       };
-      request.onsuccess = function () { resolve(request.result); };
-      request.onerror = function () { reject(request.error); };
+      request.onblocked = function () {
+        storageWaited = true;
+        resolve(null);
+      };
+      request.onsuccess = function () {
+        const db = request.result;
+        db.onversionchange = function (event) { letGoOfDatabase(db, event.newVersion); };
+        if (storageWaited) databaseArrived(db);
+        else resolve(db);
+      };
+      request.onerror = function () {
+        if (!storageWaited) reject(request.error);
+        else say('The browser storage could not be opened (' + request.error.name + '): the pool is not kept.');
+      };
     });
   }
 
@@ -176,29 +195,73 @@ var Module = {
     };
   }
 
-  function readGenerations() {
-    return new Promise(function (resolve, reject) {
-      const transaction = database.transaction(GENERATIONS, 'readonly');
-      const store = transaction.objectStore(GENERATIONS);
-      const requests = [store.get(0), store.get(1)];
-      transaction.oncomplete = function () { resolve(requests.map(function (r) { return r.result || null; })); };
-      transaction.onerror = function () { reject(transaction.error); };
-    });
+  // Another tab opens the storage at a newer version (or deletes it): this tab's last save goes
+  // first, then the connection closes so that the other tab is not kept waiting.
+  function letGoOfDatabase(db, newVersion) {
+    if (database === db) {
+      keepPool();
+      database = null;
+    }
+    db.close();
+    say(newVersion === null
+      ? 'Another tab is deleting this page\'s browser storage: this tab has let go of it and runs without saving.'
+      : 'A newer version of this page needs the browser storage: this tab has let go of it and runs without ' +
+        'saving. Reload it to go on from its last save.');
   }
 
-  // The newest generation's files into the pool folder; its {slot, number, clock}, or null.
-  async function restoreNewestGeneration() {
-    const records = await readGenerations();
+  // The storage an older page's connection held back, once that one let go of it.
+  function databaseArrived(db) {
+    database = db;
+    if (!keepsPool) {
+      say(NOT_KEEPING);
+      return;
+    }
+    takeOver().catch(storageUnreadable);
+  }
+
+  function storageUnreadable(error) {
+    say('The browser storage could not be read (' + error.name + ').');
+  }
+
+  // The newest of the two generations, {slot, record}, or null.
+  function newestOf(records) {
     let slot = -1;
     records.forEach(function (record, s) {
       if (record && (slot < 0 || record.number > records[slot].number)) slot = s;
     });
-    if (slot < 0) return null;
-    const record = records[slot];
-    for (const name of Object.keys(record.files)) Module.FS.writeFile(POOL_FOLDER + '/' + name, record.files[name]);
-    newestSave = { slot: slot, number: record.number, clock: record.clock, savedAt: record.savedAt };
-    lastNumber = record.number;
+    return slot < 0 ? null : { slot: slot, record: records[slot] };
+  }
+
+  function readNewestGeneration() {
+    return new Promise(function (resolve, reject) {
+      const transaction = database.transaction(GENERATIONS, 'readonly');
+      const store = transaction.objectStore(GENERATIONS);
+      const requests = [store.get(0), store.get(1)];
+      transaction.oncomplete = function () { resolve(newestOf(requests.map(function (r) { return r.result || null; }))); };
+      transaction.onerror = function () { reject(transaction.error); };
+    });
+  }
+
+  function noteNewestSave(newest) {
+    const record = newest.record;
+    newestSave = { slot: newest.slot, number: record.number, clock: record.clock, savedAt: record.savedAt };
+    continuedFrom = record.number;
     sayLastSave();
+  }
+
+  // The folder as a generation holds it: every file of this tab's folder goes first.
+  function replaceFolder(files) {
+    for (const name of Object.keys(folderFiles())) Module.FS.unlink(POOL_FOLDER + '/' + name);
+    for (const name of Object.keys(files)) Module.FS.writeFile(POOL_FOLDER + '/' + name, files[name]);
+  }
+
+  // The newest generation's files into the pool folder (before start-up); its {slot, number,
+  // clock}, or null.
+  async function restoreNewestGeneration() {
+    const newest = await readNewestGeneration();
+    if (!newest) return null;
+    replaceFolder(newest.record.files);
+    noteNewestSave(newest);
     return newestSave;
   }
 
@@ -215,38 +278,145 @@ var Module = {
   // carried over from the first store has no time.)
   function sayLastSave() {
     if (newestSave.savedAt === undefined) return;
-    saved.textContent = 'Last saved at ' + new Date(newestSave.savedAt).toLocaleTimeString() +
-      ' (clock ' + newestSave.clock + ').';
+    const who = keepsPool ? 'Last saved at ' : 'Not saved from this tab; the tab that keeps the pool last saved at ';
+    saved.textContent = who +
+      new Date(newestSave.savedAt).toLocaleTimeString() + ' (clock ' + newestSave.clock + ').';
   }
 
-  // The folder as it is now into storage, in a transaction committed at once: a page that is
-  // going away may still get it written, and if not, the newest completed generation stays.
+  // The folder as it is now into storage, in one read-write transaction that reads which
+  // generation is the newest stored one, writes over the other with the next number and is
+  // committed at once: a page that is going away may still get it written, and if not, the
+  // newest stored generation stays.
   function storeFolder() {
-    const save = {
-      slot: newestSave ? 1 - newestSave.slot : 0, number: ++lastNumber, clock: Module._web_time(), savedAt: Date.now(),
-    };
+    const files = folderFiles();
+    const clock = Module._web_time();
+    const savedAt = Date.now();
     const transaction = database.transaction(GENERATIONS, 'readwrite');
-    transaction.objectStore(GENERATIONS).put(
-      { number: save.number, clock: save.clock, savedAt: save.savedAt, files: folderFiles() }, save.slot);
+    const store = transaction.objectStore(GENERATIONS);
+    const reads = [store.get(0), store.get(1)];
+    let save = null;
+    savesUnderWay += 1;
+    reads[1].onsuccess = function () {  // requests of a transaction complete in order: both are read
+      const newest = newestOf(reads.map(function (r) { return r.result || null; }));
+      save = {
+        slot: newest ? 1 - newest.slot : 0, number: newest ? newest.record.number + 1 : 1, clock: clock, savedAt: savedAt,
+      };
+      store.put({ number: save.number, clock: clock, savedAt: savedAt, files: files }, save.slot);
+      if (transaction.commit) transaction.commit();
+    };
     transaction.oncomplete = function () {
-      if (newestSave && newestSave.number > save.number) return;
-      newestSave = save;
-      sayLastSave();
+      savesUnderWay -= 1;
+      saveCompleted(save);
     };
     transaction.onabort = function () {
-      saved.textContent = 'A save did not reach the browser storage; the one before it is kept.';
+      savesUnderWay -= 1;
+      saveFailedWith(transaction.error, clock);
     };
-    if (transaction.commit) transaction.commit();
   }
 
-  // The autosave as the desktop writes it on closing, then the folder into storage.
+  function saveCompleted(save) {
+    if (saveFailed) say('Saved in this browser again (clock ' + save.clock + ').');
+    saveFailed = false;
+    if (!newestSave || save.number > newestSave.number) {
+      noteNewestSave({ slot: save.slot, record: save });
+      tellTabs({ saved: { number: save.number, clock: save.clock, savedAt: save.savedAt } });
+    }
+  }
+
+  // A save that did not reach the storage changes nothing there: the status says so, and which
+  // save the browser still keeps.
+  function saveFailedWith(error, clock) {
+    saveFailed = true;
+    const kept = newestSave ? 'the save before it (clock ' + newestSave.clock + ') is what this browser keeps' :
+      'this browser keeps no save of this pool';
+    saved.textContent = 'A save did not reach the browser storage; the one before it is kept.';
+    if (error && error.name === 'QuotaExceededError') {
+      say('The browser storage for this page is full: the save at clock ' + clock + ' did not fit, so ' + kept +
+        '. Download the pool to keep it, or free storage for this site.');
+    } else {
+      say('The save at clock ' + clock + ' did not reach the browser storage (' + (error ? error.name : 'aborted') +
+        '), so ' + kept + '.');
+    }
+  }
+
+  // The autosave as the desktop writes it on closing, then the folder into storage; only the
+  // tab that keeps the pool saves.
   function keepPool() {
-    if (!started || stopped) return;
+    if (!started || stopped || !keepsPool || !database) return;
     if (!Module._web_save_autosave()) {
       saved.textContent = 'The pool could not be saved in the browser.';
       return;
     }
-    if (database) storeFolder();
+    storeFolder();
+  }
+
+  // --- one tab keeps the pool: the storage lock, and word to the other tabs ---------------------
+  // Tabs of the page share one storage. The tab holding the lock saves; another tab runs without
+  // saving and waits in the lock's queue. When it gets the lock (the tab that kept the pool has
+  // gone), it goes on from the newest stored save if that is newer than the one its own pool
+  // started from, so the work of the tab that closed is never replaced by an older branch.
+
+  const STORAGE_LOCK = 'brinemere storage: ' + DATABASE;
+  const NOT_KEEPING = 'Another tab of this page keeps the pool in this browser: this tab runs without saving ' +
+    'until that tab closes, then takes over.';
+  let keepsPool = false;
+  const tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel(STORAGE_LOCK) : null;
+
+  function tellTabs(message) {
+    if (tabs) tabs.postMessage(message);
+  }
+
+  // Resolves once it is known whether this tab has the lock; a lock held is held while the page
+  // lives. Without locks in the browser every tab saves (saves still never share a number).
+  function claimStorage() {
+    if (!navigator.locks) {
+      keepsPool = true;
+      return Promise.resolve();
+    }
+    return new Promise(function (resolve) {
+      navigator.locks.request(STORAGE_LOCK, { ifAvailable: true }, function (lock) {
+        resolve();
+        if (!lock) {
+          navigator.locks.request(STORAGE_LOCK, lockArrived);
+          return null;
+        }
+        keepsPool = true;
+        return new Promise(function () {});
+      });
+    });
+  }
+
+  function lockArrived() {
+    keepsPool = true;
+    if (started && database) takeOver().catch(storageUnreadable);
+    return new Promise(function () {});
+  }
+
+  // This tab now saves: first it goes on from a newer save of the tab that kept the pool.
+  async function takeOver() {
+    if (!started || stopped) return;
+    const newest = await readNewestGeneration();
+    if (newest && newest.record.number > continuedFrom && newest.record.files[AUTOSAVE_FILE]) {
+      replaceFolder(newest.record.files);
+      Module.ccall('web_open_file', 'number', ['string'], [POOL_FOLDER + '/' + AUTOSAVE_FILE]);
+      noteNewestSave(newest);
+      say('This tab now keeps the pool in this browser, going on from the last save there (clock ' +
+        Module._web_time() + ').');
+    } else {
+      if (newestSave) sayLastSave();
+      say('This tab now keeps the pool in this browser.');
+    }
+  }
+
+  function listenToTabs() {
+    if (!tabs) return;
+    tabs.onmessage = function (event) {
+      const told = event.data.saved;
+      if (told && !keepsPool && (!newestSave || told.number > newestSave.number)) {
+        newestSave = { slot: -1, number: told.number, clock: told.clock, savedAt: told.savedAt };
+        sayLastSave();
+      }
+    };
   }
 
   // --- input: one pointer as the window's mouse, two fingers as the zoom keys --------------------
@@ -409,6 +579,10 @@ var Module = {
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
   }
 
+  const POOL_ZIP = 'brinemere_pool.zip';
+  const ZIP_LIBRARY_MISSING = 'The page could not load its zip library (fflate.js): reload the page, and if ' +
+    'this stays, the file is missing on the web server.';
+
   // Offers each of the scratch files that exist under its name for the user, then removes them.
   function offerScratchFiles(pairs) {
     for (const [path, name] of pairs) {
@@ -418,17 +592,29 @@ var Module = {
     }
   }
 
-  // The pool and, beside it, its families file, which the desktop reads with it.
+  // The pool and its families file in one zip, brinemere_pool.zip (one download: a browser may
+  // block a second one from the same click). The status says what was handed to the browser.
   function downloadPool() {
     if (!started) return;
+    if (!window.fflate) {
+      say(ZIP_LIBRARY_MISSING);
+      return;
+    }
     const path = '/tmp/brinemere_pool.brm';
     const clock = Module._web_time();
     if (!Module.ccall('web_save_pool', 'number', ['string'], [path])) {
       say('The pool could not be written.');
       return;
     }
-    offerScratchFiles([[path, 'brinemere_pool.brm'], [path + '.families', 'brinemere_pool.brm.families']]);
-    say('Downloaded the pool at clock ' + clock + ': brinemere_pool.brm and its families, brinemere_pool.brm.families.');
+    const entries = { 'brinemere_pool.brm': Module.FS.readFile(path) };
+    const withFamilies = Module.FS.analyzePath(path + '.families').exists;
+    if (withFamilies) entries['brinemere_pool.brm.families'] = Module.FS.readFile(path + '.families');
+    removeScratchFile(path);
+    removeScratchFile(path + '.families');
+    offerFile(fflate.zipSync(entries), POOL_ZIP);
+    say('The pool at clock ' + clock + ' was handed to the browser to download as ' + POOL_ZIP + ': ' +
+      (withFamilies ? 'brinemere_pool.brm and its families, brinemere_pool.brm.families'
+        : 'brinemere_pool.brm alone (its families could not be written)') + '. Unzip it for the desktop program.');
   }
 
   function downloadPaddlet() {
@@ -442,51 +628,99 @@ var Module = {
     say('Downloaded the selected paddlet\'s genome: brinemere_paddlet.dna.');
   }
 
-  function hasExtension(file, extension) { return file.name.toLowerCase().endsWith(extension); }
-
-  async function writeScratchFile(path, file) {
-    Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-  }
+  function hasExtension(name, extension) { return name.toLowerCase().endsWith(extension); }
 
   function removeScratchFile(path) {
     if (Module.FS.analyzePath(path).exists) Module.FS.unlink(path);
   }
 
+  // A file of the user's as {name, bytes}, as a zip's entries are too.
+  async function namedBytes(file) {
+    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+  }
+
+  // The files in a zip (folders inside it flattened; the __MACOSX folder of a zip made on a Mac
+  // holds no file of the user's), or null when it cannot be unzipped.
+  async function unzipped(file) {
+    if (!window.fflate) {
+      say(ZIP_LIBRARY_MISSING);
+      return null;
+    }
+    let entries;
+    try {
+      entries = fflate.unzipSync(new Uint8Array(await file.arrayBuffer()));
+    } catch (error) {
+      say(file.name + ' is damaged: it could not be unzipped, and the pool runs on.');
+      return null;
+    }
+    const inZip = Object.keys(entries).filter(function (path) {
+      return !path.endsWith('/') && !path.startsWith('__MACOSX/');
+    });
+    return inZip.map(function (path) {
+      return { name: path.slice(path.lastIndexOf('/') + 1), bytes: entries[path] };
+    });
+  }
+
+  // What the status says after a pool's load: web_open_file's outcome, and what stood beside it.
+  function poolOutcomeText(outcome, name, families) {
+    const familiesName = families ? families.name : 'its families file';
+    if (outcome === 0) return name + ' was not loaded; the pool runs on.';
+    if (outcome === 2) return 'Opened ' + name + ' with its families.';
+    if (outcome === 3) {
+      return 'Opened ' + name + '; ignoring the damaged families file ' + familiesName +
+        ', so every paddlet counts as a founder.';
+    }
+    if (outcome === 4) {
+      return 'Opened ' + name + '; ' + familiesName + ' was written with other pool bytes (the two files come ' +
+        'from different saves, or one of them was changed since), so every paddlet counts as a founder.';
+    }
+    return 'Opened ' + name + '; without its .families file every paddlet counts as a founder.';
+  }
+
+  // A tab that does not keep the pool says that what it opened is not kept.
+  function unkeptNote() {
+    return keepsPool ? '' : ' This tab does not save it: another tab keeps the pool.';
+  }
+
   // The pool file goes into a scratch folder with the families file chosen with it; the Pool
   // panel says what became of a refused one, as after a load from a slot.
-  async function openPool(pool, families) {
+  function openPool(pool, families, zipName) {
     const path = '/tmp/opened.brm';
-    await writeScratchFile(path, pool);
-    if (families) await writeScratchFile(path + '.families', families);
+    Module.FS.writeFile(path, pool.bytes);
+    if (families) Module.FS.writeFile(path + '.families', families.bytes);
     const outcome = Module.ccall('web_open_file', 'number', ['string'], [path]);
     removeScratchFile(path);
     removeScratchFile(path + '.families');
     if (outcome !== 0) keepPool();  // the user's pool, not the one before it, after a reload
-    if (outcome === 0) say(pool.name + ' was not loaded; the pool runs on.');
-    else if (outcome === 2) say('Opened ' + pool.name + ' with its families.');
-    else if (families) say('Opened ' + pool.name + '; ' + families.name + ' is not its families file, so every paddlet counts as a founder.');
-    else say('Opened ' + pool.name + '; without its .families file every paddlet counts as a founder.');
+    const name = zipName ? pool.name + ' (from ' + zipName + ')' : pool.name;
+    say(poolOutcomeText(outcome, name, families) + (outcome !== 0 ? unkeptNote() : ''));
   }
 
-  async function openPaddlet(file) {
+  function openPaddlet(file) {
     const path = '/tmp/opened.dna';
-    await writeScratchFile(path, file);
+    Module.FS.writeFile(path, file.bytes);
     const loaded = Module.ccall('web_open_file', 'number', ['string'], [path]);
     removeScratchFile(path);
     say(loaded ? 'Opened ' + file.name + '.' : file.name + ' was not loaded; the pool runs on.');
   }
 
-  // Files chosen or dropped together: a pool with its families, or a paddlet.
-  function openFiles(list) {
+  // Files chosen or dropped together: a pool with its families, or a paddlet; or a zip of them.
+  async function openFiles(list) {
     if (!started || stopped) return;
-    const files = Array.from(list);
-    const pool = files.find(function (f) { return !hasExtension(f, '.dna') && !hasExtension(f, '.families'); });
+    const chosen = Array.from(list);
+    const zip = chosen.find(function (f) { return hasExtension(f.name, '.zip'); });
+    const files = zip ? await unzipped(zip) : await Promise.all(chosen.map(namedBytes));
+    if (!files || stopped) return;
+    const pool = files.find(function (f) { return hasExtension(f.name, '.brm'); }) ||
+      files.find(function (f) { return !hasExtension(f.name, '.dna') && !hasExtension(f.name, '.families'); });
     if (pool) {
       const families = files.find(function (f) { return f.name === pool.name + '.families'; }) ||
-        files.find(function (f) { return hasExtension(f, '.families'); });
-      openPool(pool, families || null);
-    } else if (files.some(function (f) { return hasExtension(f, '.dna'); })) {
-      openPaddlet(files.find(function (f) { return hasExtension(f, '.dna'); }));
+        files.find(function (f) { return hasExtension(f.name, '.families'); });
+      openPool(pool, families || null, zip ? zip.name : null);
+    } else if (files.some(function (f) { return hasExtension(f.name, '.dna'); })) {
+      openPaddlet(files.find(function (f) { return hasExtension(f.name, '.dna'); }));
+    } else if (zip) {
+      say(zip.name + ' holds no pool (.brm) or paddlet (.dna) file; the pool runs on.');
     } else if (files.length > 0) {
       say('A .families file opens with its pool: choose the .brm and its .families together.');
     }
@@ -548,12 +782,28 @@ var Module = {
     };
   }
 
+  function sayStorageAtStart(restored) {
+    if (storageWaited) {
+      say('Another tab holds this browser\'s storage open for an older version of this page: this tab runs ' +
+        'without saving until that tab closes or reloads, then goes on from the pool kept there.');
+    } else if (!database) {
+      say('No browser storage: the pool will not be kept.');
+    } else if (!keepsPool) {
+      say(NOT_KEEPING);
+    } else if (restored) {
+      say('Kept in this browser: continuing from the last save (clock ' + Module._web_time() + ').');
+    } else {
+      say('Running; the pool is kept in this browser.');
+    }
+  }
+
   async function startPage() {
     Module.FS.mkdir(POOL_FOLDER);
+    await claimStorage();
     let restored = null;
     try {
       database = await openDatabase();
-      restored = await restoreNewestGeneration();
+      if (database) restored = await restoreNewestGeneration();
     } catch (error) {
       database = null;
     }
@@ -564,9 +814,8 @@ var Module = {
     const buffer = placeCanvas() || [Module._web_minimum_width(), Module._web_minimum_height()];
     Module._web_start(buffer[0], buffer[1]);
     started = true;
-    if (!database) say('No browser storage: the pool will not be kept.');
-    else if (restored) say('Kept in this browser: continuing from the last save (clock ' + Module._web_time() + ').');
-    else say('Running; the pool is kept in this browser.');
+    sayStorageAtStart(restored);
+    listenToTabs();
     // A reload or a navigation away gives a save begun at beforeunload the time until the next
     // page commits; hiding and pagehide come in the last task of the page, where a write can be
     // cut off (the generation before it then stays), and are all a phone may give.
@@ -587,6 +836,8 @@ var Module = {
       keepPool: keepPool,
       startClock: Module._web_time(),
       lastSave: function () { return newestSave; },
+      keepsPool: function () { return keepsPool; },
+      savesUnderWay: function () { return savesUnderWay; },
     });
   }
 

@@ -82,10 +82,25 @@ void fit_to_minimum(int* width, int* height) {
     if (*height < MIN_CLIENT_HEIGHT) *height = MIN_CLIENT_HEIGHT;
 }
 
-// What web_open_file answers.
+// What web_open_file answers: refused, or loaded and what was found beside a pool.
 constexpr int OPEN_REFUSED = 0;
-constexpr int OPEN_LOADED = 1;
-constexpr int OPEN_LOADED_WITH_FAMILIES = 2;  // a pool whose families file matched it
+constexpr int OPEN_LOADED = 1;                      // a paddlet, or a pool without a families file
+constexpr int OPEN_LOADED_WITH_FAMILIES = 2;        // a pool whose families file matched it
+constexpr int OPEN_LOADED_FAMILIES_DAMAGED = 3;     // a pool beside a families file that cannot be read
+constexpr int OPEN_LOADED_FAMILIES_OTHER_POOL = 4;  // a sound families file written with other pool bytes
+
+int opened_pool_outcome(FamiliesFileResult families) {
+    switch (families) {
+        case FamiliesFileMatches:
+            return OPEN_LOADED_WITH_FAMILIES;
+        case FamiliesFileDamaged:
+            return OPEN_LOADED_FAMILIES_DAMAGED;
+        case FamiliesFileOtherPool:
+            return OPEN_LOADED_FAMILIES_OTHER_POOL;
+        default:
+            return OPEN_LOADED;
+    }
+}
 
 // The pool panel's outcome after a load of the user's pool file, as after a slot's load.
 int open_pool_file(const char* path) {
@@ -103,7 +118,7 @@ int open_pool_file(const char* path) {
     switch_title(0);
     set_simulation_running(true);
     set_microscope_autotracking_style(MicroscopeAutotrackingStyleNull);
-    return loaded.families == FamiliesFileMatches ? OPEN_LOADED_WITH_FAMILIES : OPEN_LOADED;
+    return opened_pool_outcome(loaded.families);
 }
 
 // A paddlet file's genome is born at the view's centre, as the paddlet panel's load does it.
@@ -208,7 +223,8 @@ EMSCRIPTEN_KEEPALIVE int web_save_pool(const char* path) {
 
 // A pool (.brm, with "<path>.families" beside it when the user gave one) or paddlet (.dna) file of
 // the user's; a refused one leaves the running pool as it was and the panel gives the reason.
-// 0 refused, 1 loaded, 2 a pool loaded with its families.
+// 0 refused, 1 loaded, 2 a pool loaded with its families, 3 a pool loaded beside a damaged families
+// file, 4 a pool loaded beside a families file of other pool bytes.
 EMSCRIPTEN_KEEPALIVE int web_open_file(const char* path) {
     if (!page.started) return OPEN_REFUSED;
     const std::string name = path;

@@ -1,5 +1,6 @@
 """Headless Chromium driven through its DevTools protocol, with the standard library only: a
-static file server for the page's folder, the browser, and a minimal websocket client."""
+static file server for the page's folder, the browser and its tabs, and a minimal websocket
+client."""
 
 import base64
 import functools
@@ -103,27 +104,13 @@ class WebSocket:
                     return message.decode()
 
 
-class Browser:
-    """One headless Chromium with a fresh profile and one page target."""
+class Tab:
+    """One page target of the browser, driven over its own DevTools connection."""
 
-    def __init__(self):
-        self.profile = tempfile.mkdtemp(prefix="brinemere-chromium-")
-        chromium = shutil.which("chromium") or "/usr/bin/chromium"
-        self.process = subprocess.Popen([chromium, *CHROMIUM_FLAGS, "--user-data-dir=" + self.profile,
-                                         "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = os.path.join(self.profile, "DevToolsActivePort")
-        for _ in range(300):
-            if os.path.exists(port_file) and open(port_file).read().count("\n") >= 1:
-                break
-            if self.process.poll() is not None:
-                raise RuntimeError("chromium ended at start-up")
-            time.sleep(0.1)
-        else:
-            raise RuntimeError("chromium did not open its DevTools port")
-        port = open(port_file).read().split("\n")[0]
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json" % port))
-        page = next(t for t in targets if t["type"] == "page")
-        self.socket = WebSocket(page["webSocketDebuggerUrl"])
+    def __init__(self, port, target):
+        self.port = port
+        self.target_id = target["id"]
+        self.socket = WebSocket(target["webSocketDebuggerUrl"])
         self.next_id = 0
         self.events = []
         self.call("Page.enable")
@@ -200,6 +187,44 @@ class Browser:
                 lines.append("exception: %s" % event["params"]["exceptionDetails"])
         return lines
 
+    def close_tab(self):
+        """Closes this tab as a user does (its page unloads) and waits until the browser says it is gone."""
+        urllib.request.urlopen("http://127.0.0.1:%s/json/close/%s" % (self.port, self.target_id)).read()
+        try:
+            while True:
+                self.socket.receive()
+        except (ConnectionError, OSError):
+            pass
+
+
+class Browser(Tab):
+    """One headless Chromium with a fresh profile; it is its first tab, and opens others."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="brinemere-chromium-")
+        chromium = shutil.which("chromium") or "/usr/bin/chromium"
+        self.process = subprocess.Popen([chromium, *CHROMIUM_FLAGS, "--user-data-dir=" + self.profile,
+                                         "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        for _ in range(300):
+            if os.path.exists(port_file) and open(port_file).read().count("\n") >= 1:
+                break
+            if self.process.poll() is not None:
+                raise RuntimeError("chromium ended at start-up")
+            time.sleep(0.1)
+        else:
+            raise RuntimeError("chromium did not open its DevTools port")
+        port = open(port_file).read().split("\n")[0]
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json" % port))
+        super().__init__(port, next(t for t in targets if t["type"] == "page"))
+
+    def new_tab(self):
+        """Another tab of the same profile (so the same storage), at about:blank, in a window of its
+        own: each window's tab stays visible, so every tab runs its frames."""
+        target_id = self.call("Target.createTarget", url="about:blank", newWindow=True)["targetId"]
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json" % self.port))
+        return Tab(self.port, next(t for t in targets if t["id"] == target_id))
+
     def close(self):
         self.process.terminate()
         try:
@@ -208,4 +233,3 @@ class Browser:
             self.process.kill()
             self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
-

@@ -2,9 +2,11 @@
 """The web page in headless Chromium: frames, canvas colours, clicks, keys and the bar's controls,
 an uploaded and a dropped CLI pool with its families, a phone (touch and pen drags, pinch, the
 bar by touch, downloads that the CLI reads with their families), a sharp screen's unsmoothed
-pixels, 30 reloads that keep the pool, the message of a page without its program, seeded runs
-equal to the CLI's pools byte for byte, and a session recorded in the Linux window replayed in
-the page to the CLI replay's pool.
+pixels, 30 reloads that keep the pool, the pool's zip (equal to the storage's files, opened
+chosen and dropped), the status after families that do not fit and after a full storage, two
+tabs on one storage, a storage held at an older version and opened at a newer one, the message
+of a page without its program, seeded runs equal to the CLI's pools byte for byte, and a session
+recorded in the Linux window replayed in the page to the CLI replay's pool.
 
     web_page_test.py PAGE_FOLDER BRINEMERE BRINEMERE_CLI OUTPUT_FOLDER
 """
@@ -17,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -51,6 +54,7 @@ MINIMUM_BUFFER = (484, 461)  # the desktop window's minimum client area
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 SHARP_SCREEN = {"width": 900, "height": 600, "deviceScaleFactor": 2, "mobile": False}
 RELOADS = 30
+FAR_CLOCK = 6000  # a pool this old is the second tab's own, well past what the first tab reaches
 
 
 def canvas_box(browser):
@@ -408,7 +412,8 @@ def test_phone(browser, base, cli, out, work):
     [paddlet] = wait_downloads(browser, 1)
     clock = browser.evaluate("brinemere.time()")
     tap(browser, "download")
-    pool, families = sorted(wait_downloads(browser, 2))
+    [zipped] = wait_downloads(browser, 1)
+    names, pool = unzip_pool(zipped, os.path.join(work, "phone_unzipped"))
     with open(paddlet, "rb") as f:
         genome = f.read()
     with open(pool, "rb") as f:
@@ -416,12 +421,23 @@ def test_phone(browser, base, cli, out, work):
     check(os.path.basename(paddlet) == "brinemere_paddlet.dna" and genome == opened_genome and genome in pool_bytes,
           "Download paddlet gives the selected paddlet's genome (the file it was opened from)")
     inspected = json.loads(subprocess.run([cli, "inspect", pool], check=True, capture_output=True, text=True).stdout)
-    check(families == pool + ".families" and inspected["families"] is not None and
-          clock <= inspected["time"] <= clock + 100,
-          "the downloaded pool (clock %d) loads in brinemere-cli inspect with its families (%s)" %
-          (inspected["time"], inspected["families"]))
+    check(os.path.basename(zipped) == "brinemere_pool.zip" and names == POOL_ZIP_NAMES and
+          inspected["families"] is not None and clock <= inspected["time"] <= clock + 100,
+          "Download pool gives one zip (%s, holding %s) whose pool (clock %d) loads in brinemere-cli inspect with "
+          "its families (%s)" % (os.path.basename(zipped), names, inspected["time"], inspected["families"]))
     browser.call("Browser.setDownloadBehavior", behavior="default")
     stop_emulating(browser)
+
+
+POOL_ZIP_NAMES = ["brinemere_pool.brm", "brinemere_pool.brm.families"]
+
+
+def unzip_pool(path, folder):
+    """The sorted names in a downloaded zip, and the path of its pool once unzipped into `folder`."""
+    with zipfile.ZipFile(path) as archive:
+        names = sorted(archive.namelist())
+        archive.extractall(folder)
+    return names, os.path.join(folder, "brinemere_pool.brm")
 
 
 def edge_pixels_match(canvas_row, picture_row, factor):
@@ -492,6 +508,7 @@ def test_reloads(browser, base):
     the newest save in storage (read there by the test), no older than the last save the page saw
     completed."""
     open_running_page(browser, base)
+    browser.wait_for("brinemere.keepsPool()", 30, "the page keeping the pool")
     restored = browser.evaluate("brinemere.lastSave() ? brinemere.lastSave().number : 0")
     browser.evaluate("brinemere.keepPool()")
     [saved] = browser.wait_for("brinemere.lastSave() && brinemere.lastSave().number > %d && [brinemere.lastSave().clock]"
@@ -515,6 +532,332 @@ def test_reloads(browser, base):
                             (i, completed, stored, start))
     check(not problems, "%d reloads each continue from the newest save, never older than the last completed "
           "one%s" % (RELOADS, "".join("\n      " + p for p in problems)))
+
+
+# The files of the newest generation in the page's storage, as {name: base64}.
+STORED_FILES = """new Promise(function (resolve, reject) {
+    const request = indexedDB.open('brinemere');
+    request.onerror = function () { reject(request.error); };
+    request.onsuccess = function () {
+        const transaction = request.result.transaction('generations', 'readonly');
+        const store = transaction.objectStore('generations');
+        const reads = [store.get(0), store.get(1)];
+        transaction.oncomplete = function () {
+            request.result.close();
+            const records = reads.map(function (r) { return r.result; }).filter(Boolean);
+            records.sort(function (a, b) { return b.number - a.number; });
+            const files = {};
+            for (const name of Object.keys(records[0].files)) {
+                let text = '';
+                for (const byte of records[0].files[name]) text += String.fromCharCode(byte);
+                files[name] = btoa(text);
+            }
+            resolve(files);
+        };
+    };
+})"""
+
+
+def stored_files(browser):
+    return {name: base64.b64decode(data) for name, data in browser.evaluate(STORED_FILES, await_promise=True).items()}
+
+
+def save_now(tab):
+    """Asks the page to save once it keeps the pool (a reloaded page may wait a moment for its
+    previous page's lock) and the saves under way are over, and waits until that save has
+    completed; returns its [number, clock]."""
+    tab.wait_for("brinemere.keepsPool() && brinemere.savesUnderWay() === 0", 30, "the saves under way")
+    before = tab.evaluate("brinemere.lastSave() ? brinemere.lastSave().number : 0")
+    tab.evaluate("brinemere.keepPool()")
+    return tab.wait_for("brinemere.savesUnderWay() === 0 && brinemere.lastSave() && "
+                        "brinemere.lastSave().number > %d && [brinemere.lastSave().number, brinemere.lastSave().clock]"
+                        % before, 30, "a completed save")
+
+
+def test_pool_zip(browser, base, work):
+    """Download pool gives one zip holding the pool and its families byte for byte as the storage
+    keeps them (the pool paused, so both saves are of one state); that zip, chosen or dropped,
+    opens the pool with its families; a damaged zip is refused."""
+    downloads = os.path.join(work, "zip_downloads")
+    os.makedirs(downloads)
+    browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads, eventsEnabled=True)
+    open_running_page(browser, base)
+    press_key(browser, "p", "KeyP", 80)  # the Pool panel pauses the pool
+    wait_frames(browser, 3)
+    paused = browser.evaluate("brinemere.time()")
+    save_now(browser)
+    stored = stored_files(browser)
+    click_element(browser, "download")
+    [zipped] = wait_downloads(browser, 1)
+    browser.call("Browser.setDownloadBehavior", behavior="default")
+    with zipfile.ZipFile(zipped) as archive:
+        inside = {name: archive.read(name) for name in archive.namelist()}
+    check(sorted(inside) == POOL_ZIP_NAMES and
+          inside["brinemere_pool.brm"] == stored["recent_pool_version_4.brm"] and
+          inside["brinemere_pool.brm.families"] == stored["recent_pool_version_4.brm.families"] and
+          "brinemere_pool.zip" in status_text(browser) and "Unzip it" in status_text(browser),
+          "Download pool is one zip holding the pool and its families, equal byte for byte to the storage's "
+          "(%s; %s)" % (sorted(inside), status_text(browser)))
+
+    press_key(browser, "p", "KeyP", 80)
+    wait_frames(browser, 12)
+    click(browser, *FROGGIES)  # a fresh pool, so that the zip's pool is seen to come back
+    browser.wait_for("brinemere.time() < %d" % min(paused, 100), 30, "a fresh pool")
+    for how, give in (("chosen", choose_files), ("dropped", drop_files)):
+        give(browser, [zipped])
+        text = browser.wait_for("document.getElementById('status').textContent.startsWith('Opened') && "
+                                "document.getElementById('status').textContent", 30, "the zip " + how)
+        clock = browser.evaluate("brinemere.time()")
+        check(text == "Opened brinemere_pool.brm (from brinemere_pool.zip) with its families." and
+              paused <= clock < paused + 100,
+              "the zip %s opens its pool with its families (clock %d of %d; %s)" % (how, clock, paused, text))
+        say_something_else(browser)
+
+    damaged = os.path.join(work, "damaged.zip")
+    with open(zipped, "rb") as f:
+        data = f.read()
+    with open(damaged, "wb") as f:
+        f.write(data[: len(data) // 3])
+    choose_files(browser, [damaged])
+    text = browser.wait_for("document.getElementById('status').textContent.startsWith('damaged.zip') && "
+                            "document.getElementById('status').textContent", 30, "the damaged zip's refusal")
+    check("could not be unzipped" in text, "a damaged zip is refused: " + text)
+
+
+def say_something_else(browser):
+    """Clears the status line so that the next message is seen to arrive."""
+    browser.evaluate("document.getElementById('status').textContent = ''")
+
+
+def test_messages(browser, base, page_folder, cli, work):
+    """What the status line says of a pool whose families file does not fit it, and of a save
+    that the storage refused for want of room."""
+    good = os.path.join(work, "messages.brm")
+    subprocess.run([cli, "run", "--seed", "9", "--frames", "300", "--save", good], check=True,
+                   stderr=subprocess.DEVNULL)
+    with open(good, "rb") as f:
+        pool = f.read()
+    with open(good + ".families", "rb") as f:
+        families = f.read()
+    changed = bytearray(pool)
+    changed[16 + 48] ^= 1  # the first paddlet's energy, in its last bit: a pool that still loads
+    cases = [  # (what, pool bytes, families bytes, words the status must hold, words it must not)
+        ("a changed pool with its own families", bytes(changed), families,
+         "was written with other pool bytes", "not its families file"),
+        ("a pool with a damaged families file", pool, families[: len(families) // 2],
+         "ignoring the damaged families file", "not its families file"),
+    ]
+    open_running_page(browser, base)
+    for i, (what, pool_bytes, families_bytes, said, unsaid) in enumerate(cases):
+        path = os.path.join(work, "message_%d.brm" % i)
+        with open(path, "wb") as f:
+            f.write(pool_bytes)
+        with open(path + ".families", "wb") as f:
+            f.write(families_bytes)
+        say_something_else(browser)
+        choose_files(browser, [path, path + ".families"])
+        text = browser.wait_for("document.getElementById('status').textContent", 30, what)
+        check(text.startswith("Opened") and said in text and unsaid not in text, "%s: %s" % (what, text))
+
+    # The storage's room for this site below what it holds: the next save is aborted. (A page
+    # of its own origin, whose storage has had no write yet: the browser checks the room left
+    # afresh at the first one.)
+    server, other_base = devtools.serve(page_folder)
+    origin = other_base.rstrip("/")
+    try:
+        open_running_page(browser, other_base)
+        browser.call("Storage.overrideQuotaForOrigin", origin=origin, quotaSize=1)
+        clock = browser.evaluate("brinemere.keepPool(), brinemere.time()")
+        text = browser.wait_for("document.getElementById('status').textContent.includes('full') && "
+                                "document.getElementById('status').textContent", 30, "the refused save")
+        check("did not fit" in text and "is kept in this browser" not in text and
+              "A save did not reach" in browser.evaluate("document.getElementById('saved').textContent"),
+              "a save refused for want of room says so (save at clock %d): %s" % (clock, text))
+        browser.call("Storage.overrideQuotaForOrigin", origin=origin)
+        refused = status_text(browser)
+        browser.evaluate("brinemere.keepPool()")
+        text = browser.wait_for("document.getElementById('status').textContent !== %s && "
+                                "document.getElementById('status').textContent" % json.dumps(refused), 30,
+                                "the status after a save with room again")
+        check(text.startswith("Saved in this browser again"), "with room again, the next save says so: " + text)
+    finally:
+        browser.open("about:blank")
+        server.shutdown()
+
+
+def stored_saves(tab):
+    return [save for save in tab.evaluate(STORED_SAVES, await_promise=True) if save]
+
+
+def open_pool_in(tab, path):
+    say_something_else(tab)
+    choose_files(tab, [path, path + ".families"])
+    tab.wait_for("document.getElementById('status').textContent.startsWith('Opened')", 30, "the opened pool")
+
+
+def test_two_tabs(browser, base, cli, work):
+    """Two tabs of one browser on one storage: the first keeps the pool, the second says that it
+    does not and its saves never reach the storage; a reload of the first comes back at its last
+    save, and each tab takes over when the one keeping the pool goes."""
+    near, far = os.path.join(work, "tab_a.brm"), os.path.join(work, "tab_b.brm")
+    for path, frames in ((near, 0), (far, FAR_CLOCK)):
+        subprocess.run([cli, "run", "--seed", "3", "--frames", str(frames), "--save", path], check=True,
+                       stderr=subprocess.DEVNULL)
+    browser.open("about:blank")  # the first tab's page lets go of the storage
+    a = browser.new_tab()
+    open_running_page(a, base)
+    a.wait_for("brinemere.keepsPool()", 30, "tab A keeping the pool")
+    open_pool_in(a, near)  # tab A runs from clock 0, tab B beyond FAR_CLOCK
+    b = browser.new_tab()
+    open_running_page(b, base)
+    text = status_text(b)
+    check(not b.evaluate("brinemere.keepsPool()") and text.startswith("Another tab of this page keeps the pool"),
+          "a second tab says that it does not keep the pool: " + text)
+    open_pool_in(b, far)
+    check("This tab does not save it" in status_text(b), "a pool opened there is said not to be kept: " +
+          status_text(b))
+
+    first = save_now(a)
+    b.evaluate("brinemere.keepPool()")
+    wait_frames(b, 3)
+    b.evaluate("brinemere.keepPool()")
+    last = save_now(a)  # after B's asks: any save of B's would be in the storage by now
+    saves = stored_saves(a)
+    told = b.wait_for("document.getElementById('saved').textContent.includes('clock %d') && "
+                      "document.getElementById('saved').textContent" % last[1], 30, "tab B told of A's save")
+    check(sorted(saves) == sorted([first, last]) and last[0] == first[0] + 1 and last[1] < FAR_CLOCK,
+          "the storage keeps tab A's saves, numbered one after the other, and none of tab B's (%s; A saved %s "
+          "and %s; B: %s)" % (saves, first, last, told))
+
+    a.reload()
+    a.wait_for("window.brinemere && brinemere.drawnFrames() >= 1", 60, "tab A after its reload")
+    start = a.evaluate("brinemere.startClock")
+    newest = max(stored_saves(a))
+    check(start == newest[1] and last[1] <= start < FAR_CLOCK,
+          "a reload of tab A comes back at its last save (clock %d; its last save seen at %d, the newest stored "
+          "%s)" % (start, last[1], newest))
+
+    # The reload's old page went away: tab B took the pool over from its last save.
+    b.wait_for("brinemere.keepsPool()", 30, "tab B taking over")
+    text = status_text(b)
+    clock = b.evaluate("brinemere.time()")
+    check(text.startswith("This tab now keeps the pool") and ("clock %d" % newest[1]) in text and
+          newest[1] <= clock < FAR_CLOCK,
+          "when tab A's page goes, tab B takes over from A's last save (clock %d): %s" % (clock, text))
+    check(not a.evaluate("brinemere.keepsPool()") and status_text(a).startswith("Another tab"),
+          "the reloaded tab A now says that it does not keep the pool: " + status_text(a))
+    taken = save_now(b)
+    check(max(stored_saves(b)) == taken and taken[0] == newest[0] + 1,
+          "tab B's saves now reach the storage, numbered after A's (%s after %s)" % (taken, newest))
+
+    b.close_tab()
+    a.wait_for("brinemere.keepsPool()", 30, "tab A taking over")
+    text = status_text(a)
+    newest = max(stored_saves(a))  # B's last save, at its closing or the one above
+    check(text.startswith("This tab now keeps the pool") and ("clock %d" % newest[1]) in text and
+          newest[0] >= taken[0],
+          "closing tab B lets tab A take over from B's last save (%s): %s" % (newest, text))
+    a.close_tab()
+
+
+def test_saves_without_locks(browser, base, cli, work):
+    """In a browser without the lock every tab saves: each save still takes the number after the
+    newest stored one and writes over the other generation, whichever tab saves."""
+    far = os.path.join(work, "tab_b.brm")  # made by the two-tab test, at FAR_CLOCK
+    tabs = []
+    for _ in range(2):
+        tab = browser.new_tab()
+        tab.call("Page.addScriptToEvaluateOnNewDocument", source="delete Navigator.prototype.locks;")
+        open_running_page(tab, base)
+        tabs.append(tab)
+    a, b = tabs
+    open_pool_in(b, far)
+    first = save_now(a)
+    second = save_now(b)
+    third = save_now(a)
+    saves = stored_saves(a)
+    check(second[0] == first[0] + 1 and third[0] == second[0] + 1 and second[1] >= FAR_CLOCK > third[1] and
+          sorted(saves) == sorted([second, third]),
+          "without the lock, saves of two tabs are numbered one after the other and never share a generation "
+          "(A %s, B %s, A %s; stored %s)" % (first, second, third, saves))
+    for tab in tabs:
+        tab.close_tab()
+
+
+OLD_STORAGE = """new Promise(function (resolve, reject) {
+    const deleting = indexedDB.deleteDatabase('brinemere');
+    deleting.onerror = function () { reject(deleting.error); };
+    deleting.onsuccess = function () {
+        const request = indexedDB.open('brinemere', 1);
+        request.onupgradeneeded = function () {
+            const store = request.result.createObjectStore('files');
+            for (const [name, data] of Object.entries(%s))
+                store.put(Uint8Array.from(atob(data), function (c) { return c.charCodeAt(0); }), name);
+        };
+        request.onerror = function () { reject(request.error); };
+        request.onsuccess = function () { window.held = request.result; resolve(request.result.version); };
+    };
+})"""
+
+NEWER_STORAGE = """new Promise(function (resolve, reject) {
+    const request = indexedDB.open('brinemere', 3);
+    request.onblocked = function () { window.newerBlocked = true; };
+    request.onerror = function () { reject(request.error); };
+    request.onsuccess = function () {
+        window.held = request.result;
+        const transaction = request.result.transaction('generations', 'readonly');
+        const reads = [transaction.objectStore('generations').get(0), transaction.objectStore('generations').get(1)];
+        transaction.oncomplete = function () {
+            resolve(reads.map(function (r) { return r.result ? r.result.number : 0; }));
+        };
+    };
+})"""
+
+
+def test_storage_versions(browser, base, cli, work):
+    """A tab that holds the storage open at the first page's version keeps the page from upgrading
+    it: the page runs meanwhile without saving and says why, and when that tab lets go the page
+    goes on from the pool kept there. A newer version's opening makes the page save and let go."""
+    kept = os.path.join(work, "first_store.brm")
+    subprocess.run([cli, "run", "--seed", "11", "--frames", "1500", "--save", kept], check=True,
+                   stderr=subprocess.DEVNULL)
+    files = {}
+    for name in ("recent_pool_version_4.brm", "recent_pool_version_4.brm.families"):
+        with open(kept + name[len("recent_pool_version_4.brm"):], "rb") as f:
+            files[name] = base64.b64encode(f.read()).decode()
+    browser.open("about:blank")
+    old = browser.new_tab()
+    old.open(base + "favicon.svg")  # the page's origin, without the page
+    check(old.evaluate(OLD_STORAGE % json.dumps(files), await_promise=True) == 1,
+          "a tab holds the storage open at version 1, with a pool kept one file a key")
+    page = browser.new_tab()
+    open_running_page(page, base)
+    text = status_text(page)
+    check(page.evaluate("notice.hidden") and "older version of this page" in text,
+          "the page runs while the older connection blocks its storage, and says so: " + text)
+
+    old.evaluate("held.close()")
+    text = page.wait_for("document.getElementById('status').textContent.startsWith('This tab now keeps') && "
+                         "document.getElementById('status').textContent", 30, "the page taking its storage")
+    clock = page.evaluate("brinemere.time()")
+    check(1500 <= clock < 1500 + 300 and "clock 1500" in text,
+          "once the older connection closed, the page goes on from the pool kept there (clock %d): %s" % (clock, text))
+    before = save_now(page)
+
+    numbers = old.evaluate(NEWER_STORAGE, await_promise=True)
+    text = page.wait_for("document.getElementById('status').textContent.startsWith('A newer version') && "
+                         "document.getElementById('status').textContent", 30, "the page letting go")
+    last = page.wait_for("brinemere.savesUnderWay() === 0 && brinemere.lastSave().number", 30, "the last save")
+    check(not old.evaluate("window.newerBlocked === true") and max(numbers) == last and last == before[0] + 1,
+          "a newer version's opening is not kept waiting: the page saved (save %d after %d), let go and says "
+          "so: %s" % (last, before[0], text))
+    old.evaluate("held.close()")
+    page.close_tab()
+    old.evaluate("""new Promise(function (resolve) {
+        const deleting = indexedDB.deleteDatabase('brinemere');
+        deleting.onsuccess = deleting.onerror = function () { resolve(true); };
+    })""", await_promise=True)
+    old.close_tab()
 
 
 def test_failures(browser, page, out, work):
@@ -607,6 +950,11 @@ def main():
         test_phone(browser, base, cli, out, work)
         test_sharp_screen(browser, base, out, work)
         test_reloads(browser, base)
+        test_pool_zip(browser, base, work)
+        test_messages(browser, base, page, cli, work)
+        test_two_tabs(browser, base, cli, work)
+        test_saves_without_locks(browser, base, cli, work)
+        test_storage_versions(browser, base, cli, work)
         test_failures(browser, page, out, work)
         test_seeded_runs(browser, base, cli, work)
         test_replay(browser, base, app, cli, page, work)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/experiment_file.h"
+#include <cstdint>
 
 // One condition's summary of one variable over time.
 struct condition_series_type {
@@ -22,10 +22,24 @@ struct variable_summary_type {
     std::vector<condition_series_type> conditions;
 };
 
-// Reads every run's CSV files under `folder` and writes tidy.csv, summary.csv and endpoints.csv
-// there; false with the reason (the file and what is wrong) when a run's file is missing or
-// damaged or a table cannot be written. `summaries` gets what the figures draw.
-bool summarise_experiment(const std::string& folder, const experiment_type& experiment,
+// One run: its condition (an index into the conditions), its seed and, for each variable, the CSV
+// file (with a `time` column and one named as the variable) that holds it.
+struct experiment_run_files_type {
+    int condition;
+    uint32_t seed;
+    std::vector<std::string> files;
+};
+
+struct experiment_tables_input_type {
+    std::vector<std::string> conditions;
+    std::vector<std::string> variables;
+    std::vector<experiment_run_files_type> runs;  // condition by condition, seeds in order
+};
+
+// Reads every run's CSV files and writes tidy.csv, summary.csv and endpoints.csv into `folder`;
+// false with the reason (the file and what is wrong) when a run's file is missing or damaged or
+// a table cannot be written. `summaries` gets what the figures draw.
+bool summarise_experiment(const std::string& folder, const experiment_tables_input_type& input,
                           std::vector<variable_summary_type>* summaries, std::string* problem);
 
 // The two-sided 95 % quantile of Student's t with `df` degrees of freedom.

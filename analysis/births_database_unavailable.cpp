@@ -1,7 +1,7 @@
 // The births database where brinemere-cli is built without SQLite (the Windows build: there is
 // no SQLite for the cross compiler). --births-db and the family tree are refused with a reason instead of
 // running without the record that was asked for.
-#include "app/births_database.h"
+#include "analysis/births_database.h"
 
 namespace {
 

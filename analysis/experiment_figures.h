@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/experiment_statistics.h"
+#include "analysis/experiment_statistics.h"
 
 // The line colours in the order conditions take them (a ninth condition starts again, dashed).
 extern const char* const CONDITION_COLOURS[8];

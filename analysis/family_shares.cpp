@@ -1,5 +1,5 @@
 // Family counts at every sample, from one sweep over the births and deaths in clock order.
-#include "app/family_shares.h"
+#include "analysis/family_shares.h"
 
 #include <algorithm>
 #include <cerrno>

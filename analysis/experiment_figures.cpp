@@ -1,15 +1,15 @@
 // The figures, sized for a journal's column (8.6 cm wide): an SVG for print and a 1020 x 765
 // PNG (300 dpi at that width), both from one gnuplot script per variable.
-#include "app/experiment_figures.h"
+#include "analysis/experiment_figures.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-
-#include "app/cli_output.h"
+#include <system_error>
 
 // A colour-blind-safe set; the README gives their CIEDE2000 distances from each other and from
 // the white page.
@@ -151,9 +151,10 @@ bool run_gnuplot(const std::string& folder, const std::string& script, const std
 bool draw_experiment_figures(const std::string& folder, const std::vector<variable_summary_type>& summaries,
                              std::string* problem) {
     const std::string figures = folder + "/figures";
-    const std::string made = make_folders(figures);
-    if (!made.empty()) {
-        *problem = figures + ": cannot be created: " + made;
+    std::error_code error;
+    std::filesystem::create_directories(figures, error);
+    if (error) {
+        *problem = figures + ": cannot be created: " + error.message();
         return false;
     }
     for (const variable_summary_type& summary : summaries) {

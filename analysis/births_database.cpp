@@ -1,6 +1,6 @@
 // The births database: the population's birth and death observers write rows through prepared
 // statements inside the open transaction; each statistics sample commits it.
-#include "app/births_database.h"
+#include "analysis/births_database.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The genealogy of a recorded run. The tree is walked with an explicit stack: a family line can
 // be thousands of generations deep.
-#include "app/genealogy.h"
+#include "analysis/genealogy.h"
 
 #include <algorithm>
 #include <cinttypes>

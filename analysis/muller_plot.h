@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/family_shares.h"
+#include "analysis/family_shares.h"
 
 constexpr double MULLER_OWN_BAND_SHARE = 0.05;
 constexpr int MULLER_MIN_WIDTH = 240;
@@ -35,10 +35,9 @@ struct muller_label_type {
     int height;
 };
 
-// Draws the plot into a back buffer of width x height (at least the minimum sides) and writes
-// it as a PNG; 0, or the exit status after one line naming the file.
-int write_muller_plot(const family_shares_type& shares, int64_t run_id, int width, int height,
-                      const std::string& name);
+// Draws the plot into a back buffer of width x height (at least the minimum sides); the
+// command writes it out.
+void draw_muller_plot(const family_shares_type& shares, int64_t run_id, int width, int height);
 
 // The labels the last plot drew.
 const std::vector<muller_label_type>& muller_plot_labels();

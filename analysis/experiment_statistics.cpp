@@ -1,6 +1,6 @@
 // The experiment's tables. Every number is written with 12 significant digits, so the built-in
 // runner and a workflow engine that ran the same runs write the same bytes.
-#include "app/experiment_statistics.h"
+#include "analysis/experiment_statistics.h"
 
 #include <algorithm>
 #include <boost/math/distributions/students_t.hpp>
@@ -180,49 +180,48 @@ std::vector<double> final_values(const std::vector<const run_values_type*>& runs
     return values;
 }
 
-std::string tidy_table(const experiment_type& experiment, const std::vector<experiment_run_type>& runs,
+std::string tidy_table(const experiment_tables_input_type& input,
+                       const std::vector<experiment_run_files_type>& runs,
                        const std::vector<run_values_type>& values) {
     std::string text = "condition,seed,time,variable,value\n";
     for (size_t r = 0; r < runs.size(); ++r) {
         const std::string head =
-            experiment.conditions[runs[r].condition].name + "," + std::to_string(runs[r].seed) + ",";
+            input.conditions[runs[r].condition] + "," + std::to_string(runs[r].seed) + ",";
         const size_t rows = values[r].samples.empty() ? 0 : values[r].samples[0].size();
         for (size_t row = 0; row < rows; ++row) {
-            for (size_t v = 0; v < experiment.summarise.size(); ++v) {
+            for (size_t v = 0; v < input.variables.size(); ++v) {
                 if (row >= values[r].samples[v].size()) continue;
                 const auto& [time, value] = values[r].samples[v][row];
-                text += head + number_text(time) + "," + experiment.summarise[v] + "," + value + "\n";
+                text += head + number_text(time) + "," + input.variables[v] + "," + value + "\n";
             }
         }
     }
     return text;
 }
 
-std::string summary_table(const experiment_type& experiment,
+std::string summary_table(const experiment_tables_input_type& input,
                           const std::vector<std::vector<const run_values_type*>>& by_condition,
                           std::vector<variable_summary_type>* summaries) {
-    summaries->assign(experiment.summarise.size(), {});
-    for (size_t v = 0; v < experiment.summarise.size(); ++v)
-        (*summaries)[v].variable = experiment.summarise[v];
+    summaries->assign(input.variables.size(), {});
+    for (size_t v = 0; v < input.variables.size(); ++v) (*summaries)[v].variable = input.variables[v];
     // Rows by condition, then time, then variable.
     std::string text = "condition,time,variable,n,mean,sd,ci_low,ci_high\n";
-    for (size_t c = 0; c < experiment.conditions.size(); ++c) {
+    for (size_t c = 0; c < input.conditions.size(); ++c) {
         std::vector<std::map<double, std::vector<double>>> by_time;
         std::set<double> times;
-        for (size_t v = 0; v < experiment.summarise.size(); ++v) {
+        for (size_t v = 0; v < input.variables.size(); ++v) {
             by_time.push_back(values_by_time(by_condition[c], static_cast<int>(v)));
             for (const auto& entry : by_time.back()) times.insert(entry.first);
-            (*summaries)[v].conditions.push_back({experiment.conditions[c].name, {}, {}, {}, {}});
+            (*summaries)[v].conditions.push_back({input.conditions[c], {}, {}, {}, {}});
         }
         for (double time : times) {
-            for (size_t v = 0; v < experiment.summarise.size(); ++v) {
+            for (size_t v = 0; v < input.variables.size(); ++v) {
                 const auto at = by_time[v].find(time);
                 if (at == by_time[v].end()) continue;
                 const sample_statistics_type s = statistics_of(at->second);
-                text += experiment.conditions[c].name + "," + number_text(time) + "," +
-                        experiment.summarise[v] + "," + std::to_string(s.n) + "," + number_text(s.mean) +
-                        "," + number_text(s.sd) + "," + number_text(s.ci_low) + "," + number_text(s.ci_high) +
-                        "\n";
+                text += input.conditions[c] + "," + number_text(time) + "," + input.variables[v] + "," +
+                        std::to_string(s.n) + "," + number_text(s.mean) + "," + number_text(s.sd) + "," +
+                        number_text(s.ci_low) + "," + number_text(s.ci_high) + "\n";
                 condition_series_type& series = (*summaries)[v].conditions[c];
                 if (s.n == 0) continue;
                 series.time.push_back(time);
@@ -235,27 +234,27 @@ std::string summary_table(const experiment_type& experiment,
     return text;
 }
 
-std::string endpoints_table(const experiment_type& experiment,
+std::string endpoints_table(const experiment_tables_input_type& input,
                             const std::vector<std::vector<const run_values_type*>>& by_condition) {
     std::string text =
         "variable,time,condition,versus,n,versus_n,estimate,sd,ci_low,ci_high,t,df,p_value,cohens_d\n";
-    for (size_t v = 0; v < experiment.summarise.size(); ++v) {
-        const std::string& variable = experiment.summarise[v];
+    for (size_t v = 0; v < input.variables.size(); ++v) {
+        const std::string& variable = input.variables[v];
         std::vector<sample_statistics_type> finals;
         double time = 0.0;
-        for (size_t c = 0; c < experiment.conditions.size(); ++c)
+        for (size_t c = 0; c < input.conditions.size(); ++c)
             finals.push_back(statistics_of(final_values(by_condition[c], static_cast<int>(v), &time)));
-        for (size_t c = 0; c < experiment.conditions.size(); ++c) {
+        for (size_t c = 0; c < input.conditions.size(); ++c) {
             const sample_statistics_type& s = finals[c];
-            text += variable + "," + number_text(time) + "," + experiment.conditions[c].name + ",," +
+            text += variable + "," + number_text(time) + "," + input.conditions[c] + ",," +
                     std::to_string(s.n) + ",," + number_text(s.mean) + "," + number_text(s.sd) + "," +
                     number_text(s.ci_low) + "," + number_text(s.ci_high) + ",,,,\n";
         }
-        for (size_t a = 0; a < experiment.conditions.size(); ++a) {
-            for (size_t b = a + 1; b < experiment.conditions.size(); ++b) {
+        for (size_t a = 0; a < input.conditions.size(); ++a) {
+            for (size_t b = a + 1; b < input.conditions.size(); ++b) {
                 const comparison_type d = compare(finals[a], finals[b]);
-                text += variable + "," + number_text(time) + "," + experiment.conditions[a].name + "," +
-                        experiment.conditions[b].name + "," + std::to_string(finals[a].n) + "," +
+                text += variable + "," + number_text(time) + "," + input.conditions[a] + "," +
+                        input.conditions[b] + "," + std::to_string(finals[a].n) + "," +
                         std::to_string(finals[b].n) + "," + number_text(d.difference) + ",," +
                         number_text(d.ci_low) + "," + number_text(d.ci_high) + "," + number_text(d.t) + "," +
                         number_text(d.df) + "," + number_text(d.p) + "," + number_text(d.d) + "\n";
@@ -272,21 +271,20 @@ double t_quantile_975(double df) {
     return boost::math::quantile(boost::math::complement(distribution, 0.025));
 }
 
-bool summarise_experiment(const std::string& folder, const experiment_type& experiment,
+bool summarise_experiment(const std::string& folder, const experiment_tables_input_type& input,
                           std::vector<variable_summary_type>* summaries, std::string* problem) {
-    const std::vector<experiment_run_type> runs = experiment_runs(experiment);
+    const std::vector<experiment_run_files_type>& runs = input.runs;
     std::vector<run_values_type> values(runs.size());
     for (size_t r = 0; r < runs.size(); ++r) {
-        for (const std::string& variable : experiment.summarise) {
-            const std::string file = folder + "/" + run_folder(experiment, runs[r]) + "/" +
-                                     csv_file_of_variable(experiment, variable);
+        for (size_t v = 0; v < input.variables.size(); ++v) {
             values[r].samples.emplace_back();
-            if (!read_variable(file, variable, &values[r].samples.back(), problem)) return false;
+            if (!read_variable(runs[r].files[v], input.variables[v], &values[r].samples.back(), problem))
+                return false;
         }
     }
-    std::vector<std::vector<const run_values_type*>> by_condition(experiment.conditions.size());
+    std::vector<std::vector<const run_values_type*>> by_condition(input.conditions.size());
     for (size_t r = 0; r < runs.size(); ++r) by_condition[runs[r].condition].push_back(&values[r]);
-    return write_table(folder, "tidy.csv", tidy_table(experiment, runs, values), problem) &&
-           write_table(folder, "summary.csv", summary_table(experiment, by_condition, summaries), problem) &&
-           write_table(folder, "endpoints.csv", endpoints_table(experiment, by_condition), problem);
+    return write_table(folder, "tidy.csv", tidy_table(input, runs, values), problem) &&
+           write_table(folder, "summary.csv", summary_table(input, by_condition, summaries), problem) &&
+           write_table(folder, "endpoints.csv", endpoints_table(input, by_condition), problem);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/births_database.h"
+#include "analysis/births_database.h"
 
 struct family_count_type {
     uint32_t family;  // index into families

@@ -1,6 +1,6 @@
 // The Muller plot: one pass over the picture's columns, each showing the sample at its time.
 // Drawing is in pixel units (world y up from the bottom edge); the text is the stroke font's.
-#include "app/muller_plot.h"
+#include "analysis/muller_plot.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/cli_output.h"
 #include "graphics/Zel_characters.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_palette.h"
@@ -280,8 +279,7 @@ const std::vector<muller_label_type>& muller_plot_labels() {
     return plot.labels;
 }
 
-int write_muller_plot(const family_shares_type& shares, int64_t run_id, int width, int height,
-                      const std::string& name) {
+void draw_muller_plot(const family_shares_type& shares, int64_t run_id, int width, int height) {
     start_drawing(width, height);
     choose_bands(shares);
     for (int x = plot.area.left; x < plot.area.right && !shares.run->samples.empty(); ++x)
@@ -290,5 +288,4 @@ int write_muller_plot(const family_shares_type& shares, int64_t run_id, int widt
     draw_share_axis();
     if (!shares.run->samples.empty()) draw_time_axis(shares);
     draw_heading(run_id);
-    return write_picture(name);
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/births_database.h"
+#include "analysis/births_database.h"
 
 struct genealogy_type {
     const recorded_run_type* run;  // its births in serial order; the tree indexes them

@@ -1,0 +1,22 @@
+# Writes a help2man include file with one section per brinemere-cli command, holding the
+# command's own --help, so that the man page documents every command's options.
+#   cmake -DCLI=brinemere-cli -DOUTPUT=commands.h2m -P man_commands.cmake
+execute_process(COMMAND ${CLI} --help OUTPUT_VARIABLE top_help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${CLI} --help failed")
+endif()
+string(REGEX MATCH "Subcommands:\n.*" listed "${top_help}")
+string(REGEX MATCHALL "\n  [a-z]+ " names "${listed}")
+set(text "[COMMANDS]\n")
+foreach(name ${names})
+  string(STRIP "${name}" command)
+  execute_process(COMMAND ${CLI} ${command} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${CLI} ${command} --help failed")
+  endif()
+  string(REPLACE "\\" "\\e" help "${help}")
+  string(REGEX REPLACE "\n\\." "\n\\\\&." help "${help}")
+  string(APPEND text ".SS ${command}\n.nf\n${help}.fi\n")
+endforeach()
+string(APPEND text "\n[SEE ALSO]\n.BR brinemere (1)\n")
+file(WRITE ${OUTPUT} "${text}")
