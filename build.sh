@@ -6,7 +6,9 @@
 #   ./build.sh package  install, build the Linux package (build-package/brinemere_VERSION_amd64.deb)
 #   ./build.sh windows  install, cross-build brinemere.exe and brinemere-cli.exe for Windows and
 #                       zip them with a readme (build-windows/brinemere-windows.zip)
-#   ./build.sh web    install, build the web page into build-web/ (serve that folder to use it)
+#   ./build.sh web [ICONS]  install, build the web page into build-web/ and the site to host into
+#                     build-web/site/ (its icons from the folder ICONS, default build/icons of the
+#                     Linux build, else drawn by the icon tool built alone in build-icons/)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,11 +17,12 @@ cd "$(dirname "$0")"
 # uses the same version.
 CLANG_VERSION=14
 # What building and running the window and brinemere-cli need; the tests need the rest as well.
-RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libstb-dev libcli11-dev nlohmann-json3-dev
-              libsqlite3-dev help2man libtomlplusplus-dev libboost-dev gnuplot-nox)
+RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libstb-dev libcli11-dev
+              nlohmann-json3-dev libsqlite3-dev help2man libtomlplusplus-dev libboost-dev gnuplot-nox)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev "clang-$CLANG_VERSION"
                "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3
-               gnuplot-nox python3-biopython r-cran-ape desktop-file-utils appstream man-db snakemake python3-scipy)
+               gnuplot-nox python3-biopython r-cran-ape desktop-file-utils appstream man-db ffmpeg openbox
+               x11-utils x11-xserver-utils snakemake python3-scipy)
 # The Linux package: CPack's .deb, its dependencies read by dpkg-shlibdeps, checked by lintian; the
 # test installs it on a bare Debian made by debootstrap.
 PACKAGE_PACKAGES=(dpkg-dev file lintian debootstrap)
@@ -28,8 +31,9 @@ WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix libcli11-dev nloh
                   libz-mingw-w64-dev zip)
 WINDOWS_TEST_PACKAGES=(googletest wine64 xvfb xauth xdotool python3)
 # The web page: Debian's Emscripten (no downloads at build time) and a browser for its test.
-WEB_PACKAGES=(emscripten nodejs cmake ninja-build libstb-dev)
-WEB_TEST_PACKAGES=(chromium python3)
+# The site's precompressed copies: gzip, and brotli (.br) when it is there.
+WEB_PACKAGES=(emscripten nodejs cmake ninja-build libstb-dev brotli)
+WEB_TEST_PACKAGES=(chromium python3 ffmpeg)
 
 install_missing_packages() {  # install_missing_packages PACKAGE...
     local missing=()
@@ -79,11 +83,27 @@ build_package() {
 # its JavaScript optimiser's modules (acorn) only through NODE_PATH. The build installs the page's
 # zip library with npm: Debian's nodejs comes without it (package npm); NodeSource's nodejs brings
 # its own and conflicts with that package, hence the look for the command first.
-build_web() {
+# The site's icons are the program's own (the icon tool of the Linux build draws them), from the
+# folder given, the Linux build's build/icons, or a native build of that tool alone.
+build_web() {  # build_web [ICONS]
+    local icons=${1:-}
+    if [ -z "$icons" ]; then
+        icons=$PWD/build/icons
+        [ -f "$icons/brinemere-512.png" ] || icons=$(page_icons)
+    fi
     command -v npm >/dev/null || install_missing_packages npm
     export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-    emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBRINEMERE_PAGE_ICONS="$(realpath "$icons")" >/dev/null
     cmake --build build-web -j "$(nproc)"
+}
+
+# The program's icons drawn by its icon tool, built natively on its own; prints their folder.
+page_icons() {
+    install_missing_packages "${RUN_PACKAGES[@]}" >&2
+    cmake -S . -B build-icons -G Ninja -DBRINEMERE_TESTS=OFF -DBRINEMERE_BENCH=OFF -DBRINEMERE_APP=OFF >/dev/null
+    cmake --build build-icons --target brinemere_icons -j "$(nproc)" >&2
+    echo "$PWD/build-icons/icons"
 }
 
 case "${1:-run}" in
@@ -122,6 +142,7 @@ case "${1:-run}" in
         install_missing_packages "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
         build_web
         python3 tests/web/web_page_test.py build-web build/app/brinemere build/app/brinemere-cli build-web
+        python3 tests/web/web_app_test.py build-web/site build/app/brinemere-cli build-web
         echo "All tests passed."
         ;;
     windows)
@@ -138,8 +159,8 @@ case "${1:-run}" in
         ;;
     web)
         install_missing_packages "${WEB_PACKAGES[@]}"
-        build_web
-        echo "The page is in build-web/: serve it with (cd build-web && python3 -m http.server 8000)"
+        build_web "${2:-}"
+        echo "The site to host is build-web/site/: try it with (cd build-web/site && python3 -m http.server 8000)"
         echo "and open http://localhost:8000/"
         ;;
     *)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/births_database.h"
+#include "app/cli_link.h"
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"
@@ -17,6 +18,7 @@
 #include "app/cli_row_file.h"
 #include "app/cli_settings.h"
 #include "app/cli_start.h"
+#include "app/cli_video.h"
 #include "driver/control.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
@@ -47,6 +49,7 @@ struct run_options_type {
     std::string snapshot;
     std::string graph;
     std::string frames_dir;
+    std::string video;
     uint64_t every = 0;
     // Pictures default to the app's first client size.
     int width = FIRST_CLIENT_WIDTH;
@@ -57,6 +60,8 @@ struct run_options_type {
     bool append = false;
     std::vector<std::string> settings;
     std::string manifest;
+    bool link = false;
+    std::string link_base = DEFAULT_LINK_BASE;
 };
 
 // The options as parsed, and the records that live here rather than in stack frames.
@@ -197,9 +202,14 @@ std::string first_time_lapse_frame(const run_options_type& options) {
     return options.frames_dir.empty() ? "" : time_lapse_frame_name(options, 1);
 }
 
+// One drawing for the picture of --frames-dir and the frame of --video.
 int write_time_lapse_frame(const run_options_type& options, uint64_t number) {
     draw_picture(options, options.clean);
-    return write_picture(time_lapse_frame_name(options, number));
+    if (!options.video.empty()) {
+        const int written = write_video_frame();
+        if (written != 0) return written;
+    }
+    return options.frames_dir.empty() ? 0 : write_picture(time_lapse_frame_name(options, number));
 }
 
 // --- the run -------------------------------------------------------------------------------
@@ -231,7 +241,7 @@ int run_frames_of(const run_options_type& options, row_file_type* csv, row_file_
             if (!write_row(traits_csv)) return row_file_error(*traits_csv);
         }
         extinct = report_extinction(extinct);
-        if (!options.frames_dir.empty() && frame % options.every == 0) {
+        if ((!options.frames_dir.empty() || !options.video.empty()) && frame % options.every == 0) {
             const int written = write_time_lapse_frame(options, frame / options.every);
             if (written != 0) return written;
         }
@@ -319,11 +329,18 @@ int open_run_outputs(const run_options_type& options, row_file_type* csv, row_fi
         if (!problem.empty()) return file_error(options.frames_dir, "cannot be created: " + problem);
         use_picture_size(options);
     }
+    if (!options.video.empty()) {
+        use_picture_size(options);
+        const int opened = open_video(options.video, options.width, options.height);
+        if (opened != 0) return opened;
+    }
     return options.births_db.empty() ? 0 : start_births_database(options);
 }
 
 // The CSV files closed, the pool saved, then the pictures of the finished run.
 int finish_run(const run_options_type& options, row_file_type* csv, row_file_type* traits_csv) {
+    const int video_closed = close_video();
+    if (video_closed != 0) return video_closed;
     const int closed = close_row_file(csv);
     if (closed != 0) return closed;
     const int traits_closed = close_row_file(traits_csv);
@@ -340,22 +357,52 @@ int finish_run(const run_options_type& options, row_file_type* csv, row_file_typ
     return pictures;
 }
 
+// The run's recipe link on standard output, before its frames (a page computes them itself).
+int print_recipe_link(const run_options_type& options) {
+    run_recipe_type recipe;
+    recipe.seed_given = options.start.seed_given;
+    recipe.seed = options.start.seed;
+    recipe.clock = chosen_clock();
+    recipe.scheme = options.scheme;
+    recipe.criterion = options.criterion;
+    recipe.frames = options.frames;
+    const std::string link = recipe_link(options.link_base, recipe) + "\n";
+    if (std::fputs(link.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        return file_error("standard output", "cannot be written");
+    return 0;
+}
+
+// A --video file must be a video by its name, and not the pool the run starts from.
+int refuse_video(const run_options_type& options) {
+    if (options.video.empty()) return 0;
+    const std::string problem = video_name_problem(options.video);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: --video %s\n", PROGRAM, problem.c_str());
+        return EXIT_USAGE;
+    }
+    if (options.video == options.load)
+        return file_error(options.video, "is the --load file: the video would replace it");
+    return 0;
+}
+
 // initialize as at start-up, then the fresh start, the criterion and the frames.
 int run_pool(const run_options_type& options) {
     const int refused_database = refuse_births_database(options);
     if (refused_database != 0) return refused_database;
     for (const std::string& output :
          {options.save, options.stats_csv, options.traits_csv, options.births_db, options.snapshot,
-          options.graph, first_time_lapse_frame(options), options.manifest}) {
+          options.graph, first_time_lapse_frame(options), options.video, options.manifest}) {
         const int refused = refuse_output(output);
         if (refused != 0) return refused;
     }
 
+    const int refused_video = refuse_video(options);
+    if (refused_video != 0) return refused_video;
     choose_start(options.start);
     const int started = start_pool(options.load);
     if (started != 0) return started;
     for (const std::string& output :
-         {options.save, options.stats_csv, options.traits_csv, options.births_db}) {
+         {options.save, options.stats_csv, options.traits_csv, options.births_db, options.video}) {
         const int made = make_folders_of(output);
         if (made != 0) return made;
     }
@@ -363,6 +410,10 @@ int run_pool(const run_options_type& options) {
         std::fprintf(stderr, "%s: started at --clock %" PRIu32 " (give it to repeat this run)\n", PROGRAM,
                      chosen_clock());
 
+    if (options.link) {
+        const int printed = print_recipe_link(options);
+        if (printed != 0) return printed;
+    }
     if (!options.scheme.empty()) fresh_start(scheme_of_name(options.scheme));
     if (!options.criterion.empty()) choose_attraction_criterion(criterion_of_name(options.criterion));
     label_pictures(options);
@@ -371,6 +422,7 @@ int run_pool(const run_options_type& options) {
     const int opened = open_run_outputs(options, &csv, &traits_csv);
     if (opened != 0) return opened;
     const int ran = run_frames_of(options, &csv, &traits_csv);
+    if (ran != 0) close_video();
     if (!options.births_db.empty() && !close_births_database() && ran == 0)
         return file_error(options.births_db, "could not be written completely");
     if (ran != 0) return ran;
@@ -388,6 +440,26 @@ const char* const RUN_FOOTER =
     "drawing takes random numbers (the water's sparkles), so such a run differs from the same run\n"
     "without pictures. The app's autosave file is never read or written.";
 
+// --video FILE takes a picture every --every frames as --frames-dir does, so --every goes with
+// either of them.
+void add_video_option(CLI::App* run, run_options_type* options) {
+    CLI::Option* video =
+        run->add_option("--video", options->video,
+                        "Pipe a picture every --every frames to ffmpeg, which writes this .mp4 or .webm file "
+                        "(30 pictures a second, padded to even sides)")
+            ->check(FILE_NAME);
+    CLI::Option* folder = run->get_option("--frames-dir");
+    CLI::Option* every = run->get_option("--every");
+    every->description("Frames between two pictures of --frames-dir or --video");
+    every->remove_needs(folder);
+    folder->remove_needs(every);
+    run->parse_complete_callback([video, folder, every]() {
+        const bool pictures = folder->count() > 0 || video->count() > 0;
+        if (pictures && every->count() == 0) throw CLI::RequiresError("--frames-dir and --video", "--every");
+        if (!pictures && every->count() > 0) throw CLI::RequiresError("--every", "--frames-dir or --video");
+    });
+}
+
 void add_picture_options(CLI::App* run, run_options_type* options) {
     run->add_option("--snapshot", options->snapshot, "After the run, draw the pool once and write it as PNG")
         ->check(FILE_NAME);
@@ -400,12 +472,28 @@ void add_picture_options(CLI::App* run, run_options_type* options) {
                     "What the pictures show: pool (the whole pool, default) or microscope (the view the run "
                     "left)")
         ->check(CLI::IsMember({"pool", "microscope"}));
-    run->add_flag("--clean", options->clean,
-                  "--snapshot and --frames-dir show the pool alone: no menu buttons, microscope controls, "
-                  "title or panels");
+    run->add_flag(
+        "--clean", options->clean,
+        "--snapshot, --frames-dir and --video show the pool alone: no menu buttons, microscope controls, "
+        "title or panels");
     add_frames_dir_options(
         run, &options->frames_dir, &options->every,
         "Write a numbered PNG (frame_000001.png, ...) every --every frames into this folder", "Frames");
+    add_video_option(run, options);
+}
+
+// --link prints the run's recipe as a link to the page; a pool loaded from a file is no recipe.
+void add_link_options(CLI::App* run, run_options_type* options) {
+    CLI::Option* link =
+        run->add_flag("--link", options->link,
+                      "Print a link to the page that computes this very run (seed or clock, --scheme, "
+                      "--criterion, --frames) and shows its pool")
+            ->excludes("--load");
+    run->add_option("--link-base", options->link_base,
+                    std::string("The page's address in --link (default ") + DEFAULT_LINK_BASE +
+                        ", index.html beside whoever opens it; give the hosted page's address, e.g. "
+                        "https://example.org/brinemere/)")
+        ->needs(link);
 }
 
 void add_output_options(CLI::App* run, run_options_type* options) {
@@ -457,12 +545,14 @@ CLI::App* add_run_command(CLI::App* app) {
     run->add_flag("--stop-when-extinct", options.stop_when_extinct,
                   "End the run when no paddlet is left (the pool is still saved)");
     add_picture_options(run, &options);
+    add_link_options(run, &options);
     add_set_option(run, &options.settings);
     return run;
 }
 
 int execute_run_command() {
     run_options_type& options = run_state.options;
+
     options.start.seed_given = run_state.seed->count() > 0;
     options.start.clock_given = run_state.clock->count() > 0;
     read_picture_size(run_state.picture_size, &options.width, &options.height);

@@ -22,6 +22,7 @@
 #include "ui/file_status.h"
 #include "ui/interface.h"
 #include "ui/run_state.h"
+#include "ui/show_run_state.h"
 #include "view/show_food.h"
 #include "view/show_pond.h"
 #include "view/show_stats.h"
@@ -381,6 +382,7 @@ void show_graphics(Zel_window* window) {
     show_interface();
     show_statistics_graph();
     show_speed_readout();
+    show_run_state_readout();
     swapbuffers(window);
 }
 

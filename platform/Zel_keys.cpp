@@ -13,6 +13,7 @@ constexpr key_pair KEY_TABLE[] = {
     {SDLK_PLUS, 0xBB},     {SDLK_MINUS, 0xBD},   {SDLK_DELETE, 0x2E},      {SDLK_PAGEUP, 0x21},
     {SDLK_PAGEDOWN, 0x22}, {SDLK_ESCAPE, 0x1B},  {SDLK_LEFT, 0x25},        {SDLK_UP, 0x26},
     {SDLK_RIGHT, 0x27},    {SDLK_DOWN, 0x28},    {SDLK_LEFTBRACKET, 0xDB}, {SDLK_RIGHTBRACKET, 0xDD},
+    {SDLK_SPACE, 0x20},
 };
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The window on SDL2. Every pending event is handled before the next frame; then one frame is
 // computed (as many simulation frames as the speed asks for) and drawn once, and the back
-// buffer is copied 1:1 to the window through an RGB555 texture. The driver paces the frames,
-// so the renderer does not wait for vertical sync.
+// buffer is copied to the window through an RGB555 texture, each buffer pixel as a block of
+// factor x factor window pixels (nearest neighbour; platform/pixel_scale.h). The driver paces the
+// frames, so the renderer does not wait for vertical sync.
 #include "platform/window_shell.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
 #include "platform/Zel_keys.h"
+#include "platform/pixel_scale.h"
 #include "pool/file_result.h"
 #include "pool/save_load.h"
 #include "session/session_file.h"
@@ -28,6 +32,7 @@
 #include "session/session_replay.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
+#include "ui/slot_report.h"
 #include "ui/window_size.h"
 
 namespace {
@@ -38,7 +43,12 @@ struct shell_type {
     SDL_Texture* texture;
     int texture_width;
     int texture_height;
-    Zel_window client;
+    Zel_window client;  // the back buffer's size: the window's divided by the factor
+    int window_width;   // the client area in the renderer's pixels
+    int window_height;
+    int automatic_factor;        // from the screen's density
+    int chosen_factor;           // the user's (or the automatic one); shown as far as the window holds it
+    int factor;                  // the factor shown
     unsigned long drawn_frames;  // frames computed and drawn since start-up
     bool replaying;              // a replay is showing and the user's input only ends it
     bool session_over;           // the replay has no frame left; the pool runs on
@@ -76,7 +86,8 @@ void show_texture() {
     SDL_SetRenderDrawColor(shell.renderer, 0, 0, 0, 255);
     SDL_RenderClear(shell.renderer);
     if (shell.texture != nullptr) {
-        const SDL_Rect where = {0, 0, shell.texture_width, shell.texture_height};
+        const SDL_Rect where = {0, 0, shell.texture_width * shell.factor,
+                                shell.texture_height * shell.factor};
         SDL_RenderCopy(shell.renderer, shell.texture, nullptr, &where);
     }
     SDL_RenderPresent(shell.renderer);
@@ -88,29 +99,111 @@ void present_frame(const uint16_t* pixels, int width, int height, void*) {
     show_texture();
 }
 
-// The client area in buffer pixels (more than the window's points on a HiDPI display).
+// The client area in the renderer's pixels (more than the window's points on a HiDPI display).
 void read_client_size(int* width, int* height) {
     if (SDL_GetRendererOutputSize(shell.renderer, width, height) != 0)
         SDL_GetWindowSize(shell.window, width, height);
 }
 
-// Mouse positions arrive in window points; the handlers want buffer pixels.
+// The window's size and the factor it shows; the back buffer that holds.
+void read_scaled_client_size(int* buffer_width, int* buffer_height) {
+    read_client_size(&shell.window_width, &shell.window_height);
+    shell.factor = fitting_pixel_factor(shell.chosen_factor, shell.window_width, shell.window_height);
+    buffer_size_at_factor(shell.window_width, shell.window_height, shell.factor, buffer_width, buffer_height);
+}
+
+// Mouse positions arrive in window points; the handlers want back-buffer pixels.
 void to_buffer_pixels(int x, int y, int* px, int* py) {
     int points_w = 0, points_h = 0;
     SDL_GetWindowSize(shell.window, &points_w, &points_h);
-    *px =
-        points_w > 0 ? static_cast<int>(static_cast<long long>(x) * shell.client.client_width / points_w) : x;
-    *py = points_h > 0 ? static_cast<int>(static_cast<long long>(y) * shell.client.client_height / points_h)
-                       : y;
+    const int wx =
+        points_w > 0 ? static_cast<int>(static_cast<long long>(x) * shell.window_width / points_w) : x;
+    const int wy =
+        points_h > 0 ? static_cast<int>(static_cast<long long>(y) * shell.window_height / points_h) : y;
+    *px = window_to_buffer_pixel(wx, shell.factor);
+    *py = window_to_buffer_pixel(wy, shell.factor);
 }
 
-// A window whose client size changed gets a resize and a redraw; the same size gets nothing.
+// A back buffer whose size changed (the window's size or the factor) gets a resize and a redraw;
+// the same size gets nothing but the picture at the factor now shown.
 void follow_window_size() {
     int width = 0, height = 0;
-    read_client_size(&width, &height);
-    if (width == shell.client.client_width && height == shell.client.client_height) return;
+    read_scaled_client_size(&width, &height);
+    if (width == shell.client.client_width && height == shell.client.client_height) {
+        show_texture();
+        return;
+    }
     deliver_resize(&shell.client, width, height);
     deliver_redraw(&shell.client);
+}
+
+// The factor the variable asks for (automatic when it is not set). False with the reason when it
+// holds anything but a factor or "auto".
+bool read_pixel_factor_variable(std::string* problem) {
+    shell.chosen_factor = AUTOMATIC_PIXEL_FACTOR;
+    const char* asked = std::getenv(PIXEL_FACTOR_VARIABLE);
+    if (asked == nullptr || read_pixel_factor(asked, &shell.chosen_factor)) return true;
+    *problem = std::string(PIXEL_FACTOR_VARIABLE) + " must be 1, 2, 3, 4 or auto, not \"" + asked + "\"";
+    return false;
+}
+
+// The density an X desktop tells its programs (Xft.dpi in the resource database: GNOME, KDE and
+// Xfce set it for a sharp screen, and it is what the user chose there); 0 when none is set.
+double x_desktop_density() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0.0;
+    double dpi = 0.0;
+    const char* resources = XResourceManagerString(display);
+    if (resources != nullptr) {
+        XrmInitialize();
+        XrmDatabase database = XrmGetStringDatabase(resources);
+        char* type = nullptr;
+        XrmValue value = {};
+        if (database != nullptr && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) &&
+            value.addr != nullptr)
+            dpi = std::atof(value.addr);
+        if (database != nullptr) XrmDestroyDatabase(database);
+    }
+    XCloseDisplay(display);
+    return dpi;
+}
+
+// The screen's density gives the automatic factor, which stands unless the variable chose one:
+// the desktop's own setting, else the monitor's size as SDL reads it, else a plain screen's.
+void read_screen_density() {
+    float monitor_dpi = 0.0f;
+    if (SDL_GetDisplayDPI(0, nullptr, &monitor_dpi, nullptr) != 0) monitor_dpi = 0.0f;
+    const double desktop_dpi =
+        std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 ? x_desktop_density() : 0.0;
+    shell.automatic_factor = pixel_factor_for_density(desktop_dpi > 0.0 ? desktop_dpi : monitor_dpi);
+    if (shell.chosen_factor == AUTOMATIC_PIXEL_FACTOR) shell.chosen_factor = shell.automatic_factor;
+}
+
+// Ctrl+= and Ctrl+- step the factor, Ctrl+0 goes back to the screen's own; true for those keys,
+// which the pool never sees (a session holds the size changes they make).
+bool handle_pixel_factor_key(const SDL_KeyboardEvent& event) {
+    if ((event.keysym.mod & KMOD_CTRL) == 0) return false;
+    switch (event.keysym.sym) {
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            shell.chosen_factor =
+                stepped_pixel_factor(shell.factor, 1, shell.window_width, shell.window_height);
+            break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            shell.chosen_factor =
+                stepped_pixel_factor(shell.factor, -1, shell.window_width, shell.window_height);
+            break;
+        case SDLK_0:
+        case SDLK_KP_0:
+            shell.chosen_factor = shell.automatic_factor;
+            break;
+        default:
+            return false;
+    }
+    follow_window_size();
+    return true;
 }
 
 // An expose only shows the last frame again; a real size change needs a new buffer, drawn once.
@@ -124,6 +217,7 @@ void handle_window_event(const SDL_WindowEvent& event) {
 }
 
 void handle_key(const SDL_KeyboardEvent& event) {
+    if (handle_pixel_factor_key(event)) return;
     const unsigned short k = Zel_virtual_key_code(event.keysym.sym);
     if (k == 0) return;
     deliver_key(k);  // key repeats arrive as further presses
@@ -237,15 +331,24 @@ bool open_window() {
         SDL_SetError("no X11 or Wayland display");
         return false;
     }
+    read_screen_density();
     shell.window =
-        SDL_CreateWindow(WINDOW_TITLE, WINDOW_LEFT, WINDOW_TOP, FIRST_CLIENT_WIDTH, FIRST_CLIENT_HEIGHT,
+        SDL_CreateWindow(WINDOW_TITLE, WINDOW_LEFT, WINDOW_TOP, FIRST_CLIENT_WIDTH * shell.chosen_factor,
+                         FIRST_CLIENT_HEIGHT * shell.chosen_factor,
                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (shell.window == nullptr) return false;
     show_window_icon(shell.window);
     SDL_SetWindowMinimumSize(shell.window, MIN_CLIENT_WIDTH, MIN_CLIENT_HEIGHT);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // blocks of whole pixels, never blended
     shell.renderer = SDL_CreateRenderer(shell.window, -1, 0);
     return shell.renderer != nullptr;
+}
+
+// SDL keeps the minimum of a window created hidden to itself until the window is shown, so the
+// window manager never learns it; set again on the shown window, it reaches the size hints.
+void keep_minimum_size() {
+    SDL_SetWindowMinimumSize(shell.window, MIN_CLIENT_WIDTH, MIN_CLIENT_HEIGHT);
 }
 
 void close_window() {
@@ -270,6 +373,15 @@ void write_screenshot() {
                  static_cast<unsigned long>(get_time()), shell.drawn_frames);
 }
 
+// The window at the size that holds the recorded back buffer at the factor shown.
+void show_recorded_buffer_size() {
+    const int width = shell.client.client_width * shell.factor;
+    const int height = shell.client.client_height * shell.factor;
+    if (width == shell.window_width && height == shell.window_height) return;
+    SDL_SetWindowSize(shell.window, width, height);
+    read_client_size(&shell.window_width, &shell.window_height);
+}
+
 // The replay's next frame, with the window at the recorded size; false when there is none.
 bool replay_frame() {
     if (!shell.replaying || shell.session_over) return false;
@@ -279,10 +391,7 @@ bool replay_frame() {
         if (!problem.empty()) std::fprintf(stderr, "brinemere: %s\n", problem.c_str());
         return false;
     }
-    int width = 0, height = 0;
-    SDL_GetWindowSize(shell.window, &width, &height);
-    if (width != shell.client.client_width || height != shell.client.client_height)
-        SDL_SetWindowSize(shell.window, shell.client.client_width, shell.client.client_height);
+    show_recorded_buffer_size();
     return true;
 }
 
@@ -312,7 +421,7 @@ bool start(const window_shell_options& options) {
             return false;
         }
         shell.replaying = true;
-        SDL_SetWindowSize(shell.window, shell.client.client_width, shell.client.client_height);
+        show_recorded_buffer_size();
         return true;
     }
     if (options.record_session != nullptr &&
@@ -334,6 +443,7 @@ void print_file_notice(const char* notice) {
 
 int run_window_shell(window_shell_options options) {
     set_file_notice_reporter(print_file_notice);
+    set_slot_save_reporter(print_file_notice);
     std::string problem;
     if (!use_test_clock_reading(&problem)) {
         std::fprintf(stderr, "brinemere: %s\n", problem.c_str());
@@ -348,6 +458,10 @@ int run_window_shell(window_shell_options options) {
         std::fprintf(stderr, "brinemere: %s: %s; replaying the %ld whole frames before it\n",
                      options.replay_session, shell.replayed_session.damage.c_str(),
                      shell.replayed_session.frames);
+    if (!read_pixel_factor_variable(&problem)) {
+        std::fprintf(stderr, "brinemere: %s\n", problem.c_str());
+        return 1;
+    }
     if (!open_window()) {
         std::fprintf(
             stderr,
@@ -360,7 +474,7 @@ int run_window_shell(window_shell_options options) {
     std::signal(SIGTERM, request_stop);
     std::signal(SIGUSR1, request_screenshot);
     shell.client = Zel_window{0, 0, present_frame, nullptr};
-    read_client_size(&shell.client.client_width, &shell.client.client_height);
+    read_scaled_client_size(&shell.client.client_width, &shell.client.client_height);
     std::error_code error;
     shell.screenshot = std::filesystem::absolute(SCREENSHOT, error).string();
     if (!start(options)) {
@@ -368,6 +482,7 @@ int run_window_shell(window_shell_options options) {
         return 1;
     }
     SDL_ShowWindow(shell.window);
+    keep_minimum_size();
     run_frames();
     const bool recorded = finish_session_recording();
     const bool saved = terminate();

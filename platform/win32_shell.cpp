@@ -1,7 +1,9 @@
 // The window on Win32 (USER32 and GDI): a window class and one window, WndProc turning window
 // messages into calls of the driver and the input handlers, and the PeekMessageA loop that
 // handles every pending message, then computes one frame and paints it at once. The RGB555
-// back buffer is copied 1:1 to the window as a 16-bit top-down DIB.
+// back buffer is copied to the window as a 16-bit top-down DIB, each buffer pixel as a block of
+// factor x factor window pixels (platform/pixel_scale.h): Ctrl+= and Ctrl+- step the factor,
+// Ctrl+0 goes back to the screen's density's, BRINEMERE_SCALE chooses the first one.
 //
 // The driver sees exactly the calls of the SDL2 shell: initialize and one resize_screen at
 // start-up, one show_graphics after each compute, and resize_screen plus show_graphics after a
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,11 +31,13 @@
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
+#include "platform/pixel_scale.h"
 #include "platform/window_shell.h"
 #include "pool/save_load.h"
 #include "session/session_record.h"
 #include "ui/control_input.h"
 #include "ui/run_state.h"
+#include "ui/slot_report.h"
 #include "ui/window_size.h"
 
 namespace {
@@ -49,14 +54,28 @@ struct shell_type {
     bool frame_due;   // a frame was computed and is not drawn yet
     bool terminated;  // the pool was saved (or not) and graphics are shut down
     bool saved;
-    Zel_window client;
+    Zel_window client;  // the back buffer's size: the client area's divided by the factor
+    int window_width;   // the client area
+    int window_height;
+    int automatic_factor;        // from the screen's density
+    int chosen_factor;           // the user's (or the automatic one); shown as far as the window holds it
+    int factor;                  // the factor shown
     unsigned long drawn_frames;  // frames computed and drawn since start-up
     std::string record_session;  // the session file being recorded, or ""
     bool session_written;        // the recording (if any) was closed whole
     std::string problem;         // why the window could not be made
 };
 
-shell_type shell = {nullptr, nullptr, false, false, false, {}, 0, "", true, ""};
+shell_type shell = {nullptr, nullptr, false, false, false, {}, 0, 0, 1, 1, 1, 0, "", true, ""};
+
+// What the magnified buffer leaves of the client area at the right and bottom stays black.
+void blacken_leftover(HDC dc, int shown_width, int shown_height) {
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const RECT right = {shown_width, 0, shell.window_width, shell.window_height};
+    const RECT bottom = {0, shown_height, shown_width, shell.window_height};
+    if (right.left < right.right) FillRect(dc, &right, black);
+    if (bottom.top < bottom.bottom) FillRect(dc, &bottom, black);
+}
 
 void copy_to_window(HDC dc, const uint16_t* pixels, int width, int height) {
     BITMAPINFO info = {};
@@ -66,8 +85,15 @@ void copy_to_window(HDC dc, const uint16_t* pixels, int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 16;  // BI_RGB at 16 bits is 5-5-5
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                      static_cast<UINT>(height), pixels, &info, DIB_RGB_COLORS);
+    if (shell.factor == 1) {
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                          static_cast<UINT>(height), pixels, &info, DIB_RGB_COLORS);
+    } else {
+        SetStretchBltMode(dc, COLORONCOLOR);  // whole pixels repeated, never blended
+        StretchDIBits(dc, 0, 0, width * shell.factor, height * shell.factor, 0, 0, width, height, pixels,
+                      &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+    blacken_leftover(dc, width * shell.factor, height * shell.factor);
 }
 
 // The graphics layer's way out: onto the surface being painted, or the window's own.
@@ -107,11 +133,23 @@ void answer_screenshot_request() {
     write_screenshot();
 }
 
-// A size change that is real gets a new back buffer, drawn once; repeats are ignored.
+// The client area's size and the factor it shows; the back buffer that holds.
+void read_scaled_client_size(HWND window, int* buffer_width, int* buffer_height) {
+    read_client_size(window, &shell.window_width, &shell.window_height);
+    shell.factor = fitting_pixel_factor(shell.chosen_factor, shell.window_width, shell.window_height);
+    buffer_size_at_factor(shell.window_width, shell.window_height, shell.factor, buffer_width, buffer_height);
+}
+
+// A back buffer whose size changes (the window's or the factor) is made anew and drawn once;
+// repeats are ignored, and the same buffer at another factor is only shown again.
 void handle_size(HWND window) {
+    const int factor_before = shell.factor;
     int width = 0, height = 0;
-    read_client_size(window, &width, &height);
-    if (width == shell.client.client_width && height == shell.client.client_height) return;
+    read_scaled_client_size(window, &width, &height);
+    if (width == shell.client.client_width && height == shell.client.client_height) {
+        if (shell.factor != factor_before) InvalidateRect(window, nullptr, FALSE);
+        return;
+    }
     shell.client.client_width = width;
     shell.client.client_height = height;
     deliver_resize(&shell.client, width, height);
@@ -133,6 +171,32 @@ void handle_paint(HWND window) {
     EndPaint(window, &paint);
 }
 
+// Ctrl+= and Ctrl+- (main keyboard or keypad) step the factor, Ctrl+0 goes back to the screen's
+// own; true for those keys, which the pool never sees (a session holds the size changes they make).
+bool handle_pixel_factor_key(HWND window, WPARAM w_param) {
+    if ((GetKeyState(VK_CONTROL) & 0x8000) == 0) return false;
+    switch (w_param) {
+        case VK_OEM_PLUS:
+        case VK_ADD:
+            shell.chosen_factor =
+                stepped_pixel_factor(shell.factor, 1, shell.window_width, shell.window_height);
+            break;
+        case VK_OEM_MINUS:
+        case VK_SUBTRACT:
+            shell.chosen_factor =
+                stepped_pixel_factor(shell.factor, -1, shell.window_width, shell.window_height);
+            break;
+        case '0':
+        case VK_NUMPAD0:
+            shell.chosen_factor = shell.automatic_factor;
+            break;
+        default:
+            return false;
+    }
+    handle_size(window);
+    return true;
+}
+
 void handle_key(WPARAM w_param) {
     deliver_key(static_cast<unsigned short>(w_param & 0xFFFF));  // repeats arrive as further presses
 }
@@ -149,7 +213,7 @@ void limit_window_size(MINMAXINFO* limits) {
 bool handle_create(HWND window) {
     shell.window = window;
     shell.client = Zel_window{0, 0, present_frame, nullptr};
-    read_client_size(window, &shell.client.client_width, &shell.client.client_height);
+    read_scaled_client_size(window, &shell.client.client_width, &shell.client.client_height);
     if (!shell.record_session.empty() &&
         !start_session_recording(shell.record_session.c_str(), shell.client.client_width,
                                  shell.client.client_height, &shell.problem)) {
@@ -161,13 +225,13 @@ bool handle_create(HWND window) {
     return true;
 }
 
-// Client coordinates: the low and high 16 bits of lParam, taken unsigned.
+// Client coordinates, the low and high 16 bits of lParam taken unsigned, as back-buffer pixels.
 int pointer_x(LPARAM l_param) {
-    return static_cast<int>(LOWORD(l_param));
+    return window_to_buffer_pixel(static_cast<int>(LOWORD(l_param)), shell.factor);
 }
 
 int pointer_y(LPARAM l_param) {
-    return static_cast<int>(HIWORD(l_param));
+    return window_to_buffer_pixel(static_cast<int>(HIWORD(l_param)), shell.factor);
 }
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
@@ -196,7 +260,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM w_param, LPARAM l_par
             deliver_mouse_release(1, pointer_x(l_param), pointer_y(l_param));
             return 0;
         case WM_KEYDOWN:
-            handle_key(w_param);
+            if (!handle_pixel_factor_key(window, w_param)) handle_key(w_param);
             return 0;
         case WM_PAINT:
             handle_paint(window);
@@ -317,6 +381,36 @@ bool read_command_line(const std::string& text, std::string* problem) {
     return true;
 }
 
+// The factor the window starts with: BRINEMERE_SCALE's, else the screen's density's. The program
+// says it handles the density itself, so that the system reports the screen's real one and does
+// not stretch the window's picture on its own. False with the reason for a bad variable.
+bool choose_first_pixel_factor(std::string* problem) {
+    SetProcessDPIAware();
+    HDC screen = GetDC(nullptr);
+    shell.automatic_factor =
+        pixel_factor_for_density(screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0);
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    shell.chosen_factor = shell.automatic_factor;
+    const char* asked = std::getenv(PIXEL_FACTOR_VARIABLE);
+    int factor = AUTOMATIC_PIXEL_FACTOR;
+    if (asked == nullptr) return true;
+    if (!read_pixel_factor(asked, &factor)) {
+        *problem = std::string(PIXEL_FACTOR_VARIABLE) + " must be 1, 2, 3, 4 or auto, not \"" + asked + "\"";
+        return false;
+    }
+    if (factor != AUTOMATIC_PIXEL_FACTOR) shell.chosen_factor = factor;
+    return true;
+}
+
+// Above factor 1 the first window holds the first client area magnified; at 1 it keeps its size.
+void outer_size_at_factor(int* width, int* height) {
+    if (shell.chosen_factor == 1) return;
+    RECT outer = {0, 0, FIRST_CLIENT_WIDTH * shell.chosen_factor, FIRST_CLIENT_HEIGHT * shell.chosen_factor};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    *width = outer.right - outer.left;
+    *height = outer.bottom - outer.top;
+}
+
 void report(const char* text) {
     std::fprintf(stderr, "brinemere: %s\n", text);
     MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
@@ -326,6 +420,10 @@ void report(const char* text) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command) {
     set_file_notice_reporter([](const char* notice) { std::fprintf(stderr, "brinemere: %s\n", notice); });
+    set_slot_save_reporter([](const char* line) {
+        std::fprintf(stderr, "brinemere: %s\n", line);
+        std::fflush(stderr);
+    });
     const std::string arguments = trimmed(command_line);
     if (arguments == "--help" || arguments == "-h" || arguments == "/?") {
         std::printf("%s\n", USAGE);
@@ -348,9 +446,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_c
         report(problem.c_str());
         return 1;
     }
+    if (!choose_first_pixel_factor(&problem)) {
+        report(problem.c_str());
+        return 1;
+    }
     if (!register_window_class(instance)) return 1;
+    int outer_width = WINDOW_WIDTH, outer_height = WINDOW_HEIGHT;
+    outer_size_at_factor(&outer_width, &outer_height);
     HWND window = CreateWindowExA(0, WINDOW_TITLE, WINDOW_TITLE, WS_OVERLAPPEDWINDOW, WINDOW_LEFT, WINDOW_TOP,
-                                  WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
+                                  outer_width, outer_height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         if (!shell.problem.empty()) report(shell.problem.c_str());
         return 1;

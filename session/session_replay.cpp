@@ -107,8 +107,15 @@ bool deliver_events_before_next_frame(Zel_window* window, std::string* problem) 
 
 namespace {
 
-// A replay works in "brinemere-replay-<process id>-<unique part>" in the temporary folder.
+// A replay works in "brinemere-replay-<process id>-<unique part>" in the temporary folder. A
+// Windows program's process ids are not the Linux system's (under Wine both share one /tmp), so
+// its folders carry a prefix of their own: neither kind of program takes the other's running
+// replay for a killed one.
+#ifdef _WIN32
+constexpr const char* REPLAY_FOLDER_PREFIX = "brinemere-replay-windows-";
+#else
 constexpr const char* REPLAY_FOLDER_PREFIX = "brinemere-replay-";
+#endif
 
 long process_id() {
 #ifdef _WIN32

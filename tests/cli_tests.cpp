@@ -973,4 +973,92 @@ TEST(FreshStart, LoveOkAppliesTheTickedCriterion) {
     EXPECT_TRUE(get_simulation_running());
 }
 
+// --- run --video: the pictures piped to ffmpeg ----------------------------------------------
+
+// What ffprobe reads of a video's first stream: "codec,width,height,frames counted".
+std::string probed_video(const std::string& file) {
+    const std::string command =
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=codec_name,width,height,nb_read_frames -of csv=p=0 " +
+        shell_quoted(file) + " 2>&1";
+    std::string text;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[256];
+        while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) text += chunk;
+        pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// The default size's odd height (461) and an odd width are padded to even sides; every K-th
+// frame is one frame of the video.
+TEST_F(CliTest, VideoHoldsOneFrameEveryKFramesPaddedToEvenSides) {
+    struct video_case {
+        const char* options;
+        const char* file;
+        const char* probed;
+    };
+    const video_case cases[] = {
+        {"--seed 5 --frames 120 --every 4 --video 'clips/run one.mp4'", "clips/run one.mp4",
+         "h264,484,462,30"},
+        {"--seed 5 --frames 60 --every 5 --video run.webm --size 101x77 --clean", "run.webm",
+         "vp9,102,78,12"},
+    };
+    for (const video_case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const cli_result result = run_cli(std::string("run ") + c.options);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(probed_video(path(c.file)), c.probed);
+    }
+}
+
+// The pictures of --frames-dir and the video's frames are the same drawings: a run with both
+// writes both, and its pool is the pool of the run with the pictures alone.
+TEST_F(CliTest, VideoAndFramesDirTogetherLeaveThePoolAsItIs) {
+    ASSERT_EQ(run_cli("run --seed 2 --frames 50 --save pictures.brm --every 10 --frames-dir only").exit_code,
+              0);
+    const cli_result result =
+        run_cli("run --seed 2 --frames 50 --save both.brm --every 10 --frames-dir lapse --video v.mp4");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(fs::exists(path("lapse/frame_000005.png")));
+    EXPECT_FALSE(fs::exists(path("lapse/frame_000006.png")));
+    EXPECT_EQ(probed_video(path("v.mp4")), "h264,484,462,5");
+    EXPECT_TRUE(read_file(path("both.brm")) == read_file(path("pictures.brm")));
+}
+
+// Without ffmpeg, with an ffmpeg that fails, or with the pool it starts from as its name, the run
+// says so in one line and ends with status 1; a name that is no video's is a usage error.
+TEST_F(CliTest, VideoFailuresAreOneLine) {
+    fs::create_directories(path("bin"));
+    {
+        std::ofstream fake(path("bin/ffmpeg"));
+        fake << "#!/bin/sh\ncat >/dev/null\necho 'Unknown encoder in this test' >&2\nexit 3\n";
+    }
+    fs::permissions(path("bin/ffmpeg"), fs::perms::owner_all);
+    ASSERT_EQ(run_cli("run --seed 1 --frames 10 --save start.brm").exit_code, 0);
+    struct failure_case {
+        const char* limits;
+        const char* options;
+        int exit_code;
+        const char* line;
+    };
+    const failure_case cases[] = {
+        {"PATH=/nonexistent;", "--video v.mp4", 1,
+         "brinemere-cli: v.mp4: cannot be made: ffmpeg is not installed (Debian: apt install ffmpeg)\n"},
+        {"PATH=bin:$PATH;", "--video v.mp4", 1,
+         "brinemere-cli: v.mp4: ffmpeg failed (exit status 3): Unknown encoder in this test\n"},
+        {"", "--video start.brm.mp4 --load start.brm.mp4", 1,
+         "brinemere-cli: start.brm.mp4: is the --load file: the video would replace it\n"},
+        {"", "--video v.gif", 2, "brinemere-cli: --video must end in .mp4 or .webm: v.gif\n"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const cli_result result =
+            run_cli(std::string("run --seed 1 --frames 20 --every 2 ") + c.options, c.limits);
+        EXPECT_EQ(result.exit_code, c.exit_code);
+        EXPECT_EQ(result.err, c.line);
+    }
+}
+
 }  // namespace

@@ -104,8 +104,10 @@ TEST(HelpPages, HeadingsAsTheyStandAndPageOneALineLower) {
     EXPECT_STREQ("(open the info screen)", keys[2].text);
     EXPECT_NEAR(0.35f, keys[2].x, 1e-5);
     EXPECT_NEAR(0.71f, keys[1].y, 1e-5);
-    EXPECT_STREQ("(clone selected paddlet)", keys[2 * 9].text);
-    EXPECT_NEAR(0.39f, keys[2 * 9].y, 1e-5);
+    EXPECT_STREQ("(clone selected paddlet)", keys[2 * 8].text);
+    EXPECT_NEAR(0.43f, keys[2 * 8].y, 1e-5);
+    EXPECT_STREQ("Space", keys[2 * 12 - 1].text);
+    EXPECT_STREQ("(pause or run the pool)", keys[2 * 12].text);
     EXPECT_STREQ("[ and ]", keys[n - 2].text);
     EXPECT_NEAR(HELP_LOWEST_LINE_Y, keys[n - 1].y, 1e-5);
     for (int i = 1; i < n; i += 2)

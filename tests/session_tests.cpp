@@ -150,13 +150,15 @@ TEST_F(RecordedSessionTest, ARecordingWhoseDiskFillsStaysAReadablePrefix) {
 }
 
 // A replay removes the folders that killed replays left in the temporary folder, and only those:
-// a folder of a replay that still runs, and anything not named as a replay's, stay.
+// a folder of a replay that still runs, a Windows program's (whose process ids are not this
+// system's), and anything not named as a replay's, stay.
 TEST_F(RecordedSessionTest, AReplayRemovesTheFoldersOfKilledReplays) {
     const std::filesystem::path killed = folder / "brinemere-replay-2147483000-abc123";
     const std::filesystem::path running =
         folder / ("brinemere-replay-" + std::to_string(getpid()) + "-def456");
     const std::filesystem::path others = folder / "brinemere-replay-notes";
-    for (const auto& made : {killed, running, others}) {
+    const std::filesystem::path windows = folder / "brinemere-replay-windows-2147483000-0";
+    for (const auto& made : {killed, running, others, windows}) {
         std::filesystem::create_directories(made / "inside");
         std::ofstream(made / "inside" / "pool_1.brm") << "copy";
     }
@@ -169,6 +171,7 @@ TEST_F(RecordedSessionTest, AReplayRemovesTheFoldersOfKilledReplays) {
     EXPECT_FALSE(std::filesystem::exists(killed));
     EXPECT_TRUE(std::filesystem::exists(running / "inside" / "pool_1.brm"));
     EXPECT_TRUE(std::filesystem::exists(others / "inside" / "pool_1.brm"));
+    EXPECT_TRUE(std::filesystem::exists(windows / "inside" / "pool_1.brm"));
     EXPECT_EQ(working.parent_path(), folder);
     EXPECT_EQ(working.filename().string().rfind("brinemere-replay-" + std::to_string(getpid()) + "-", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(working));

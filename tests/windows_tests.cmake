@@ -85,6 +85,11 @@ if(BRINEMERE_LINUX_CLI)
                      ${BRINEMERE_LINUX_CLI} ${CMAKE_BINARY_DIR})
     # A prefix of the test's own is made first: a minute or more.
     set_tests_properties(wine.WindowEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server)
+    # The window's whole-number pixel scaling, in a prefix of its own as well.
+    add_test(NAME wine.WindowScaling
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_scale_test.sh $<TARGET_FILE:brinemere>
+                     ${BRINEMERE_LINUX_CLI} ${CMAKE_BINARY_DIR})
+    set_tests_properties(wine.WindowScaling PROPERTIES TIMEOUT 600 RESOURCE_LOCK x_server)
   endif()
 else()
   message(STATUS "BRINEMERE_LINUX_CLI is not set: the Wine tests that compare with Linux are left out")

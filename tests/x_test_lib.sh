@@ -9,6 +9,7 @@
 #   ask_for_screenshot   a function that asks the running program ($app_pid) for a screenshot
 #   screenshot_seconds   how long a screenshot may take (default 20)
 #   width, height        the client area, for the panel coordinates of click_at
+#   xvfb_screen          the X screen's size and depth (default 800x640x24)
 # and may define x_test_stop_more, which the exit handler runs first (a Wine server, say).
 #
 #   x_test_begin TOOL...         checks the tools, makes $work and cleans up on exit
@@ -82,7 +83,7 @@ start_xvfb() {  # start_xvfb LOW SPAN
     for _ in $(seq 20); do
         number=$(($1 + RANDOM % $2))
         rm -f "$work/display"
-        Xvfb ":$number" -displayfd 3 -noreset -screen 0 800x640x24 -nolisten tcp 3>"$work/display" \
+        Xvfb ":$number" -displayfd 3 -noreset -screen 0 "${xvfb_screen:-800x640x24}" -nolisten tcp 3>"$work/display" \
             2>"$work/xvfb.log" &
         xvfb_pid=$!
         wait_until 10 "Xvfb to listen" test_or_gone "$work/display" "$xvfb_pid" || true

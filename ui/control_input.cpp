@@ -10,6 +10,7 @@
 #include "ui/file_status.h"
 #include "ui/interface.h"
 #include "ui/run_state.h"
+#include "ui/slot_report.h"
 #include "view/show_swimmers.h"
 #include "world/food.h"
 #include "world/pond.h"
@@ -457,6 +458,23 @@ void compute_mouse_triggered_events() {
     }
 }
 
+namespace {
+
+// Running again with no panel open (as Esc leaves the window) brings the microscope controls back,
+// as the panels' Cancel does when it runs the pool.
+void pause_or_run_by_key() {
+    if (get_simulation_running()) {
+        pause_simulation();
+        return;
+    }
+    run_simulation();
+    for (int panel = 0; panel < NUM_PANELS; ++panel)
+        if (panel_on(static_cast<PanelId>(panel))) return;
+    switch_panel(MicroscopeControls, true);
+}
+
+}  // namespace
+
 void press_key(unsigned short k) {
     switch (k) {
         case KEY_F1:
@@ -507,6 +525,9 @@ void press_key(unsigned short k) {
         case KEY_RIGHT_BRACKET:
             faster_simulation();
             break;
+        case KEY_SPACE:
+            pause_or_run_by_key();
+            break;
         default:
             break;
     }
@@ -543,6 +564,7 @@ bool process_pool_file_choices() {
             set_interface_pool_file_status(FileStatusNotSaved);
             return false;
         }
+        report_slot_save(n, get_time(), get_number_of_swimmers());
         switch_panel(PoolPanel, false);
         run_simulation();
         return true;

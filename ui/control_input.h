@@ -7,6 +7,7 @@
 constexpr unsigned short KEY_PAGE_UP = 0x21;
 constexpr unsigned short KEY_PAGE_DOWN = 0x22;
 constexpr unsigned short KEY_ESCAPE = 0x1B;
+constexpr unsigned short KEY_SPACE = 0x20;  // pauses a running pool, runs a paused one
 constexpr unsigned short KEY_LEFT = 0x25;
 constexpr unsigned short KEY_UP = 0x26;
 constexpr unsigned short KEY_RIGHT = 0x27;

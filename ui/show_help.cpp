@@ -173,7 +173,7 @@ const help_page_type PAGES[NUM_HELP_PAGES] = {
       "saved to recent_pool_version_4.brm", "and loaded again at the next start.", nullptr}},
     {HelpPageKeys,
      "Keyboard Short Cuts",
-     {"F1, I", "minus: -", "plus: +", "arrow keys", "P", "L", "S", "K, delete", "C", "F", "PgUp, PgDn", "Esc",
+     {"F1, I", "- and +", "arrow keys", "P", "L", "S", "K, delete", "C", "F", "PgUp, PgDn", "Esc", "Space",
       "[ and ]", nullptr}},
     {HelpPageText,
      "Acknowledgements",
@@ -185,12 +185,13 @@ const help_page_type PAGES[NUM_HELP_PAGES] = {
 };
 
 // Every key the program answers, one row each; key names stay narrower than the 0.2 of the
-// window that separates them from their descriptions at the first window size.
+// window that separates them from their descriptions at the first window size. The page holds
+// 13 rows, so zooming out and in share one (+ is also the equals key).
 const char* const KEY_DESCRIPTIONS[] = {
-    "(open the info screen)",     "(zoom microscope out)",      "(zoom in, equals key too)",
-    "(move microscope)",          "(open Pool screen)",         "(open Love screen)",
-    "(open Paddlet screen)",      "(kill selected paddlet)",    "(clone selected paddlet)",
-    "(family colours on or off)", "(previous, next help page)", "(close every panel)",
+    "(open the info screen)",     "(zoom microscope out, in)", "(move microscope)",
+    "(open Pool screen)",         "(open Love screen)",        "(open Paddlet screen)",
+    "(kill selected paddlet)",    "(clone selected paddlet)",  "(family colours on or off)",
+    "(previous, next help page)", "(close every panel)",       "(pause or run the pool)",
     "(run slower, faster)",
 };
 

@@ -28,7 +28,11 @@ var Module = {
     faster: [']', 'BracketRight'],
     families: ['f', 'KeyF'],
     help: ['F1', 'F1'],
+    run: [' ', 'Space'],
   };
+  // A finger's tap within this many CSS pixels of a paddlet's body selects the nearest paddlet.
+  const FINGER_REACH_CSS = 24;
+  const MAX_SCALE = 4;  // device pixels a buffer pixel may cover, by the bar's Bigger
   const TEXT_INPUT_TYPES = new Set(['text', 'search', 'email', 'number', 'password', 'tel', 'url']);
   const NO_WEBASSEMBLY = 'This browser does not run WebAssembly, which Brinemere needs: open the page in a ' +
     'current Firefox, Chrome, Edge or Safari, or turn WebAssembly back on.';
@@ -41,6 +45,7 @@ var Module = {
   const result = document.getElementById('result');
   const speedLabel = document.getElementById('speed');
   const familiesButton = document.getElementById('families');
+  const runButton = document.getElementById('run');
   const context = canvas.getContext('2d');
   let database = null;
   let started = false;
@@ -94,6 +99,9 @@ var Module = {
 
   let drawnFrames = 0;
   let firstFrameMs = -1;
+  // A save to a Pool panel slot, in the window's words ("Saved slot 2: clock 12345, 412 paddlets").
+  Module.slotSaved = function (line) { say(line + '.'); };
+
   Module.showFrame = function (pointer, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -114,23 +122,32 @@ var Module = {
   // buffer pixel covers a whole number of device pixels, the screen's own ratio rounded, or
   // fewer while the buffer would be below the minimum; a screen too small even at one device
   // pixel shows the minimum buffer scaled down to fit (the only case of a fractional factor).
-  function canvasLayout(cssWidth, cssHeight, ratio) {
+  // `wanted` is the bar's choice of device pixels a buffer pixel (0: the screen's own ratio).
+  function canvasLayout(cssWidth, cssHeight, ratio, wanted) {
     const device = [Math.floor(cssWidth * ratio), Math.floor(cssHeight * ratio)];
     if (device[0] < 1 || device[1] < 1) return null;
     const minimum = [Module._web_minimum_width(), Module._web_minimum_height()];
-    let scale = Math.max(1, Math.round(ratio));
+    let scale = wanted > 0 ? wanted : Math.max(1, Math.round(ratio));
     while (scale > 1 && (device[0] / scale < minimum[0] || device[1] / scale < minimum[1])) scale -= 1;
     scale = Math.min(scale, device[0] / minimum[0], device[1] / minimum[1]);
     const buffer = [Math.max(minimum[0], Math.floor(device[0] / scale)),
       Math.max(minimum[1], Math.floor(device[1] / scale))];
-    return { buffer: buffer, css: [buffer[0] * scale / ratio, buffer[1] * scale / ratio] };
+    return { buffer: buffer, css: [buffer[0] * scale / ratio, buffer[1] * scale / ratio], scale: scale };
+  }
+
+  let wantedScale = 0;  // Bigger and Smaller's choice; 0 until one is pressed
+  let shownScale = 1;
+
+  function layoutFor(wanted) {
+    const box = holder.getBoundingClientRect();
+    return canvasLayout(box.width, box.height, window.devicePixelRatio || 1, wanted);
   }
 
   // Sizes the canvas for its place and returns the back buffer's size (null while hidden).
   function placeCanvas() {
-    const box = holder.getBoundingClientRect();
-    const layout = canvasLayout(box.width, box.height, window.devicePixelRatio || 1);
+    const layout = layoutFor(wantedScale);
     if (!layout) return null;
+    shownScale = layout.scale;
     canvas.style.width = layout.css[0] + 'px';
     canvas.style.height = layout.css[1] + 'px';
     return layout.buffer;
@@ -139,6 +156,17 @@ var Module = {
   function fitCanvas() {
     const buffer = placeCanvas();
     if (buffer) Module._web_resize(buffer[0], buffer[1]);
+  }
+
+  // One whole device pixel more or less a buffer pixel: bigger only while the buffer keeps the
+  // minimum size, smaller down to one device pixel (the panels and text shrink and grow with it).
+  function stepScale(step) {
+    const next = Math.max(1, Math.min(MAX_SCALE, Math.floor(shownScale) + step));
+    const layout = layoutFor(next);
+    if (!layout || layout.scale !== next) return;
+    wantedScale = next;
+    fitCanvas();
+    say('Each pool pixel is ' + next + ' screen pixel' + (next === 1 ? '' : 's') + ' wide.');
   }
 
   // --- browser storage: the pool folder in two generations --------------------------------------
@@ -433,9 +461,10 @@ var Module = {
       Math.floor((event.clientY - box.top) * canvas.height / box.height)];
   }
 
-  // The pointer pressed on the pool (null: none), the pool's buttons it holds (left, right) and
-  // where they were last delivered.
-  const pointer = { id: null, held: [false, false], at: [0, 0] };
+  // The pointer pressed on the pool (null: none), the pool's buttons it holds (left, right), where
+  // they were last delivered and how far from the pointer a finger's press was moved (so that a
+  // drag keeps its length).
+  const pointer = { id: null, held: [false, false], at: [0, 0], shift: [0, 0] };
   const fingers = new Map();  // touch pointers down on the canvas: id -> [clientX, clientY]
   let pinching = false;  // from a second finger down until every finger is up
   let pinchDistance = 0;  // of the first two fingers when the last zoom key went (or they came)
@@ -483,6 +512,18 @@ var Module = {
     pinchDistance *= Math.pow(PINCH_STEP_RATIO, steps);
   }
 
+  // A finger's press moves to the nearest paddlet within its reach (the shell answers where), so the
+  // press delivered, and so a recorded session, is the one that selects it.
+  function fingerPoint(at) {
+    const reach = FINGER_REACH_CSS * (window.devicePixelRatio || 1) / shownScale;
+    const packed = Module._web_touch_point(at[0], at[1], reach);
+    const moved = [Math.floor(packed / 65536), packed % 65536];
+    pointer.shift = [moved[0] - at[0], moved[1] - at[1]];
+    return moved;
+  }
+
+  function shifted(at) { return [at[0] + pointer.shift[0], at[1] + pointer.shift[1]]; }
+
   function onPointerDown(event) {
     event.preventDefault();
     canvas.focus({ preventScroll: true });
@@ -490,7 +531,8 @@ var Module = {
     if (pointer.id !== null) return;  // one pointer at a time
     pointer.id = event.pointerId;
     canvas.setPointerCapture(event.pointerId);
-    const at = bufferPoint(event);
+    pointer.shift = [0, 0];
+    const at = event.pointerType === 'touch' ? fingerPoint(bufferPoint(event)) : bufferPoint(event);
     // A mouse's moves have brought the pool there already; a finger arrives without them.
     if (event.pointerType !== 'mouse') Module._web_mouse_move(at[0], at[1]);
     deliverButtons(heldButtons(event), at);
@@ -505,7 +547,7 @@ var Module = {
       }
     }
     if (pointer.id !== null && event.pointerId !== pointer.id) return;
-    const at = bufferPoint(event);
+    const at = pointer.id !== null ? shifted(bufferPoint(event)) : bufferPoint(event);
     Module._web_mouse_move(at[0], at[1]);
     // A mouse's second button pressed or let go during a drag comes as a move.
     if (pointer.id !== null) deliverButtons(heldButtons(event), at);
@@ -517,8 +559,9 @@ var Module = {
       if (fingers.size === 0) pinching = false;
     }
     if (event.pointerId !== pointer.id) return;
-    deliverButtons([false, false], bufferPoint(event));
+    deliverButtons([false, false], shifted(bufferPoint(event)));
     pointer.id = null;
+    pointer.shift = [0, 0];
   }
 
   function isTextField(element) {
@@ -545,12 +588,18 @@ var Module = {
 
   let shownSpeed = -1;
   let shownFamilies = -1;
+  let shownRunning = -1;
 
   function showRunState() {
     const speed = Module._web_speed();
     if (speed !== shownSpeed) {
       shownSpeed = speed;
       speedLabel.textContent = speed === 0 ? 'max' : speed + 'x';
+    }
+    const running = Module._web_running();
+    if (running !== shownRunning) {
+      shownRunning = running;
+      runButton.textContent = running ? 'Pause' : 'Run';
     }
     const families = Module._web_family_colours();
     if (families !== shownFamilies) {
@@ -739,8 +788,12 @@ var Module = {
         showRunState();
       });
     }
+    document.getElementById('bigger').addEventListener('click', function () { if (!stopped) stepScale(1); });
+    document.getElementById('smaller').addEventListener('click', function () { if (!stopped) stepScale(-1); });
     document.getElementById('download').addEventListener('click', downloadPool);
     document.getElementById('download-paddlet').addEventListener('click', downloadPaddlet);
+    BrinemereLinks.listen(say);
+    BrinemereClips.listen(say);
     const chooser = document.getElementById('open');
     chooser.addEventListener('change', function () {
       openFiles(chooser.files);
@@ -778,6 +831,7 @@ var Module = {
         for (let slot = 0; slot < 2000; ++slot) if (Module._web_paddlet_alive(slot)) found.push(paddlet(slot));
         return found;
       },
+      extent: function (slot) { return Module._web_paddlet_extent(slot); },
       view: function () { return [0, 1, 2, 3].map(function (edge) { return Module._web_view_edge(edge); }); },
     };
   }
@@ -833,12 +887,33 @@ var Module = {
       startMs: startMs,
       firstFrameMs: function () { return firstFrameMs; },
       speed: function () { return Module._web_speed(); },
+      running: function () { return Module._web_running(); },
+      bufferSize: function () { return [canvas.width, canvas.height]; },
+      scale: function () { return shownScale; },
       keepPool: keepPool,
       startClock: Module._web_time(),
       lastSave: function () { return newestSave; },
       keepsPool: function () { return keepsPool; },
       savesUnderWay: function () { return savesUnderWay; },
+      linkedPool: function () {
+        const bytes = BrinemereLinks.linkedPoolBytes();
+        return bytes ? base64Of(bytes) : null;
+      },
     });
+  }
+
+  // A page opened from a link: a recipe's run is computed first, then opened in the started page
+  // as a chosen pool is; a paddlet is added as an opened .dna file is.
+  async function startLinkedPage() {
+    const openLinked = await BrinemereLinks.prepare(say);
+    await startPage();
+    if (openLinked) {
+      openLinked({
+        say: say,
+        openPool: function (pool, families) { openPool(pool, families, null); },
+        openPaddlet: openPaddlet,
+      });
+    }
   }
 
   function base64Of(bytes) {
@@ -886,7 +961,8 @@ var Module = {
       if (query.has('seed')) runSeedHook(query);
       else if (query.has('replay')) runReplayHook(query.get('replay')).catch(function (e) { answer('error', String(e)); });
       else if (query.has('bench')) runBench(query);
-      else startPage();
+      else startLinkedPage().catch(function (e) { answer('error', String(e)); });
+      BrinemereOffline.register(say);
     } catch (error) {
       answer('error', String(error));
     }

@@ -18,7 +18,7 @@ constexpr key_pair KEY_TABLE[] = {
     {"F1", 0x70},      {"=", 0xBB},          {"+", 0xBB},         {"-", 0xBD},      {"_", 0xBD},
     {"Delete", 0x2E},  {"PageUp", 0x21},     {"PageDown", 0x22},  {"Escape", 0x1B}, {"ArrowLeft", 0x25},
     {"ArrowUp", 0x26}, {"ArrowRight", 0x27}, {"ArrowDown", 0x28}, {"[", 0xDB},      {"{", 0xDB},
-    {"]", 0xDD},       {"}", 0xDD},
+    {"]", 0xDD},       {"}", 0xDD},          {" ", 0x20},
 };
 
 unsigned short find(const key_pair* table, int size, const char* name) {

@@ -6,6 +6,7 @@
 // from browser storage before start-up and writes back to it.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bench/drawn_frame.h"
+#include "core/Zel_vector_tools.h"
 #include "core/version.h"
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
@@ -30,6 +32,8 @@
 #include "ui/file_status.h"
 #include "ui/interface.h"
 #include "ui/run_state.h"
+#include "ui/slot_report.h"
+#include "ui/touch_reach.h"
 #include "ui/window_size.h"
 #include "view/show_swimmers.h"
 
@@ -141,6 +145,13 @@ bool open_paddlet_file(const char* path) {
     return true;
 }
 
+// The page's status line says what a save to a Pool panel slot wrote.
+void tell_page_of_slot_save(const char* line) {
+    // clang-format off
+    EM_ASM({ Module.slotSaved(UTF8ToString($0)); }, line);
+    // clang-format on
+}
+
 bool ends_with(const std::string& text, const char* end) {
     const size_t n = std::strlen(end);
     return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
@@ -158,6 +169,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int width, int height) {
     sources.sleep_milliseconds = nullptr;
     set_control_clock_sources(sources);
     set_file_notice_reporter([](const char* notice) { std::fprintf(stderr, "brinemere: %s\n", notice); });
+    set_slot_save_reporter(tell_page_of_slot_save);
     page.client = Zel_window{width, height, present_frame, nullptr};
     initialize(&page.client);
     resize_screen(&page.client);
@@ -292,6 +304,20 @@ EMSCRIPTEN_KEEPALIVE int web_speed() {
     return simulation_speed();
 }
 
+// 1 while the pool runs (Space, and the bar's Pause/Run, pause and run it).
+EMSCRIPTEN_KEEPALIVE int web_running() {
+    return get_simulation_running() ? 1 : 0;
+}
+
+// Where a finger's press at buffer pixel (x, y) is delivered: the nearest paddlet's point when its
+// body lies within `reach` buffer pixels, else (x, y); as x * 65536 + y (buffers are far narrower).
+EMSCRIPTEN_KEEPALIVE int web_touch_point(int x, int y, double reach) {
+    if (!page.started) return x * 65536 + y;
+    int press_x = x, press_y = y;
+    touch_press_point(x, y, reach, &press_x, &press_y);
+    return press_x * 65536 + press_y;
+}
+
 // 1 while key F's family colours are shown, for the bar's button.
 EMSCRIPTEN_KEEPALIVE int web_family_colours() {
     return family_colors_shown() ? 1 : 0;
@@ -338,6 +364,17 @@ EMSCRIPTEN_KEEPALIVE int web_paddlet_pixel(int slot, int axis) {
     int pixel[2];
     map_world_to_screen_through(shown, at.x, at.y, &pixel[0], &pixel[1]);
     return pixel[axis == 0 ? 0 : 1];
+}
+
+// How far a living paddlet's body reaches from its centre of mass (pool units): the farthest end of
+// its parts, for the page test's choice of taps that only one paddlet's body is near.
+EMSCRIPTEN_KEEPALIVE float web_paddlet_extent(int slot) {
+    if (web_paddlet_alive(slot) == 0) return 0.0f;
+    const swimmer_type* sw = get_swimmer_record(slot);
+    float extent = 0.0f;
+    for (int p = 0; p <= sw->num_parts && p < SWIMMER_PART_SLOTS; ++p)
+        extent = std::max(extent, static_cast<float>(Zel_distance_2D(sw->part[p].end, sw->center_of_mass)));
+    return extent;
 }
 
 EMSCRIPTEN_KEEPALIVE float web_view_edge(int edge) {

@@ -13,8 +13,10 @@ recorded in the Linux window replayed in the page to the CLI replay's pool.
 
 import base64
 import json
+import math
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -31,6 +33,9 @@ from png_region_differs import read_rgb_png  # noqa: E402
 # Panel coordinates (the window as the unit square, y upwards), as the window tests click them.
 POOL_MENU = (0.085, 0.964)
 FROGGIES = (0.304, 0.633)
+SAVE_SLOT_2 = (0.421, 0.435)
+POOL_OK = (0.290, 0.265)
+GRAB_HALF_SIZE = 20  # pool units: a press selects a paddlet whose centre of mass is this close on both axes
 WATER = (50, 80, 100)  # palette entry 27
 PART_COLOURS = [(200, 60, 60), (200, 140, 60), (200, 200, 60), (60, 200, 60), (100, 140, 255), (140, 100, 240)]
 SEED_CASES = [  # (seed, scheme or None, frames)
@@ -253,6 +258,30 @@ def test_running_page(browser, base, cli, out, work):
     wait_frames(browser, 10)
     check(browser.evaluate("brinemere.time()") > 3, "Froggies in the panel the key opened runs the pool again")
 
+    # A save to slot 2 through the Pool panel: the status line says what it wrote.
+    press_key(browser, "p", "KeyP", 80)
+    wait_frames(browser, 8)
+    click(browser, *SAVE_SLOT_2)
+    wait_frames(browser, 2)
+    click(browser, *POOL_OK)
+    wait_frames(browser, 2)
+    said = status_text(browser)
+    check(re.fullmatch(r"Saved slot 2: clock \d+, \d+ paddlets\.", said) is not None and
+          browser.evaluate("brinemere.running()") == 1,
+          "a save to slot 2 says what it wrote in the status line (%s) and runs the pool again" % said)
+
+    # Space pauses and runs, and so does the bar's Pause/Run, which says what it will do.
+    press_key(browser, " ", "Space", 32)
+    wait_frames(browser, 3)
+    paused = [browser.evaluate("brinemere.time()"), browser.evaluate("document.getElementById('run').textContent")]
+    wait_frames(browser, 5)
+    still = browser.evaluate("brinemere.time()")
+    click_element(browser, "run")
+    wait_frames(browser, 5)
+    check(paused[1] == "Run" and still == paused[0] and browser.evaluate("brinemere.time()") > still and
+          browser.evaluate("document.getElementById('run').textContent") == "Pause",
+          "Space pauses the pool (the bar then offers Run) and the bar's Run runs it again")
+
     # A pool saved by the Linux CLI, opened from the computer with its families file.
     uploaded = os.path.join(work, "from_cli.brm")
     subprocess.run([cli, "run", "--seed", "7", "--frames", "2000", "--save", uploaded], check=True,
@@ -356,6 +385,107 @@ def drag_paddlet(browser, slot, pointer):
     return (x1 - x0, y1 - y0), (100 * units_per_css_pixel, 80 * units_per_css_pixel)
 
 
+def css_per_pool_unit(browser):
+    box = canvas_box(browser)
+    return 1 / (view_height(browser) / box["buffer"][1] * box["buffer"][0] / box["width"])
+
+
+def bodies(browser):
+    """Every living paddlet: slot, its centre on the page (CSS pixels) and how far its body reaches
+    from there (CSS pixels)."""
+    box = canvas_box(browser)
+    per_unit = css_per_pool_unit(browser)
+    return [(slot, buffer_pixel_on_page(box, across, down), browser.evaluate("brinemere.extent(%d)" % slot) * per_unit)
+            for slot, _, _, across, down in browser.evaluate("brinemere.paddlets()")]
+
+
+def clear_of(point, others, room):
+    """Whether every body of `others` stays more than `room` CSS pixels from the point."""
+    return all(math.dist(point, centre) - extent > room for _, centre, extent in others)
+
+
+def lone_taps(browser, skip):
+    """A paddlet (not `skip`) in the canvas's middle with two taps by it: one 15 CSS pixels off its
+    centre that no other body comes within 24 + 6 CSS pixels of, and one 24 + 6 pixels beyond its own
+    body that no body at all comes that near. (slot, near tap, far tap), or Nones."""
+    box = canvas_box(browser)
+    everyone = bodies(browser)
+    for slot, (x, y), extent in everyone:
+        if slot == skip or not (0.15 < (x - box["left"]) / box["width"] < 0.65 and
+                                0.2 < (y - box["top"]) / box["height"] < 0.75):
+            continue
+        others = [b for b in everyone if b[0] != slot]
+        for k in range(8):
+            direction = (math.cos(k * math.pi / 4), math.sin(k * math.pi / 4))
+            near = (x + 15 * direction[0], y + 15 * direction[1])
+            far_off = max(extent + 30, 40)
+            far = (x + far_off * direction[0], y + far_off * direction[1])
+            if clear_of(near, others, 30) and clear_of(far, everyone, 30):
+                return slot, near, far
+    return None, None, None
+
+
+def test_finger_reach(browser):
+    """A tap 15 CSS pixels off a paddlet's centre of mass selects it, where the grab alone (20 pool
+    units round the centre) would not reach; a tap farther than 24 CSS pixels from every body
+    selects nothing."""
+    for _ in range(60):  # zoomed out until 15 CSS pixels are well over the grab's 20 units
+        if 15 / css_per_pool_unit(browser) > 2 * GRAB_HALF_SIZE:
+            break
+        press_key(browser, "-", "Minus", 189)
+        wait_frames(browser, 2)
+    wait_frames(browser, 25)
+    reach_units = 15 / css_per_pool_unit(browser)
+    press_key(browser, " ", "Space", 32)  # paused, the pool stands still while the taps are chosen
+    wait_frames(browser, 2)
+    selected = browser.evaluate("brinemere.selected()")
+    slot, near, far = lone_taps(browser, selected)
+    press_key(browser, " ", "Space", 32)  # a paused pool is not drawn, and taps on it select nothing
+    check(slot is not None, "a paddlet with a tap 15 CSS pixels off that only its body is near")
+    if slot is None:
+        return
+    for point, selects in ((far, False), (near, True)):
+        touch(browser, "touchStart", [point])
+        wait_frames(browser, 1)
+        touch(browser, "touchEnd", [])
+        wait_frames(browser, 2)
+        now = browser.evaluate("brinemere.selected()")
+        if selects:
+            check(now == slot, "a tap 15 CSS pixels (%.0f pool units) off a paddlet's centre of mass selects it "
+                  "(slot %d, selected %d)" % (reach_units, slot, now))
+        else:
+            check(now == selected, "a tap beyond a finger's reach of every body selects nothing (selected %d, "
+                  "was %d)" % (now, selected))
+
+
+def test_bigger_and_smaller(browser, out):
+    """The bar's Smaller shows each buffer pixel on one device pixel (a larger buffer), Bigger on two
+    again; a third device pixel would make the buffer narrower than the minimum, so Bigger stops."""
+    start = [browser.evaluate("brinemere.scale()"), browser.evaluate("brinemere.bufferSize()")]
+    tap(browser, "smaller")
+    wait_frames(browser, 2)
+    smaller = [browser.evaluate("brinemere.scale()"), browser.evaluate("brinemere.bufferSize()")]
+    tap(browser, "bigger")
+    wait_frames(browser, 2)
+    bigger = [browser.evaluate("brinemere.scale()"), browser.evaluate("brinemere.bufferSize()")]
+    tap(browser, "bigger")
+    wait_frames(browser, 2)
+    biggest = [browser.evaluate("brinemere.scale()"), browser.evaluate("brinemere.bufferSize()")]
+    # (The heights follow the bar, whose status line wraps with what it says.)
+    check(start[0] == 2 and smaller[0] == 1 and smaller[1][0] == 2 * start[1][0] and bigger[0] == 2 and
+          bigger[1][0] == start[1][0] and biggest[0] == 2 and biggest[1][0] == start[1][0] and
+          biggest[1][0] >= MINIMUM_BUFFER[0],
+          "on the phone Smaller and Bigger step the device pixels a buffer pixel covers (%s, %s, %s, %s)" %
+          (start, smaller, bigger, biggest))
+    tap(browser, "run")
+    wait_frames(browser, 3)
+    check(browser.evaluate("[brinemere.running(), document.getElementById('run').textContent]") == [0, "Run"], "the bar's Pause pauses by touch")
+    save_screenshot(browser, out, "web_page_phone_paused.png")
+    tap(browser, "run")
+    wait_frames(browser, 2)
+    check(browser.evaluate("brinemere.running()") == 1, "the bar's Run runs the pool again by touch")
+
+
 def test_phone(browser, base, cli, out, work):
     """A phone of 390 x 844 CSS pixels at scale factor 3 with touch. The paddlet dragged and
     downloaded is one opened from a file, born at the view's centre."""
@@ -426,6 +556,8 @@ def test_phone(browser, base, cli, out, work):
           "Download pool gives one zip (%s, holding %s) whose pool (clock %d) loads in brinemere-cli inspect with "
           "its families (%s)" % (os.path.basename(zipped), names, inspected["time"], inspected["families"]))
     browser.call("Browser.setDownloadBehavior", behavior="default")
+    test_finger_reach(browser)
+    test_bigger_and_smaller(browser, out)
     stop_emulating(browser)
 
 
