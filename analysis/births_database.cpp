@@ -11,6 +11,7 @@
 #include "driver/control.h"
 #include "organisms/attraction.h"
 #include "organisms/families.h"
+#include "organisms/species.h"
 #include "organisms/swimmers.h"
 #include "ui/run_state.h"
 
@@ -26,12 +27,18 @@ constexpr const char* SCHEMA =
     " generation INTEGER NOT NULL, at_start INTEGER NOT NULL, genome BLOB NOT NULL, num_parts INTEGER NOT "
     "NULL,"
     " share_red REAL, share_orange REAL, share_yellow REAL, share_green REAL, share_blue REAL,"
-    " share_violet REAL, PRIMARY KEY (run_id, serial));"
+    " share_violet REAL, species INTEGER, PRIMARY KEY (run_id, serial));"
     "CREATE TABLE IF NOT EXISTS deaths (run_id INTEGER NOT NULL, serial INTEGER NOT NULL, clock INTEGER NOT "
     "NULL,"
     " cause TEXT NOT NULL, PRIMARY KEY (run_id, serial));"
     "CREATE TABLE IF NOT EXISTS samples (run_id INTEGER NOT NULL, clock INTEGER NOT NULL,"
-    " paddlets INTEGER NOT NULL, PRIMARY KEY (run_id, clock));";
+    " paddlets INTEGER NOT NULL, PRIMARY KEY (run_id, clock));"
+    "CREATE TABLE IF NOT EXISTS species (run_id INTEGER NOT NULL, species INTEGER NOT NULL,"
+    " parent_species INTEGER NOT NULL, clock INTEGER NOT NULL, at_start INTEGER NOT NULL,"
+    " genome BLOB NOT NULL, PRIMARY KEY (run_id, species));";
+
+// A database written before species were recorded gets the column (empty in its old rows).
+constexpr const char* BIRTHS_SPECIES_COLUMN = "ALTER TABLE births ADD COLUMN species INTEGER";
 
 constexpr const char* CAUSE_NAMES[NUM_DEATH_CAUSES] = {"starvation", "old age", "eaten", "killed"};
 
@@ -42,7 +49,9 @@ struct births_database_state_type {
     sqlite3_stmt* insert_death;
     sqlite3_stmt* insert_sample;
     sqlite3_stmt* update_run;
+    sqlite3_stmt* insert_species;
     int64_t run_id;
+    uint64_t next_species;  // the species recorded so far have lower ids
     bool failed;
     std::string first_failure;  // why the first failed statement failed
     swimmer_type record;        // large: kept out of the observers' stack frames
@@ -104,11 +113,39 @@ void write_birth(int s, bool at_start) {
     sqlite3_bind_blob(st, 9, births.record.dna.gene, NUM_GENES, SQLITE_STATIC);
     sqlite3_bind_int(st, 10, births.record.num_parts);
     for (int c = 0; c < NUM_PART_COLORS; ++c) sqlite3_bind_double(st, 11 + c, traits.color_share[c]);
+    sqlite3_bind_int64(st, 17, static_cast<int64_t>(get_swimmer_species(s)));
     step_and_reset(st);
 }
 
+void write_species(const species_entry_type& species, bool at_start) {
+    sqlite3_stmt* st = births.insert_species;
+    sqlite3_bind_int64(st, 1, births.run_id);
+    sqlite3_bind_int64(st, 2, static_cast<int64_t>(species.id));
+    sqlite3_bind_int64(st, 3, static_cast<int64_t>(species.parent));
+    sqlite3_bind_int64(st, 4, species.arose);
+    sqlite3_bind_int(st, 5, at_start ? 1 : 0);
+    sqlite3_bind_blob(st, 6, species.representative.gene, NUM_GENES, SQLITE_STATIC);
+    step_and_reset(st);
+}
+
+// A birth that founded a species records the species first.
 void on_birth(int s) {
+    const uint64_t species = get_swimmer_species(s);
+    if (species >= births.next_species) {
+        const species_entry_type* entry = find_species(species);
+        if (entry != nullptr) write_species(*entry, false);
+        births.next_species = species + 1;
+    }
     write_birth(s, false);
+}
+
+// The species with living members when recording begins (the others left no paddlet to record).
+void write_species_at_start() {
+    for (int k = 0; k < get_species_table_size(); ++k) {
+        const species_entry_type species = get_species_entry(k);
+        if (species.members > 0) write_species(species, true);
+    }
+    births.next_species = get_next_species_id();
 }
 
 void on_death(int s, DeathCause cause) {
@@ -121,6 +158,17 @@ void on_death(int s, DeathCause cause) {
 
 bool prepare(const char* sql, sqlite3_stmt** statement) {
     return sqlite3_prepare_v2(births.database, sql, -1, statement, nullptr) == SQLITE_OK;
+}
+
+// True when the births table has a species column (false for a database of an older program).
+bool births_have_species_column() {
+    sqlite3_stmt* st = nullptr;
+    if (!prepare("SELECT species FROM births LIMIT 0", &st)) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_finalize(st);
+    return true;
 }
 
 bool insert_run(const births_run_type& run) {
@@ -146,8 +194,8 @@ bool insert_run(const births_run_type& run) {
 }
 
 void finalize_statements() {
-    for (sqlite3_stmt** st :
-         {&births.insert_birth, &births.insert_death, &births.insert_sample, &births.update_run}) {
+    for (sqlite3_stmt** st : {&births.insert_birth, &births.insert_death, &births.insert_sample,
+                              &births.update_run, &births.insert_species}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -213,13 +261,20 @@ bool open_births_database(const std::string& name, bool append, const births_run
     if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !execute(SCHEMA) ||
         !add_missing_provenance_columns())
         return give_up("is not a births database", problem);
-    if (!prepare("INSERT INTO births VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 &births.insert_birth) ||
+    if (!births_have_species_column() && !execute(BIRTHS_SPECIES_COLUMN))
+        return give_up("is not a births database", problem);
+    if (!prepare(
+            "INSERT INTO births (run_id, serial, clock, first_parent, second_parent, family, generation,"
+            " at_start, genome, num_parts, share_red, share_orange, share_yellow, share_green,"
+            " share_blue, share_violet, species) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            &births.insert_birth) ||
+        !prepare("INSERT INTO species VALUES (?, ?, ?, ?, ?, ?)", &births.insert_species) ||
         !prepare("INSERT INTO deaths VALUES (?, ?, ?, ?)", &births.insert_death) ||
         !prepare("INSERT INTO samples VALUES (?, ?, ?)", &births.insert_sample) ||
         !prepare("UPDATE runs SET last_sample = ? WHERE run_id = ?", &births.update_run))
         return give_up("is not a births database", problem);
     if (!execute("BEGIN") || !insert_run(run)) return give_up("cannot be written", problem);
+    write_species_at_start();
     for (int s = 0; s < MAX_SWIMMERS; ++s)
         if (get_swimmer_alive(s)) write_birth(s, true);
     set_population_observers(on_birth, on_death);
@@ -357,18 +412,23 @@ void count_row(uint64_t* rows_read, uint64_t rows, read_progress_type progress) 
     if (progress != nullptr && *rows_read % ROWS_BETWEEN_PROGRESS_REPORTS == 0) progress(*rows_read, rows);
 }
 
-bool read_births(sqlite3* db, recorded_run_type* run, uint64_t rows, uint64_t* rows_read,
+bool read_births(sqlite3* db, bool with_species, recorded_run_type* run, uint64_t rows, uint64_t* rows_read,
                  read_progress_type progress, std::string* problem) {
     sqlite3_stmt* st = prepare_reading(db,
-                                       "SELECT serial, clock, first_parent, second_parent, family, generation"
-                                       " FROM births WHERE run_id = ? ORDER BY serial",
+                                       with_species ? "SELECT serial, clock, first_parent, second_parent,"
+                                                      " family, generation, species FROM births"
+                                                      " WHERE run_id = ? ORDER BY serial"
+                                                    : "SELECT serial, clock, first_parent, second_parent,"
+                                                      " family, generation, 0 FROM births"
+                                                      " WHERE run_id = ? ORDER BY serial",
                                        problem);
     if (st == nullptr) return false;
     sqlite3_bind_int64(st, 1, run->run_id);
     int step;
     while ((step = sqlite3_step(st)) == SQLITE_ROW) {
         run->births.push_back({column_serial(st, 0), column_serial(st, 2), column_serial(st, 3),
-                               column_serial(st, 4), column_clock(st, 1), column_clock(st, 5), STILL_ALIVE});
+                               column_serial(st, 4), column_clock(st, 1), column_clock(st, 5), STILL_ALIVE,
+                               column_serial(st, 6)});
         count_row(rows_read, rows, progress);
     }
     sqlite3_finalize(st);
@@ -408,12 +468,34 @@ bool read_samples(sqlite3* db, recorded_run_type* run, std::string* problem) {
     return finished_reading(db, step, problem);
 }
 
+// The species table of a database written since species were recorded (else none is read).
+bool read_species(sqlite3* db, recorded_run_type* run, std::string* problem) {
+    sqlite3_stmt* st = prepare_reading(
+        db, "SELECT species, parent_species, clock FROM species WHERE run_id = ? ORDER BY species", problem);
+    if (st == nullptr) return false;
+    sqlite3_bind_int64(st, 1, run->run_id);
+    int step;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW)
+        run->species.push_back({column_serial(st, 0), column_serial(st, 1), column_clock(st, 2)});
+    sqlite3_finalize(st);
+    return finished_reading(db, step, problem);
+}
+
+bool has_species_records(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    const bool has =
+        sqlite3_prepare_v2(db, "SELECT species FROM births LIMIT 0", -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    return has;
+}
+
 }  // namespace
 
 bool read_recorded_run(const std::string& name, int64_t wanted_run, recorded_run_type* run,
                        read_progress_type progress, std::string* problem) {
     run->births.clear();
     run->samples.clear();
+    run->species.clear();
     sqlite3* db = nullptr;
     if (!open_for_reading(name, &db, problem)) return false;
     uint64_t birth_rows = 0, death_rows = 0, rows_read = 0;
@@ -421,8 +503,10 @@ bool read_recorded_run(const std::string& name, int64_t wanted_run, recorded_run
     const uint64_t rows = birth_rows + death_rows;
     if (read) {
         run->births.reserve(birth_rows);
-        read = read_births(db, run, rows, &rows_read, progress, problem) &&
-               read_deaths(db, run, rows, &rows_read, progress, problem) && read_samples(db, run, problem);
+        const bool with_species = has_species_records(db);
+        read = read_births(db, with_species, run, rows, &rows_read, progress, problem) &&
+               read_deaths(db, run, rows, &rows_read, progress, problem) && read_samples(db, run, problem) &&
+               (!with_species || read_species(db, run, problem));
     }
     sqlite3_close(db);
     if (read && progress != nullptr) progress(rows, rows);

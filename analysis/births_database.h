@@ -46,7 +46,16 @@ struct recorded_birth_type {
     uint64_t family;
     uint32_t clock;  // the clock when recording began, for the paddlets alive then
     uint32_t generation;
-    uint32_t died;  // STILL_ALIVE when no death is recorded
+    uint32_t died;     // STILL_ALIVE when no death is recorded
+    uint64_t species;  // 0: not recorded (a database of an older program)
+};
+
+// One species of a recorded run: its id, the species it split from (0 none) and the clock when
+// it arose (for the species alive when recording began, the clock it arose in the pool).
+struct recorded_species_type {
+    uint64_t species;
+    uint64_t parent;
+    uint32_t clock;
 };
 
 struct recorded_sample_type {
@@ -59,6 +68,7 @@ struct recorded_run_type {
     int64_t run_id;
     std::vector<recorded_birth_type> births;
     std::vector<recorded_sample_type> samples;
+    std::vector<recorded_species_type> species;  // in order of arising; empty for an older database
 };
 
 // Called now and then while a run is read: rows read so far of all there are.

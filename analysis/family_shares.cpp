@@ -9,19 +9,36 @@
 
 namespace {
 
-// The index of every birth's family among the sorted founders.
+uint64_t group_of(const recorded_birth_type& b, ShareGrouping grouping) {
+    return grouping == SHARES_BY_SPECIES ? b.species : b.family;
+}
+
+// The species a recorded species split from, when that one is recorded too (else 0).
+uint64_t recorded_parent(const recorded_run_type& run, uint64_t species) {
+    const auto by_id = [](const recorded_species_type& s, uint64_t id) { return s.species < id; };
+    const auto at = std::lower_bound(run.species.begin(), run.species.end(), species, by_id);
+    if (at == run.species.end() || at->species != species) return 0;
+    const auto parent = std::lower_bound(run.species.begin(), run.species.end(), at->parent, by_id);
+    return parent != run.species.end() && parent->species == at->parent ? at->parent : 0;
+}
+
+// The index of every birth's family (or species) among the sorted founders (or species).
 std::vector<uint32_t> index_families(const recorded_run_type& run, family_shares_type* shares) {
     std::vector<uint64_t> founders;
-    for (const recorded_birth_type& b : run.births) founders.push_back(b.family);
+    for (const recorded_birth_type& b : run.births) founders.push_back(group_of(b, shares->grouping));
     std::sort(founders.begin(), founders.end());
     founders.erase(std::unique(founders.begin(), founders.end()), founders.end());
     shares->families.clear();
-    for (uint64_t founder : founders) shares->families.push_back({founder, UINT32_MAX, 0.0});
+    for (uint64_t founder : founders)
+        shares->families.push_back({founder,
+                                    shares->grouping == SHARES_BY_SPECIES ? recorded_parent(run, founder) : 0,
+                                    UINT32_MAX, 0.0});
     std::vector<uint32_t> family_of(run.births.size());
     for (size_t i = 0; i < run.births.size(); ++i) {
         const recorded_birth_type& b = run.births[i];
-        family_of[i] = static_cast<uint32_t>(std::lower_bound(founders.begin(), founders.end(), b.family) -
-                                             founders.begin());
+        family_of[i] = static_cast<uint32_t>(
+            std::lower_bound(founders.begin(), founders.end(), group_of(b, shares->grouping)) -
+            founders.begin());
         family_summary_type& f = shares->families[family_of[i]];
         f.first_clock = std::min(f.first_clock, b.clock);
     }
@@ -85,14 +102,15 @@ std::string population_text(const family_shares_type& shares) {
 std::string adjacency_text(const family_shares_type& shares) {
     std::string text = "Parent,Identity\n";
     for (const family_summary_type& family : shares.families)
-        text += "0," + std::to_string(family.founder) + "\n";
+        text += std::to_string(family.parent) + "," + std::to_string(family.founder) + "\n";
     return text;
 }
 
 }  // namespace
 
-void count_family_shares(const recorded_run_type* run, family_shares_type* shares) {
+void count_family_shares(const recorded_run_type* run, family_shares_type* shares, ShareGrouping grouping) {
     shares->run = run;
+    shares->grouping = grouping;
     shares->counts.clear();
     shares->first_count.assign(1, 0);
     const std::vector<uint32_t> family_of = index_families(*run, shares);

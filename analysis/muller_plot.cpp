@@ -34,6 +34,15 @@ struct muller_band_type {
     int color;
 };
 
+// A piece of a band in the stack: by species a band with child bands is drawn in two halves,
+// one below and one above its children, so that each species grows out of the one it split
+// from; every other band is one piece.
+struct muller_piece_type {
+    int band;
+    int half;  // 0 the lower half (or the whole band), 1 the upper half
+    bool split;
+};
+
 // Where band b stands in a column of the area: world y from lower to upper (equal: absent).
 struct band_extent_type {
     int lower;
@@ -47,6 +56,7 @@ struct muller_plot_state_type {
     int height;
     muller_area_type area;
     std::vector<muller_band_type> bands;
+    std::vector<muller_piece_type> pieces;  // from the bottom up
     std::vector<int> band_of_family;
     std::vector<uint32_t> in_band;          // the living of each band in the column being drawn
     std::vector<band_extent_type> extents;  // band by band, column by column of the area
@@ -83,20 +93,73 @@ int y_of_row(int row) {
     return plot.height - row;
 }
 
+// The index among the shares' families of the one numbered `founder`, or -1.
+int family_index(const family_shares_type& shares, uint64_t founder) {
+    const auto at = std::lower_bound(
+        shares.families.begin(), shares.families.end(), founder,
+        [](const family_summary_type& family, uint64_t wanted) { return family.founder < wanted; });
+    return at != shares.families.end() && at->founder == founder
+               ? static_cast<int>(at - shares.families.begin())
+               : -1;
+}
+
+// The band a family without one of its own is drawn in: by species, the band of its nearest
+// ancestor that has one; else the others'.
+int band_of_small_family(const family_shares_type& shares, size_t f) {
+    if (shares.grouping != SHARES_BY_SPECIES) return OTHERS;
+    for (int a = family_index(shares, shares.families[f].parent); a >= 0;
+         a = family_index(shares, shares.families[a].parent))
+        if (plot.band_of_family[a] != OTHERS) return plot.band_of_family[a];
+    return OTHERS;
+}
+
+// The band of the nearest ancestor with a band of its own, or -1.
+int parent_band(const family_shares_type& shares, const muller_band_type& band) {
+    if (band.family == OTHERS || shares.grouping != SHARES_BY_SPECIES) return -1;
+    for (int a = family_index(shares, shares.families[band.family].parent); a >= 0;
+         a = family_index(shares, shares.families[a].parent))
+        if (plot.band_of_family[a] != OTHERS) return plot.band_of_family[a];
+    return -1;
+}
+
+// Band b's pieces and, between its halves, its child bands', depth first.
+void stack_pieces(const std::vector<std::vector<int>>& children, int b) {
+    const bool split = !children[b].empty();
+    plot.pieces.push_back({b, 0, split});
+    for (int child : children[b]) stack_pieces(children, child);
+    if (split) plot.pieces.push_back({b, 1, true});
+}
+
+void choose_pieces(const family_shares_type& shares) {
+    plot.pieces.clear();
+    std::vector<std::vector<int>> children(plot.bands.size());
+    std::vector<int> roots;
+    for (size_t b = 0; b < plot.bands.size(); ++b) {
+        const int parent = parent_band(shares, plot.bands[b]);
+        (parent < 0 ? roots : children[parent]).push_back(static_cast<int>(b));
+    }
+    for (int b : roots) stack_pieces(children, b);
+}
+
 void choose_bands(const family_shares_type& shares) {
     plot.bands.clear();
     plot.band_of_family.assign(shares.families.size(), OTHERS);
-    bool others = false;
     for (size_t f = 0; f < shares.families.size(); ++f) {
         const family_summary_type& family = shares.families[f];
-        if (family.largest_share < MULLER_OWN_BAND_SHARE) {
-            others = true;
-            continue;
-        }
+        if (family.largest_share < MULLER_OWN_BAND_SHARE) continue;
         plot.band_of_family[f] = static_cast<int>(plot.bands.size());
-        plot.bands.push_back({static_cast<int>(f), family_color_index(family.founder)});
+        plot.bands.push_back({static_cast<int>(f), shares.grouping == SHARES_BY_SPECIES
+                                                       ? species_color_index(family.founder)
+                                                       : family_color_index(family.founder)});
+    }
+    bool others = false;
+    for (size_t f = 0; f < shares.families.size(); ++f) {
+        if (plot.band_of_family[f] != OTHERS) continue;
+        plot.band_of_family[f] = band_of_small_family(shares, f);
+        others = others || plot.band_of_family[f] == OTHERS;
     }
     if (others) plot.bands.push_back({OTHERS, OTHERS_GREY});
+    choose_pieces(shares);
     plot.in_band.assign(plot.bands.size(), 0);
     plot.extents.assign(plot.bands.size() * area_columns(), band_extent_type{0, 0});
     plot.labels.clear();
@@ -130,22 +193,29 @@ void draw_column(const family_shares_type& shares, int x, size_t k) {
         return;
     }
     uint32_t below = 0;
-    int previous_edge = bottom, previous_thickness = 0;
-    for (size_t b = 0; b < plot.bands.size(); ++b) {
-        if (plot.in_band[b] == 0) continue;
-        below += plot.in_band[b];
+    int previous_edge = bottom, previous_thickness = 0, previous_band = -1;
+    for (const muller_piece_type& piece : plot.pieces) {
+        const size_t b = static_cast<size_t>(piece.band);
+        const uint32_t lower_half = plot.in_band[b] / 2;
+        const uint32_t in_piece =
+            !piece.split ? plot.in_band[b] : (piece.half == 0 ? lower_half : plot.in_band[b] - lower_half);
+        if (in_piece == 0) continue;
+        below += in_piece;
         const int edge =
             bottom + static_cast<int>(std::lround(static_cast<double>(below) / total * (top - bottom)));
         const int thickness = edge - previous_edge;
         color(plot.bands[b].color);
         rectf(x, previous_edge, x + 1, edge);
-        if (thickness >= OUTLINED_BAND && previous_thickness >= OUTLINED_BAND) {
+        // A band's two halves meet without a line where none of its children lives between them.
+        if (thickness >= OUTLINED_BAND && previous_thickness >= OUTLINED_BAND &&
+            piece.band != previous_band) {
             color(INK);
             rectf(x, previous_edge, x + 1, previous_edge + 1);
         }
-        extent(b, x - plot.area.left) = {previous_edge, edge};
+        if (piece.half == 0) extent(b, x - plot.area.left) = {previous_edge, edge};
         previous_edge = edge;
         previous_thickness = thickness;
+        previous_band = piece.band;
     }
 }
 
@@ -257,9 +327,10 @@ void draw_share_axis() {
 }
 
 // The title, and the others' grey with what they are.
-void draw_heading(int64_t run_id) {
+void draw_heading(int64_t run_id, ShareGrouping grouping) {
     char title[96];
-    std::snprintf(title, sizeof title, "Families of run %" PRId64 ", as shares of the living", run_id);
+    std::snprintf(title, sizeof title, "%s of run %" PRId64 ", as shares of the living",
+                  grouping == SHARES_BY_SPECIES ? "Species" : "Families", run_id);
     const int baseline = y_of_row(plot.area.top) + 12;
     color(INK);
     text_at(plot.area.left, baseline, title);
@@ -287,5 +358,5 @@ void draw_muller_plot(const family_shares_type& shares, int64_t run_id, int widt
     label_bands(shares);
     draw_share_axis();
     if (!shares.run->samples.empty()) draw_time_axis(shares);
-    draw_heading(run_id);
+    draw_heading(run_id, shares.grouping);
 }

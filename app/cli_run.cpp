@@ -22,6 +22,7 @@
 #include "driver/control.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
+#include "organisms/species.h"
 #include "organisms/swimmers.h"
 #include "organisms/traits.h"
 #include "pool/microscope.h"
@@ -104,7 +105,7 @@ void add_traits_header() {
     add_to_row("time,paddlets");
     for (const char* trait : TRAIT_NAMES) add_to_row(",mean_%s,sd_%s", trait, trait);
     for (const char* state : STATE_NAMES) add_to_row(",share_%s", state);
-    add_to_row(",mean_offspring\n");
+    add_to_row(",mean_offspring,species\n");
 }
 
 // A number, or an empty field when there is nothing to average.
@@ -126,7 +127,7 @@ void add_traits_row() {
     }
     for (int state = 0; state < NUM_SWIMMER_STATES; ++state) add_field(any, traits.state_share[state]);
     add_field(any, traits.mean_offspring);
-    add_to_row("\n");
+    add_to_row(",%d\n", get_number_of_species_alive());
 }
 
 // --- pictures ------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/cli_start.h"
 #include "driver/control.h"
 #include "organisms/families.h"
+#include "organisms/species.h"
 #include "organisms/swimmers.h"
 #include "pool/microscope.h"
 #include "pool/stats.h"
@@ -71,6 +72,18 @@ json families_json() {
         {"births", get_next_birth_serial() - 1}};
 }
 
+// Species of the living paddlets: how many, the largest and how many species there were, as the
+// families file kept them (or as the load assigned them to the paddlets as founders).
+json species_json() {
+    const uint64_t largest = get_largest_species();
+    const species_entry_type* entry = find_species(largest);
+    return {{"alive", get_number_of_species_alive()},
+            {"largest_species",
+             entry == nullptr ? json(nullptr) : json{{"species", largest}, {"paddlets", entry->members}}},
+            {"arisen", get_next_species_id() - 1},
+            {"kept_with_the_pool", startup_families_file_result() == FamiliesFileMatches}};
+}
+
 // The criterion by its name, or by its number when it has none.
 json criterion_json(Attraction_criterion criterion) {
     const std::string name = criterion_name(criterion);
@@ -111,7 +124,8 @@ int execute_inspect_command() {
                           {"microscope",
                            {{"center", {{"x", json_float(view.center.x)}, {"y", json_float(view.center.y)}}},
                             {"size", json_float(view.size)}}},
-                          {"families", families_json()}};
+                          {"families", families_json()},
+                          {"species", species_json()}};
     terminate();
     return print_json_line(summary);
 }

@@ -15,6 +15,7 @@
 #include "analysis/family_shares.h"
 #include "analysis/genealogy.h"
 #include "analysis/muller_plot.h"
+#include "analysis/species_tree.h"
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"
@@ -35,6 +36,8 @@ struct tree_options_type {
     int width = DEFAULT_MULLER_WIDTH;
     int height = DEFAULT_MULLER_HEIGHT;
     std::string muller_csv;
+    std::string by = "family";  // what the Muller plot and its CSV files count the living by
+    std::string species_newick;
 };
 
 // The options, the run read, what is made of it, and the progress bar of the step under way.
@@ -43,6 +46,7 @@ struct tree_command_state_type {
     recorded_run_type run;
     genealogy_type genealogy;
     family_shares_type shares;
+    family_shares_type species_shares;
     progress_bar_type bar;
     uint64_t nodes_to_write;
 };
@@ -121,8 +125,9 @@ int write_newick_tree(const tree_options_type& options, json* summary) {
 // The families the Muller plot labelled, with each label's box in pixels from the top left.
 json muller_labels_json() {
     json labels = json::array();
+    const char* const key = tree_state.options.by == "species" ? "species" : "family";
     for (const muller_label_type& label : muller_plot_labels())
-        labels.push_back({{"family", label.founder},
+        labels.push_back({{key, label.founder},
                           {"left", label.left},
                           {"top", label.top},
                           {"width", label.width},
@@ -134,7 +139,11 @@ int write_family_shares(const tree_options_type& options) {
     if (tree_state.run.samples.empty())
         return file_error(options.database,
                           "run " + std::to_string(tree_state.run.run_id) + " has no samples");
-    count_family_shares(&tree_state.run, &tree_state.shares);
+    if (options.by == "species" && tree_state.run.species.empty())
+        return file_error(options.database, "run " + std::to_string(tree_state.run.run_id) +
+                                                " recorded no species (an older program wrote it)");
+    count_family_shares(&tree_state.run, &tree_state.shares,
+                        options.by == "species" ? SHARES_BY_SPECIES : SHARES_BY_FAMILY);
     if (!options.muller.empty()) {
         draw_muller_plot(tree_state.shares, tree_state.run.run_id, options.width, options.height);
         const int drawn = write_picture(options.muller);
@@ -147,16 +156,42 @@ int write_family_shares(const tree_options_type& options) {
                : file_error(failed_file, problem);
 }
 
+// The species tree, written beside the target and renamed over it once whole.
+int write_species_tree(const tree_options_type& options, json* summary) {
+    const recorded_run_type& run = tree_state.run;
+    if (run.species.empty())
+        return file_error(options.database, "run " + std::to_string(run.run_id) +
+                                                " recorded no species (an older program wrote it)");
+    count_family_shares(&run, &tree_state.species_shares, SHARES_BY_SPECIES);
+    const std::string& name = options.species_newick;
+    const std::string writing = name + ".writing";
+    std::FILE* file = std::fopen(writing.c_str(), "wb");
+    if (file == nullptr) return file_error(name, std::string("cannot be written: ") + std::strerror(errno));
+    errno = 0;
+    const bool whole = write_species_newick(run, tree_state.species_shares, file);
+    const bool closed = std::fclose(file) == 0;
+    std::error_code renamed;
+    if (whole && closed) std::filesystem::rename(writing, name, renamed);
+    if (!whole || !closed || renamed) {
+        const std::string reason = renamed ? renamed.message() : std::strerror(errno != 0 ? errno : EIO);
+        std::remove(writing.c_str());
+        return file_error(name, "could not be written: " + reason);
+    }
+    (*summary)["species_newick"] = {{"file", name}, {"species", run.species.size()}};
+    return 0;
+}
+
 // Every output is checked, and its folders made, before the database is read.
 int prepare_outputs(const tree_options_type& options) {
     const std::string population =
         options.muller_csv.empty() ? "" : muller_population_file(options.muller_csv);
     const std::string adjacency = options.muller_csv.empty() ? "" : muller_adjacency_file(options.muller_csv);
-    for (const std::string& output : {options.newick, options.muller, population, adjacency}) {
+    for (const std::string& output :
+         {options.newick, options.muller, population, adjacency, options.species_newick}) {
         const int refused = refuse_output(output);
         if (refused != 0) return refused;
     }
-    for (const std::string& output : {options.newick, options.muller, population}) {
+    for (const std::string& output : {options.newick, options.muller, population, options.species_newick}) {
         const int made = output.empty() ? 0 : make_folders_of(output);
         if (made != 0) return made;
     }
@@ -206,6 +241,12 @@ CLI::App* add_tree_command(CLI::App* app) {
     tree->add_option("--muller-csv", options.muller_csv,
                      "Write PREFIX_population.csv and PREFIX_adjacency.csv for ggmuller")
         ->check(FILE_NAME);
+    tree->add_option("--by", options.by,
+                     "What the Muller plot and its CSV files count the living by (default family)")
+        ->check(CLI::IsMember({"family", "species"}));
+    tree->add_option("--species-newick", options.species_newick,
+                     "Write the species tree in the Newick format (a species under the one it split from)")
+        ->check(FILE_NAME);
     return tree;
 }
 
@@ -229,7 +270,11 @@ int execute_tree_command() {
     if (!options.muller.empty() || !options.muller_csv.empty()) {
         const int written = write_family_shares(options);
         if (written != 0) return written;
-        summary["families"] = tree_state.shares.families.size();
+        summary[options.by == "species" ? "species" : "families"] = tree_state.shares.families.size();
+    }
+    if (!options.species_newick.empty()) {
+        const int written = write_species_tree(options, &summary);
+        if (written != 0) return written;
     }
     if (!options.muller.empty()) summary["muller_labels"] = muller_labels_json();
     return print_json_line(summary);

@@ -7,6 +7,7 @@
 
 #include "core/Zel_randomizer.h"
 #include "driver/control.h"
+#include "organisms/families.h"
 #include "organisms/swimmers.h"
 #include "pool/save_load.h"
 #include "tests/test_support.h"
@@ -91,6 +92,9 @@ inline void make(int count) {
         set_swimmer_data(s, &copy);
         add_to_pond_energy_level(-copy.energy);
     }
+    // The copies came without a birth: every paddlet becomes a founder again, so that its family
+    // and species count it (nothing is drawn: the frames are the same).
+    make_living_swimmers_founders();
     for (int frame = 0; frame < SETTLING_FRAMES; ++frame) compute();
 }
 

@@ -10,6 +10,8 @@
 
 #include "busy_pool.h"
 #include "genetics/genetics.h"
+#include "organisms/families.h"
+#include "organisms/species.h"
 #include "world/food.h"
 
 namespace {
@@ -39,8 +41,12 @@ constexpr int FRAMES_PER_REPETITION = 400;
 
 void BM_compute_frame_busy_pool(benchmark::State& state) {
     busy_pool::make(static_cast<int>(state.range(0)));
+    const uint64_t first_serial = get_next_birth_serial();
     for (auto _ : state) compute();
     count_states(state);
+    state.counters["births_per_frame"] =
+        static_cast<double>(get_next_birth_serial() - first_serial) / static_cast<double>(state.iterations());
+    state.counters["species"] = get_number_of_species_alive();
 }
 BENCHMARK(BM_compute_frame_busy_pool)
     ->Arg(200)

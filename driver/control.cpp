@@ -14,6 +14,7 @@
 #include "graphics/Zel_mouse.h"
 #include "graphics/Zel_palette.h"
 #include "graphics/Zel_window.h"
+#include "organisms/species.h"
 #include "organisms/swimmers.h"
 #include "pool/microscope.h"
 #include "pool/save_load.h"
@@ -40,6 +41,7 @@ constexpr double ANNOTATION_RADIUS = 20.0;
 constexpr int READOUT_COLOR = WHITE;
 constexpr double READOUT_LEFT = 0.015;
 constexpr double READOUT_BASELINE = 0.02;
+constexpr int READOUT_GAP_PIXELS = 12;
 
 // What the driver keeps between frames and between start-up and shut-down.
 struct driver_type {
@@ -278,6 +280,7 @@ void connect_layers() {
     set_microscope_hooks({project_onto_pool_view});
     set_statistics_sources({graph_panel_showing, get_graphics_window_size});
     set_attraction_criterion_listener(set_mate_attraction_setting_in_interface);
+    set_species_clock(get_time);
 }
 
 void initialize(Zel_window* window) {
@@ -361,6 +364,26 @@ void show_speed_readout() {
     popmatrix();
 }
 
+// Beside the speed, clear of its widest text, while species colours are on.
+void show_species_readout() {
+    if (paddlet_colors() != PADDLET_COLORS_SPECIES) return;
+    int width = 0, height = 0;
+    get_graphics_window_size(&width, &height);
+    if (width <= 0 || height <= 0) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "species %d", get_number_of_species_alive());
+    pushmatrix();
+    ortho2(0.0, static_cast<double>(height) / width, 0.0, 1.0);
+    color(READOUT_COLOR);
+    linewidth(1);
+    // The projection's unit is the window's height in pixels, across as well as up.
+    cmov2(READOUT_LEFT +
+              (Zel_string_width_in_pixels("speed max") + READOUT_GAP_PIXELS) / static_cast<double>(height),
+          READOUT_BASELINE);
+    charstr(text);
+    popmatrix();
+}
+
 namespace {
 
 // The water and, while a simulation runs, the pool, its walls, food and paddlets.
@@ -383,6 +406,7 @@ void show_graphics(Zel_window* window) {
     show_statistics_graph();
     show_speed_readout();
     show_run_state_readout();
+    show_species_readout();
     swapbuffers(window);
 }
 

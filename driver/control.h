@@ -81,6 +81,8 @@ int simulation_steps_of_last_frame();
 void set_simulation_steps_of_next_frame(int steps);
 // The speed, such as "4x" or "max", in the lower left corner, drawn only above 1x.
 void show_speed_readout();
+// The number of species alive, beside the speed, while species colours are on.
+void show_species_readout();
 
 // Circles round the selected and tracked paddlets and the selected paddlet's trail, on the pool view.
 void show_swimmer_annotations();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/Zel_assert.h"
+#include "organisms/species.h"
 #include "organisms/swimmers_local.h"
 
 #define ZEL_MODULE "swimmers_families"
@@ -53,6 +54,7 @@ void set_next_birth_serial(uint64_t serial) {
 void clear_lineage_table() {
     families.next_serial = 1;
     for (lineage_type& l : families.lineage) l = lineage_type{};
+    restart_species();
 }
 
 void set_population_observers(birth_observer_type on_birth, death_observer_type on_death) {
@@ -62,12 +64,14 @@ void set_population_observers(birth_observer_type on_birth, death_observer_type 
 
 void restart_birth_serials() {
     families.next_serial = 1;
+    restart_species();
 }
 
 void note_founder_birth_quietly(int s) {
     check_slot(s);
     const uint64_t serial = families.next_serial++;
     families.lineage[s] = lineage_type{serial, 0, 0, serial, 0};
+    join_species_as_founder(s);
 }
 
 void note_founder_birth(int s) {
@@ -81,6 +85,7 @@ void note_offspring_birth(int s, int first_parent, int second_parent) {
     const lineage_type& second = families.lineage[second_parent];
     families.lineage[s] = lineage_type{families.next_serial++, first.serial, second.serial, first.family,
                                        std::max(first.generation, second.generation) + 1};
+    join_species_as_child(s, first_parent);
     tell_birth(s);
 }
 
@@ -89,9 +94,11 @@ void note_clone_birth(int s, int original) {
     const lineage_type& parent = families.lineage[original];
     families.lineage[s] =
         lineage_type{families.next_serial++, parent.serial, 0, parent.family, parent.generation + 1};
+    join_species_as_child(s, original);
     tell_birth(s);
 }
 
 void note_death(int s, DeathCause cause) {
+    leave_species(s);
     if (families.death_observer != nullptr) families.death_observer(s, cause);
 }

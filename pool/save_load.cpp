@@ -626,7 +626,9 @@ void apply_pool(const uint8_t* bytes, const checked_pool_type& checked, uint32_t
     set_stats_data(&tail.statistics);
     set_microscope_data(&tail.microscope);
     // Until a families file says otherwise, nobody's ancestry is known.
+    hold_species_clock(header.time);
     make_living_swimmers_founders();
+    release_species_clock();
 }
 
 // Renames `from` over `to`, replacing it (Windows' rename refuses to replace a file).
@@ -799,6 +801,7 @@ void remove_dead_temporaries_of(const std::string& name) {
 #endif
 
 constexpr char FAMILIES_TAG[8] = {'B', 'R', 'M', 'F', 'A', 'M', '0', '1'};
+constexpr char FAMILIES_WITH_SPECIES_TAG[8] = {'B', 'R', 'M', 'F', 'A', 'M', '0', '2'};
 constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
 constexpr uint64_t FNV_PRIME = 1099511628211ull;
 
@@ -924,6 +927,13 @@ FamiliesFileResult adopt_families_beside(const char* pool_name, const uint8_t* p
     const families_image_type& read = files.families_read;
     for (int s = 0; s < read.count; ++s) set_swimmer_lineage(s, read.lineage[s]);
     set_next_birth_serial(read.next_serial);
+    // A file of the first version keeps the species the load gave the paddlets as founders.
+    if (read.has_species) {
+        clear_species_table(read.next_species);
+        for (int k = 0; k < read.species_count; ++k) restore_species_entry(read.species_table[k]);
+        for (int s = 0; s < read.count; ++s) set_swimmer_species(s, read.species[s]);
+        count_species_members();
+    }
     return result;
 }
 
@@ -1082,9 +1092,10 @@ uint64_t pool_bytes_hash(const uint8_t* bytes, size_t length) {
 
 size_t write_families_image(uint64_t pool_hash, uint8_t* bytes, size_t capacity) {
     const int n = get_number_of_swimmers();
-    const size_t length = families_file_length(n);
+    const int m = get_species_table_size();
+    const size_t length = families_file_length_with_species(n, m);
     ZEL_ASSERT(capacity >= length);
-    std::memcpy(bytes, FAMILIES_TAG, sizeof FAMILIES_TAG);
+    std::memcpy(bytes, FAMILIES_WITH_SPECIES_TAG, sizeof FAMILIES_WITH_SPECIES_TAG);
     put_u64(bytes + 8, pool_hash);
     put_u64(bytes + 16, get_next_birth_serial());
     byte_writer w{bytes + 24};
@@ -1097,32 +1108,102 @@ size_t write_families_image(uint64_t pool_hash, uint8_t* bytes, size_t capacity)
             w.at += 8;
         }
         w.u32(l.generation);
+        put_u64(w.at, get_swimmer_species(s));
+        w.at += 8;
+    }
+    put_u64(w.at, get_next_species_id());
+    w.at += 8;
+    w.i32(m);
+    for (int k = 0; k < m; ++k) {
+        const species_entry_type entry = get_species_entry(k);
+        put_u64(w.at, entry.id);
+        put_u64(w.at + 8, entry.parent);
+        w.at += 16;
+        w.u32(entry.arose);
+        *w.at++ = entry.members > 0 ? 1 : 0;
+        std::memcpy(w.at, entry.representative.gene, NUM_GENES);
+        w.at += NUM_GENES;
     }
     put_u64(w.at, pool_bytes_hash(bytes, length - 8));
     return length;
 }
 
-bool read_families_image(const uint8_t* bytes, size_t length, families_image_type* image) {
-    if (length < families_file_length(0) || std::memcmp(bytes, FAMILIES_TAG, sizeof FAMILIES_TAG) != 0)
+namespace {
+
+uint32_t get_u32(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24));
+}
+
+// The species table of a second-version file, from `at`: ids rising and below the next id,
+// each parent older than its child, no more than the table holds, and exactly the species of
+// the listed paddlets marked alive.
+bool read_species_table(const uint8_t* at, size_t left, families_image_type* image) {
+    if (left < SPECIES_TABLE_HEADER_BYTES) return false;
+    image->next_species = get_u64(at);
+    const int32_t m = static_cast<int32_t>(get_u32(at + 8));
+    if (m < 0 || m > MAX_SPECIES || left != SPECIES_TABLE_HEADER_BYTES + SPECIES_RECORD_BYTES * m)
         return false;
+    if (image->next_species < 1 || image->next_species > MAX_NEXT_BIRTH_SERIAL) return false;
+    image->species_count = m;
+    at += SPECIES_TABLE_HEADER_BYTES;
+    for (int k = 0; k < m; ++k, at += SPECIES_RECORD_BYTES) {
+        species_entry_type& entry = image->species_table[k];
+        entry.id = get_u64(at);
+        entry.parent = get_u64(at + 8);
+        entry.arose = get_u32(at + 16);
+        entry.members = 0;
+        if (at[20] > 1) return false;
+        std::memcpy(entry.representative.gene, at + 21, NUM_GENES);
+        const uint64_t previous = k == 0 ? 0 : image->species_table[k - 1].id;
+        if (entry.id <= previous || entry.id >= image->next_species || entry.parent >= entry.id) return false;
+    }
+    // Each paddlet's species must be listed; the members are counted to compare with the marks.
+    for (int s = 0; s < image->count; ++s) {
+        int low = 0, high = m - 1, found = -1;
+        while (low <= high && found < 0) {
+            const int middle = (low + high) / 2;
+            const uint64_t id = image->species_table[middle].id;
+            if (id == image->species[s]) found = middle;
+            if (id < image->species[s]) low = middle + 1;
+            if (id > image->species[s]) high = middle - 1;
+        }
+        if (found < 0) return false;
+        ++image->species_table[found].members;
+    }
+    at -= SPECIES_RECORD_BYTES * m;
+    for (int k = 0; k < m; ++k, at += SPECIES_RECORD_BYTES)
+        if ((at[20] == 1) != (image->species_table[k].members > 0)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool read_families_image(const uint8_t* bytes, size_t length, families_image_type* image) {
+    if (length < families_file_length(0)) return false;
+    const bool with_species =
+        std::memcmp(bytes, FAMILIES_WITH_SPECIES_TAG, sizeof FAMILIES_WITH_SPECIES_TAG) == 0;
+    if (!with_species && std::memcmp(bytes, FAMILIES_TAG, sizeof FAMILIES_TAG) != 0) return false;
     byte_reader r{bytes + 24};
     int32_t n = 0;
     r.i32(n);
-    if (n < 0 || n > MAX_SWIMMERS || length != families_file_length(static_cast<size_t>(n))) return false;
+    const size_t record_bytes = LINEAGE_RECORD_BYTES + (with_species ? SPECIES_OF_PADDLET_BYTES : 0);
+    const size_t records_end = FAMILIES_FILE_HEADER_BYTES + record_bytes * static_cast<size_t>(n < 0 ? 0 : n);
+    if (n < 0 || n > MAX_SWIMMERS || length < records_end + 8) return false;
+    if (!with_species && length != families_file_length(static_cast<size_t>(n))) return false;
     if (get_u64(bytes + length - 8) != pool_bytes_hash(bytes, length - 8)) return false;
     image->pool_hash = get_u64(bytes + 8);
     image->next_serial = get_u64(bytes + 16);
     image->count = n;
+    image->has_species = with_species;
     if (image->next_serial < 1 || image->next_serial > MAX_NEXT_BIRTH_SERIAL) return false;
     const uint8_t* at = bytes + FAMILIES_FILE_HEADER_BYTES;
-    for (int s = 0; s < n; ++s, at += LINEAGE_RECORD_BYTES) {
+    for (int s = 0; s < n; ++s, at += record_bytes) {
         lineage_type& l = image->lineage[s];
-        l = {get_u64(at), get_u64(at + 8), get_u64(at + 16), get_u64(at + 24),
-             static_cast<uint32_t>(at[32] | (at[33] << 8) | (at[34] << 16) |
-                                   (static_cast<uint32_t>(at[35]) << 24))};
+        l = {get_u64(at), get_u64(at + 8), get_u64(at + 16), get_u64(at + 24), get_u32(at + 32)};
         if (!lineage_is_sound(l, image->next_serial)) return false;
+        image->species[s] = with_species ? get_u64(at + LINEAGE_RECORD_BYTES) : 0;
     }
-    return true;
+    return !with_species || read_species_table(at, length - 8 - records_end, image);
 }
 
 // A save stopped between its renames leaves the matching families under the second name.

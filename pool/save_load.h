@@ -11,6 +11,7 @@
 #include "core/Zel_types.h"
 #include "genetics/genetics.h"
 #include "organisms/families.h"
+#include "organisms/species.h"
 #include "organisms/swimmers.h"
 #include "pool/file_result.h"
 #include "world/food.h"
@@ -136,16 +137,32 @@ constexpr const char* PATH_SEPARATORS = "/";
 constexpr const char* FAMILIES_PENDING_SUFFIX = ".families.pending";
 constexpr size_t FAMILIES_FILE_HEADER_BYTES = 8 + 8 + 8 + 4;  // tag, pool hash, next serial, count
 constexpr size_t LINEAGE_RECORD_BYTES = 4 * 8 + 4;
+// The first version: the lineages alone (still read; its paddlets then join species as founders).
 constexpr size_t families_file_length(size_t n) {
     return FAMILIES_FILE_HEADER_BYTES + LINEAGE_RECORD_BYTES * n + 8;
 }
-constexpr size_t MAX_FAMILIES_FILE_BYTES = families_file_length(MAX_SWIMMERS);
+// The second version, which every save writes: each lineage followed by the paddlet's species,
+// then the next species id, the number of species kept, and the species table in order of
+// arising (id, parent, clock of arising, 1 alive or 0 extinct, representative genome).
+constexpr size_t SPECIES_OF_PADDLET_BYTES = 8;
+constexpr size_t SPECIES_TABLE_HEADER_BYTES = 8 + 4;
+constexpr size_t SPECIES_RECORD_BYTES = 8 + 8 + 4 + 1 + NUM_GENES;
+constexpr size_t families_file_length_with_species(size_t n, size_t species) {
+    return FAMILIES_FILE_HEADER_BYTES + (LINEAGE_RECORD_BYTES + SPECIES_OF_PADDLET_BYTES) * n +
+           SPECIES_TABLE_HEADER_BYTES + SPECIES_RECORD_BYTES * species + 8;
+}
+constexpr size_t MAX_FAMILIES_FILE_BYTES = families_file_length_with_species(MAX_SWIMMERS, MAX_SPECIES);
 
 struct families_image_type {
     uint64_t pool_hash;
     uint64_t next_serial;
     int count;
     lineage_type lineage[MAX_SWIMMERS];
+    bool has_species;  // false for a file of the first version
+    uint64_t species[MAX_SWIMMERS];
+    uint64_t next_species;
+    int species_count;
+    species_entry_type species_table[MAX_SPECIES];
 };
 
 // 64-bit FNV-1a hash of a pool file's bytes.

@@ -742,12 +742,16 @@ TEST_F(CliTest, TraitsCsvHasOneRowPerSampleAndEmptyFieldsForAnEmptyPool) {
     const std::vector<std::string> lines = split(read_file(path("traits.csv")), '\n');
     ASSERT_EQ(lines.size(), 3u);
     const std::vector<std::string> header = split(lines[0], ',');
-    EXPECT_EQ(header.size(), 2u + 2 * NUM_POPULATION_TRAITS + NUM_SWIMMER_STATES + 1);
+    EXPECT_EQ(header.size(), 2u + 2 * NUM_POPULATION_TRAITS + NUM_SWIMMER_STATES + 2);
     EXPECT_EQ(header[6], "mean_mass");
+    EXPECT_EQ(header.back(), "species");
     const std::vector<std::string> row = split(lines[2], ',');
     EXPECT_EQ(row.size(), header.size());
     EXPECT_EQ(row[0], "200");
     EXPECT_GT(std::stod(row[6]), 0.0);
+    // Random genomes lie far apart: nearly every founder of the fresh pool is a species of its own.
+    EXPECT_GT(std::stoi(row.back()), 150);
+    EXPECT_LE(std::stoi(row.back()), std::stoi(row[1]));
 
     start_headless_pool();
     kill_all_swimmers();
@@ -755,7 +759,7 @@ TEST_F(CliTest, TraitsCsvHasOneRowPerSampleAndEmptyFieldsForAnEmptyPool) {
     ASSERT_EQ(run_cli("run --seed 1 --load empty.brm --frames 100 --traits-csv empty.csv").exit_code, 0);
     const std::vector<std::string> empty = split(read_file(path("empty.csv")), '\n');
     ASSERT_EQ(empty.size(), 2u);
-    EXPECT_EQ(empty[1], "100,0" + std::string(header.size() - 2, ','));
+    EXPECT_EQ(empty[1], "100,0" + std::string(header.size() - 3, ',') + ",0");
 }
 
 TEST_F(CliTest, ExtractedPaddletIsThePoolsGenome) {

@@ -197,7 +197,8 @@ TEST_F(FamiliesFileTest, RoundTripKeepsTheTableOfTheLivingInTheirNewSlots) {
     const fs::path pool = folder / "pool_2.brm";
     save_and_reload(pool);
     ASSERT_TRUE(fs::exists(folder / "pool_2.brm.families"));
-    EXPECT_EQ(fs::file_size(folder / "pool_2.brm.families"), families_file_length(199));
+    EXPECT_EQ(fs::file_size(folder / "pool_2.brm.families"),
+              families_file_length_with_species(199, static_cast<size_t>(get_species_table_size())));
     // Slots above the dead slot 5 move down by one.
     expect_lineage(0, {1, 0, 0, 1, 0});
     expect_lineage(4, {5, 0, 0, 5, 0});

@@ -445,12 +445,18 @@ TEST_F(InputTest, TheKeyPageListsEveryKeyThatActs) {
     set_family_colors_shown(false);
 }
 
-TEST_F(InputTest, KeyFTogglesFamilyColours) {
-    EXPECT_FALSE(family_colors_shown());
+TEST_F(InputTest, KeyFStepsThroughPartFamilyAndSpeciesColours) {
+    EXPECT_EQ(paddlet_colors(), PADDLET_COLORS_PARTS);
     press_key(KEY_F);
+    EXPECT_EQ(paddlet_colors(), PADDLET_COLORS_FAMILY);
     EXPECT_TRUE(family_colors_shown());
     press_key(KEY_F);
+    EXPECT_EQ(paddlet_colors(), PADDLET_COLORS_SPECIES);
     EXPECT_FALSE(family_colors_shown());
+    EXPECT_TRUE(group_colors_shown());
+    press_key(KEY_F);
+    EXPECT_EQ(paddlet_colors(), PADDLET_COLORS_PARTS);
+    EXPECT_FALSE(group_colors_shown());
 }
 
 TEST_F(InputTest, ZoomKeysAndPagingKeys) {

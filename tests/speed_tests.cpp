@@ -12,11 +12,13 @@
 #include "core/Zel_randomizer.h"
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
+#include "graphics/Zel_png.h"
 #include "pool/save_load.h"
 #include "test_support.h"
 #include "ui/control_input.h"
 #include "ui/interface.h"
 #include "ui/run_state.h"
+#include "view/show_swimmers.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +169,42 @@ TEST(Speed, ReadOutAppearsOnlyAbove1x) {
         EXPECT_GT(changed, 20) << "speed " << speed;
         EXPECT_EQ(outside_corner, 0) << "speed " << speed;
     }
+    for (int i = 0; i < 6; ++i) press_key(KEY_LEFT_BRACKET);
+    EXPECT_TRUE(drawn_frame() == plain);
+}
+
+// The species alive are counted beside the speed only while species colours are on, in the lower
+// left corner and clear of the widest speed read-out.
+TEST(Speed, SpeciesReadOutOnlyWithSpeciesColours) {
+    start_headless(fixed_clock_reading);
+    switch_title(0);
+    set_simulation_running(false);
+    const std::vector<uint16_t> plain = drawn_frame();
+    const int width = Zel_back_buffer_width();
+    const int height = Zel_back_buffer_height();
+    press_key(KEY_F);
+    EXPECT_TRUE(drawn_frame() == plain) << "family colours";
+    press_key(KEY_F);
+    ASSERT_EQ(paddlet_colors(), PADDLET_COLORS_SPECIES);
+    const std::vector<uint16_t> species = drawn_frame();
+    speed_up_to(SPEED_MAX);
+    const std::vector<uint16_t> both = drawn_frame();
+    std::filesystem::create_directories(BRINEMERE_GALLERY_DIR);
+    Zel_write_back_buffer_png((fs::path(BRINEMERE_GALLERY_DIR) / "species_readout.png").c_str());
+    press_key(KEY_F);
+    const std::vector<uint16_t> speed = drawn_frame();
+    int changed = 0, outside_corner = 0, over_the_speed = 0;
+    for (int i = 0; i < width * height; ++i) {
+        if (species[i] == plain[i]) continue;
+        ++changed;
+        const int x = i % width, y = i / width;
+        outside_corner += x > width / 2 || y < height - height / 10;
+        over_the_speed += speed[i] != plain[i];
+        EXPECT_EQ(both[i], species[i]);
+    }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(outside_corner, 0);
+    EXPECT_EQ(over_the_speed, 0);
     for (int i = 0; i < 6; ++i) press_key(KEY_LEFT_BRACKET);
     EXPECT_TRUE(drawn_frame() == plain);
 }

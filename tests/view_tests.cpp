@@ -14,6 +14,7 @@
 #include "graphics/Zel_palette.h"
 #include "graphics/Zel_png.h"
 #include "organisms/families.h"
+#include "organisms/species.h"
 #include "organisms/swimmers.h"
 #include "pool/microscope.h"
 #include "pool/stats.h"
@@ -205,6 +206,58 @@ TEST(Views, FamilyColoursReplaceThePartColoursOfTheLines) {
     }
     initialize_display_swimmer_graphics();
     EXPECT_FALSE(family_colors_shown());
+}
+
+// Family and species colours (key F) at every level of detail: lines in the group's colour at
+// the far and close levels, parts filled with it and outlined in black at the very close level,
+// no part colour left; the part colours again when off. The crowd round the paddlet is drawn
+// in each mode at each level for the gallery.
+TEST(Views, GroupColoursShowAtEveryLevelOfDetail) {
+    start_headless_untitled();
+    for (int frame = 0; frame < 3; ++frame) compute();
+    int p = 0;
+    const int s = paddlet_with_thick_part(&p);
+    ASSERT_NE(s, -1);
+    swimmer_type sw;
+    get_swimmer_data(s, &sw);
+    ASSERT_GT(sw.age, static_cast<uint32_t>(WHITE_DURATION));
+    const struct {
+        float view_size;
+        SwimmerDetailLevel level;
+        const char* name;
+    } levels[] = {{8000.0f, SWIMMER_DETAIL_FAR, "far"},
+                  {1000.0f, SWIMMER_DETAIL_CLOSE, "close"},
+                  {120.0f, SWIMMER_DETAIL_VERY_CLOSE, "very_close"}};
+    const struct {
+        PaddletColors colors;
+        int group_color;
+        const char* name;
+    } modes[] = {{PADDLET_COLORS_PARTS, -1, "parts"},
+                 {PADDLET_COLORS_FAMILY, family_color_index(get_swimmer_lineage(s).family), "families"},
+                 {PADDLET_COLORS_SPECIES, species_color_index(get_swimmer_species(s)), "species"}};
+    for (const auto& level : levels) {
+        aim_view(sw.part[p].end, level.view_size);
+        ASSERT_EQ(swimmer_detail_level(CLIENT, level.view_size), level.level);
+        for (const auto& mode : modes) {
+            set_paddlet_colors(mode.colors);
+            clear_to_water();
+            display_swimmer_graphics(&sw);
+            int part_pixels = 0;
+            for (int c = 0; c < NUM_PART_COLORS; ++c) part_pixels += count_value(palette(8 + c));
+            const bool grouped = mode.group_color >= 0;
+            EXPECT_EQ(part_pixels > 0, !grouped) << level.name << ", " << mode.name;
+            if (grouped)
+                EXPECT_GT(count_value(palette(mode.group_color)), 0) << level.name << ", " << mode.name;
+            if (grouped && level.level == SWIMMER_DETAIL_VERY_CLOSE)
+                EXPECT_GT(count_value(palette(BLACK)), 0) << "the parts' outlines, " << mode.name;
+            clear_to_water();
+            show_all_swimmers();
+            Zel_write_back_buffer_png(
+                picture_path(std::string("paddlets_") + mode.name + "_" + level.name + ".png").c_str());
+        }
+    }
+    initialize_display_swimmer_graphics();
+    EXPECT_EQ(paddlet_colors(), PADDLET_COLORS_PARTS);
 }
 
 // CIELAB (D65) of a back-buffer value, its 5-bit channels widened as the PNG writer widens them.

@@ -499,7 +499,7 @@ void press_key(unsigned short k) {
             if (live_selection() != -1) clone_swimmer(get_selected_swimmer_index());
             break;
         case KEY_F:
-            set_family_colors_shown(!family_colors_shown());
+            step_paddlet_colors();
             break;
         case KEY_S:
             open_panel_by_key(PaddletPanel);

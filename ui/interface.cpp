@@ -370,7 +370,7 @@ void reset_panels() {
 // The lineage box below the Paddlet panel counts as part of it while it is drawn.
 bool inside_lineage_box(float x, float y) {
     const panel_type& panel = panel_record(PaddletPanel);
-    return panel.on_off_switch != 0 && panel.opening_animation_complete != 0 && family_colors_shown() &&
+    return panel.on_off_switch != 0 && panel.opening_animation_complete != 0 && group_colors_shown() &&
            LINEAGE_BOX_LEFT < x && x < LINEAGE_BOX_RIGHT && LINEAGE_BOX_BOTTOM < y && y < LINEAGE_BOX_TOP;
 }
 

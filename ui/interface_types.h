@@ -12,10 +12,10 @@
 
 constexpr int NUM_HELP_PAGES = 26;
 
-// With family colours on, the Paddlet panel shows the selected paddlet's lineage in a box of
+// With family or species colours on, the Paddlet panel shows the selected paddlet's lineage in a box of
 // its own just below it: the panel itself is filled by the vital signs and the five buttons.
 constexpr float LINEAGE_BOX_LEFT = 0.64f;
-constexpr float LINEAGE_BOX_BOTTOM = 0.34f;
+constexpr float LINEAGE_BOX_BOTTOM = 0.30f;
 constexpr float LINEAGE_BOX_RIGHT = 0.99f;
 constexpr float LINEAGE_BOX_TOP = 0.56f;
 

@@ -164,8 +164,8 @@ const help_page_type PAGES[NUM_HELP_PAGES] = {
       "A clone is a twin of the original, and", "the original's energy is shared equally",
       "between the two. The C key clones and", "the K key kills the selected paddlet.", "",
       "The F key colours every paddlet by its", "family, the founder it descends from.",
-      "The Paddlet panel then shows its serial,", "family, generation and parents. F again",
-      "brings back the part colours.", nullptr}},
+      "F again: by its species, of like genes.", "A third F brings back the part colours.",
+      "The Paddlet panel then shows its serial,", "family, generation, parents, species.", nullptr}},
     {HelpPageText,
      "Saving and Loading Pool Files",
      {"The Pool menu saves the pool in one of", "four files and loads it again. Keep",
@@ -190,7 +190,7 @@ const help_page_type PAGES[NUM_HELP_PAGES] = {
 const char* const KEY_DESCRIPTIONS[] = {
     "(open the info screen)",     "(zoom microscope out, in)", "(move microscope)",
     "(open Pool screen)",         "(open Love screen)",        "(open Paddlet screen)",
-    "(kill selected paddlet)",    "(clone selected paddlet)",  "(family colours on or off)",
+    "(kill selected paddlet)",    "(clone selected paddlet)",  "(family, species colours)",
     "(previous, next help page)", "(close every panel)",       "(pause or run the pool)",
     "(run slower, faster)",
 };

@@ -10,6 +10,7 @@
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_palette.h"
 #include "organisms/families.h"
+#include "organisms/species.h"
 #include "ui/interface_buttons.h"
 #include "ui/interface_types.h"
 #include "ui/show_help.h"
@@ -320,10 +321,11 @@ void family_swatch(int color_index, double label_x, double baseline, const char*
     rect(left, baseline, right, top);
 }
 
-// With family colours on: the paddlet's birth serial, family, generation and parents, in the
-// lineage box below the panel, clear of the panel's buttons.
+// With family or species colours on: the paddlet's birth serial, family, generation, parents
+// and species, in the lineage box below the panel, clear of the panel's buttons.
 void display_lineage(int s) {
     const lineage_type lineage = get_swimmer_lineage(s);
+    const uint64_t species = get_swimmer_species(s);
     show_panel(PANEL_COLOR, LINEAGE_BOX_LEFT, LINEAGE_BOX_BOTTOM, LINEAGE_BOX_RIGHT, LINEAGE_BOX_TOP);
     const double l = LINEAGE_BOX_LEFT;
     const double t = LINEAGE_BOX_TOP;
@@ -332,6 +334,7 @@ void display_lineage(int s) {
     text(BLACK, l + 0.015, t - 0.08, "family:");
     text(BLACK, l + 0.015, t - 0.12, "generation:");
     text(BLACK, l + 0.015, t - 0.16, "parents:");
+    text(BLACK, l + 0.015, t - 0.235, "species:");
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.serial));
     text(BLACK, l + 0.19, t - 0.04, value);
     std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(lineage.family));
@@ -350,6 +353,9 @@ void display_lineage(int s) {
                       static_cast<unsigned long long>(lineage.second_parent));
     }
     text(BLACK, l + 0.025, t - 0.195, value);  // a line of its own: two serials can be long
+    std::snprintf(value, sizeof value, "%llu", static_cast<unsigned long long>(species));
+    text(BLACK, l + 0.19, t - 0.235, value);
+    family_swatch(species_color_index(species), l + 0.015, t - 0.235, "species:");
 }
 
 void display_paddlet_screen(const interface_type& ui) {
@@ -377,7 +383,7 @@ void display_paddlet_screen(const interface_type& ui) {
     text(BLACK, l + 0.30, t - 0.155, value);
     std::snprintf(value, sizeof value, "%d", s.num_offspring_as_pursuer + s.num_offspring_as_pursued);
     text(BLACK, l + 0.30, t - 0.195, value);
-    if (family_colors_shown() && s.index >= 0 && s.index < MAX_SWIMMERS) display_lineage(s.index);
+    if (group_colors_shown() && s.index >= 0 && s.index < MAX_SWIMMERS) display_lineage(s.index);
 }
 
 // --- Title screen ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_palette.h"
 #include "organisms/families.h"
+#include "organisms/species.h"
 #include "pool/microscope.h"
 
 namespace {
@@ -35,16 +36,16 @@ const vector_3D_type partVertexTemplate[PART_OUTLINE_POINTS] = {
 constexpr int FAMILY_COLORS[NUM_FAMILY_COLORS] = {2, 3, 6, 23, 5, 25, 44, 7, 37, 34};
 
 struct paddlet_view_state_type {
-    // How paddlets are drawn: family colours or their own, how long newborns stay white, and the
-    // line width's scale for the window's size.
-    bool show_family_colors;
+    // How paddlets are drawn: in their parts' colours, their family's or their species', how long
+    // newborns stay white, and the line width's scale for the window's size.
+    PaddletColors colors;
     int white_duration;
     int white_outline_duration;
     float linewidth_scale;
     vector_2D_type outline[PART_OUTLINE_POINTS];  // the part being drawn, in pool coordinates
 };
 
-paddlet_view_state_type paddlet_view = {.show_family_colors = false,
+paddlet_view_state_type paddlet_view = {.colors = PADDLET_COLORS_PARTS,
                                         .white_duration = WHITE_DURATION,
                                         .white_outline_duration = WHITE_OUTLINE_DURATION,
                                         .linewidth_scale = 1.0f,
@@ -60,19 +61,28 @@ const vector_2D_type& root_end(const swimmer_type* s, int p) {
 }
 
 // The colour of part p's line at the far and close levels.
-int line_color_index(const swimmer_type* s, int p, int family_color) {
-    return paddlet_view.show_family_colors ? family_color
-                                           : swimmer_part_color_index(s->energy, s->part[p].color);
+int line_color_index(const swimmer_type* s, int p, int group_color) {
+    return paddlet_view.colors != PADDLET_COLORS_PARTS
+               ? group_color
+               : swimmer_part_color_index(s->energy, s->part[p].color);
 }
 
-int family_color_of(const swimmer_type* s) {
-    return paddlet_view.show_family_colors ? family_color_index(get_swimmer_lineage(s->index).family) : 0;
+// The colour of the paddlet's family or species while those are shown (0 otherwise).
+int group_color_of(const swimmer_type* s) {
+    switch (paddlet_view.colors) {
+        case PADDLET_COLORS_FAMILY:
+            return family_color_index(get_swimmer_lineage(s->index).family);
+        case PADDLET_COLORS_SPECIES:
+            return species_color_index(get_swimmer_species(s->index));
+        default:
+            return 0;
+    }
 }
 
 void display_far_view_swimmer(const swimmer_type* s) {
-    const int family_color = family_color_of(s);
+    const int group_color = group_color_of(s);
     for (int p = 1; p <= s->num_parts; ++p) {
-        color(line_color_index(s, p, family_color));
+        color(line_color_index(s, p, group_color));
         line(root_end(s, p), s->part[p].end);
     }
 }
@@ -123,18 +133,20 @@ void display_proboscis(const swimmer_type* s) {
 }
 
 void display_close_view_swimmer(const swimmer_type* s) {
-    const int family_color = family_color_of(s);
+    const int group_color = group_color_of(s);
     for (int p = 1; p <= s->num_parts; ++p) {
         linewidth(s->part[p].thickness * paddlet_view.linewidth_scale);
-        color(line_color_index(s, p, family_color));
+        color(line_color_index(s, p, group_color));
         line(root_end(s, p), s->part[p].end);
     }
     linewidth(1);
     if (s->age > INDICATOR_AGE) display_proboscis(s);
 }
 
-// One part as a filled octagon along its axis; parts thicker than 1 get an outline.
-void display_part(const part_type* part, const part_type* root, uint32_t age, float energy) {
+// One part as a filled octagon along its axis; parts thicker than 1 get an outline. With family
+// or species colours on, every part is filled in the group's colour (group_color) and outlined
+// in black (white while newborn), so that the parts stay apart within the one colour.
+void display_part(const part_type* part, const part_type* root, uint32_t age, float energy, int group_color) {
     const double ax = part->end.x - root->end.x, ay = part->end.y - root->end.y;
     const double ux = ax / part->length, uy = ay / part->length;
     const double nx = uy, ny = -ux;
@@ -144,6 +156,12 @@ void display_part(const part_type* part, const part_type* root, uint32_t age, fl
         paddlet_view.outline[k].x = static_cast<float>(root->end.x + ax * v.y + nx * v.x * t + ux * v.z * t);
         paddlet_view.outline[k].y = static_cast<float>(root->end.y + ay * v.y + ny * v.x * t + uy * v.z * t);
     }
+    const bool white_outline = age < static_cast<uint32_t>(paddlet_view.white_outline_duration);
+    if (paddlet_view.colors != PADDLET_COLORS_PARTS) {
+        color(group_color);
+        outlined_polygon(paddlet_view.outline, PART_OUTLINE_POINTS, white_outline ? WHITE : BLACK);
+        return;
+    }
     const bool white = age < static_cast<uint32_t>(paddlet_view.white_duration);
     color(white ? WHITE : swimmer_part_color_index(energy, part->color));
     // Thin parts keep the outline in their fill colour; thicker ones are outlined in white while
@@ -152,13 +170,13 @@ void display_part(const part_type* part, const part_type* root, uint32_t age, fl
         polygon(paddlet_view.outline, PART_OUTLINE_POINTS);
         return;
     }
-    outlined_polygon(paddlet_view.outline, PART_OUTLINE_POINTS,
-                     age < static_cast<uint32_t>(paddlet_view.white_outline_duration) ? WHITE : BLACK);
+    outlined_polygon(paddlet_view.outline, PART_OUTLINE_POINTS, white_outline ? WHITE : BLACK);
 }
 
 void display_very_close_view_swimmer(const swimmer_type* s) {
+    const int group_color = group_color_of(s);
     for (int p = 1; p <= s->num_parts; ++p)
-        display_part(&s->part[p], &s->part[s->part[p].root], s->age, s->energy);
+        display_part(&s->part[p], &s->part[s->part[p].root], s->age, s->energy, group_color);
     if (s->age <= INDICATOR_AGE) {
         if (s->age < static_cast<uint32_t>(paddlet_view.white_duration)) {
             const double shrink = 1.0 - static_cast<double>(s->age) / paddlet_view.white_duration;
@@ -177,19 +195,39 @@ void initialize_display_swimmer_graphics() {
     paddlet_view.white_duration = WHITE_DURATION;
     paddlet_view.white_outline_duration = WHITE_OUTLINE_DURATION;
     paddlet_view.linewidth_scale = 1.0f;
-    paddlet_view.show_family_colors = false;
+    paddlet_view.colors = PADDLET_COLORS_PARTS;
+}
+
+void set_paddlet_colors(PaddletColors colors) {
+    paddlet_view.colors = colors;
+}
+
+PaddletColors paddlet_colors() {
+    return paddlet_view.colors;
+}
+
+void step_paddlet_colors() {
+    paddlet_view.colors = static_cast<PaddletColors>((paddlet_view.colors + 1) % NUM_PADDLET_COLORS);
 }
 
 void set_family_colors_shown(bool shown) {
-    paddlet_view.show_family_colors = shown;
+    paddlet_view.colors = shown ? PADDLET_COLORS_FAMILY : PADDLET_COLORS_PARTS;
 }
 
 bool family_colors_shown() {
-    return paddlet_view.show_family_colors;
+    return paddlet_view.colors == PADDLET_COLORS_FAMILY;
+}
+
+bool group_colors_shown() {
+    return paddlet_view.colors != PADDLET_COLORS_PARTS;
 }
 
 int family_color_index(uint64_t family) {
     return FAMILY_COLORS[family % NUM_FAMILY_COLORS];
+}
+
+int species_color_index(uint64_t species) {
+    return FAMILY_COLORS[species % NUM_FAMILY_COLORS];
 }
 
 int swimmer_part_color_index(float energy, int part_color) {

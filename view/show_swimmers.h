@@ -22,12 +22,28 @@ void display_swimmer_graphics(const swimmer_type* s);
 void show_all_swimmers();
 // The level of detail for a view `view_width` pool units wide in a window `client_width` pixels wide.
 SwimmerDetailLevel swimmer_detail_level(int client_width, float view_width);
-// Family colours (key F): at the far and close levels every line of a paddlet takes its
-// family's colour. Off after initialize_display_swimmer_graphics.
+// What colours paddlets are drawn in (key F steps through them in this order): their parts'
+// own, their family's or their species'. With a group's colours, every line of a paddlet takes
+// the group's colour at the far and close levels, and every part is filled with it at the very
+// close level. Parts' own after initialize_display_swimmer_graphics.
+enum PaddletColors : int8_t {
+    PADDLET_COLORS_PARTS = 0,
+    PADDLET_COLORS_FAMILY = 1,
+    PADDLET_COLORS_SPECIES = 2,
+    NUM_PADDLET_COLORS = 3,
+};
+void set_paddlet_colors(PaddletColors colors);
+PaddletColors paddlet_colors();
+void step_paddlet_colors();
+// Family colours on (or parts' own colours); whether family colours are the ones shown.
 void set_family_colors_shown(bool shown);
 bool family_colors_shown();
+// Family or species colours shown.
+bool group_colors_shown();
 // The palette index of a family: one of a fixed set of distinct colours, by the founder's serial.
 int family_color_index(uint64_t family);
+// The palette index of a species: the same colours, by the species' number.
+int species_color_index(uint64_t species);
 // How many family colours there are: a family's colour is its founder's serial modulo this.
 constexpr int NUM_FAMILY_COLORS = 10;
 // The palette index a part of a paddlet with this energy is filled with once the white phase is over.

@@ -601,11 +601,11 @@ var Module = {
       shownRunning = running;
       runButton.textContent = running ? 'Pause' : 'Run';
     }
-    const families = Module._web_family_colours();
-    if (families !== shownFamilies) {
-      shownFamilies = families;
-      familiesButton.setAttribute('aria-pressed', families ? 'true' : 'false');
-      familiesButton.textContent = 'Family colours: ' + (families ? 'on' : 'off');
+    const colours = Module._web_paddlet_colours();
+    if (colours !== shownFamilies) {
+      shownFamilies = colours;
+      familiesButton.setAttribute('aria-pressed', colours ? 'true' : 'false');
+      familiesButton.textContent = 'Colours: ' + ['parts', 'families', 'species'][colours];
     }
   }
 
@@ -890,6 +890,7 @@ var Module = {
       running: function () { return Module._web_running(); },
       bufferSize: function () { return [canvas.width, canvas.height]; },
       scale: function () { return shownScale; },
+      speciesArisen: function () { return Module._web_species_arisen(); },
       keepPool: keepPool,
       startClock: Module._web_time(),
       lastSave: function () { return newestSave; },

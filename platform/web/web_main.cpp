@@ -19,6 +19,7 @@
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_window.h"
+#include "organisms/species.h"
 #include "organisms/swimmers.h"
 #include "platform/web/web_keys.h"
 #include "pool/file_result.h"
@@ -318,9 +319,14 @@ EMSCRIPTEN_KEEPALIVE int web_touch_point(int x, int y, double reach) {
     return press_x * 65536 + press_y;
 }
 
-// 1 while key F's family colours are shown, for the bar's button.
-EMSCRIPTEN_KEEPALIVE int web_family_colours() {
-    return family_colors_shown() ? 1 : 0;
+// The colours key F has chosen, for the bar's button: 0 the parts' own, 1 families', 2 species'.
+EMSCRIPTEN_KEEPALIVE int web_paddlet_colours() {
+    return static_cast<int>(paddlet_colors());
+}
+
+// How many species have arisen in the pool (a test hook: a pool loaded with its species keeps them).
+EMSCRIPTEN_KEEPALIVE int web_species_arisen() {
+    return static_cast<int>(get_next_species_id() - 1);
 }
 
 // The smallest back buffer (the desktop window's minimum client area): the page scales a larger

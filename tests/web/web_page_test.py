@@ -282,12 +282,29 @@ def test_running_page(browser, base, cli, out, work):
           browser.evaluate("document.getElementById('run').textContent") == "Pause",
           "Space pauses the pool (the bar then offers Run) and the bar's Run runs it again")
 
+    # The colours control steps through the families', the species' and the parts' colours, as F does.
+    shown = []
+    for _ in range(3):
+        click_element(browser, "families")
+        wait_frames(browser, 2)
+        shown.append(browser.evaluate("document.getElementById('families').textContent"))
+    check(shown == ["Colours: families", "Colours: species", "Colours: parts"],
+          "the bar's colours control steps through families, species and parts (%s)" % shown)
+
     # A pool saved by the Linux CLI, opened from the computer with its families file.
     uploaded = os.path.join(work, "from_cli.brm")
     subprocess.run([cli, "run", "--seed", "7", "--frames", "2000", "--save", uploaded], check=True,
                    stderr=subprocess.DEVNULL)
+    saved_species = json.loads(subprocess.run([cli, "inspect", uploaded], check=True, capture_output=True,
+                                              text=True).stdout)["species"]
     choose_files(browser, [uploaded, uploaded + ".families"])
     browser.wait_for("document.getElementById('status').textContent.startsWith('Opened')", 30, "the opened pool")
+    # Species a load made of founders would number no more than those alive.
+    arisen = browser.evaluate("brinemere.speciesArisen()")
+    check(saved_species["kept_with_the_pool"] and saved_species["arisen"] > saved_species["alive"] and
+          saved_species["arisen"] <= arisen <= saved_species["arisen"] + 2,
+          "the CLI's pool opens in the page with the species its families file keeps (%d arisen in the page, "
+          "%d saved, %d of them alive)" % (arisen, saved_species["arisen"], saved_species["alive"]))
     wait_frames(browser, 3)
     loaded_time = browser.evaluate("brinemere.time()")
     check(2000 <= loaded_time < 2000 + 200 and "with its families" in status_text(browser),
@@ -552,9 +569,11 @@ def test_phone(browser, base, cli, out, work):
           "Download paddlet gives the selected paddlet's genome (the file it was opened from)")
     inspected = json.loads(subprocess.run([cli, "inspect", pool], check=True, capture_output=True, text=True).stdout)
     check(os.path.basename(zipped) == "brinemere_pool.zip" and names == POOL_ZIP_NAMES and
-          inspected["families"] is not None and clock <= inspected["time"] <= clock + 100,
+          inspected["families"] is not None and inspected["species"]["kept_with_the_pool"] and
+          clock <= inspected["time"] <= clock + 100,
           "Download pool gives one zip (%s, holding %s) whose pool (clock %d) loads in brinemere-cli inspect with "
-          "its families (%s)" % (os.path.basename(zipped), names, inspected["time"], inspected["families"]))
+          "its families and species (%s, %s)" % (os.path.basename(zipped), names, inspected["time"],
+                                                 inspected["families"], inspected["species"]))
     browser.call("Browser.setDownloadBehavior", behavior="default")
     test_finger_reach(browser)
     test_bigger_and_smaller(browser, out)
