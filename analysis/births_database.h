@@ -14,9 +14,9 @@ struct births_run_type {
     std::string criterion;  // the criterion in force when recording began
     uint64_t frames;
     std::string loaded_pool;
-    std::string version;       // the program and the source revision it was built from
-    std::string command_line;  // as given, shell-quoted
-    std::string settings;      // JSON: every setting's value by name
+    std::string version = {};       // the program and the source revision it was built from
+    std::string command_line = {};  // as given, shell-quoted
+    std::string settings = {};      // JSON: every setting's value by name
 };
 
 // Opens (creates) the database and records the run; the paddlets alive now are recorded as
