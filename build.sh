@@ -18,11 +18,11 @@ cd "$(dirname "$0")"
 CLANG_VERSION=14
 # What building and running the window and brinemere-cli need; the tests need the rest as well.
 RUN_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev libstb-dev libcli11-dev
-              nlohmann-json3-dev libsqlite3-dev help2man)
+              nlohmann-json3-dev libsqlite3-dev help2man libtomlplusplus-dev libboost-dev gnuplot-nox)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev "clang-$CLANG_VERSION"
                "clang-format-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" xvfb xauth xdotool python3
                gnuplot-nox python3-biopython r-cran-ape desktop-file-utils appstream man-db ffmpeg openbox
-               x11-utils x11-xserver-utils)
+               x11-utils x11-xserver-utils snakemake python3-scipy)
 # The Linux package: CPack's .deb, its dependencies read by dpkg-shlibdeps, checked by lintian; the
 # test installs it on a bare Debian made by debootstrap.
 PACKAGE_PACKAGES=(dpkg-dev file lintian debootstrap)

@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* SCHEMA =
     "CREATE TABLE IF NOT EXISTS runs (run_id INTEGER PRIMARY KEY, seed INTEGER, clock INTEGER, scheme TEXT,"
-    " criterion TEXT, frames INTEGER, loaded_pool TEXT, last_sample INTEGER);"
+    " criterion TEXT, frames INTEGER, loaded_pool TEXT, last_sample INTEGER, version TEXT, command_line TEXT,"
+    " settings TEXT);"
     "CREATE TABLE IF NOT EXISTS births (run_id INTEGER NOT NULL, serial INTEGER NOT NULL, clock INTEGER NOT "
     "NULL,"
     " first_parent INTEGER NOT NULL, second_parent INTEGER NOT NULL, family INTEGER NOT NULL,"
@@ -96,6 +97,24 @@ bool execute(const char* sql) {
     if (sqlite3_exec(births.database, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
     note_failure();
     return false;
+}
+
+// A database an older brinemere-cli made has runs without the provenance columns; --append adds
+// them, so every run row can say what made it.
+bool add_missing_provenance_columns() {
+    for (const char* column : {"version", "command_line", "settings"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(births.database,
+                               "SELECT COUNT(*) FROM pragma_table_info('runs') WHERE name = ?", -1, &st,
+                               nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_bind_text(st, 1, column, -1, SQLITE_STATIC);
+        const bool present = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+        sqlite3_finalize(st);
+        if (!present && !execute((std::string("ALTER TABLE runs ADD COLUMN ") + column + " TEXT").c_str()))
+            return false;
+    }
+    return true;
 }
 
 void step_and_reset(sqlite3_stmt* statement) {
@@ -180,10 +199,14 @@ bool births_have_species_column() {
 
 bool insert_run(const births_run_type& run) {
     sqlite3_stmt* st = nullptr;
-    if (!prepare("INSERT INTO runs (seed, clock, scheme, criterion, frames, loaded_pool, last_sample)"
-                 " VALUES (?, ?, ?, ?, ?, ?, NULL)",
-                 &st))
+    if (!prepare(
+            "INSERT INTO runs (seed, clock, scheme, criterion, frames, loaded_pool, last_sample, version,"
+            " command_line, settings) VALUES (?, ?, ?, ?, ?, ?, NULL, ?, ?, ?)",
+            &st))
         return false;
+    sqlite3_bind_text(st, 7, run.version.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 8, run.command_line.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 9, run.settings.c_str(), -1, SQLITE_TRANSIENT);
     if (run.seed >= 0) sqlite3_bind_int64(st, 1, run.seed);
     if (run.seed < 0) sqlite3_bind_int64(st, 2, run.clock);
     if (!run.scheme.empty()) sqlite3_bind_text(st, 3, run.scheme.c_str(), -1, SQLITE_TRANSIENT);
@@ -267,6 +290,7 @@ bool open_births_database(const std::string& name, bool append, const births_run
     // leaves every committed sample (the next opening takes the log in).
     // The species column first: the pending tables copy the births table's columns.
     if (!execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !execute(SCHEMA) ||
+        !add_missing_provenance_columns() ||
         (!births_have_species_column() && !execute(BIRTHS_SPECIES_COLUMN)) || !execute(PENDING_TABLES))
         return give_up("is not a births database", problem);
     if (!prepare(

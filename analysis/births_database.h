@@ -14,6 +14,9 @@ struct births_run_type {
     std::string criterion;  // the criterion in force when recording began
     uint64_t frames;
     std::string loaded_pool;
+    std::string version = {};       // the program and the source revision it was built from
+    std::string command_line = {};  // as given, shell-quoted
+    std::string settings = {};      // JSON: every setting's value by name
 };
 
 // How long a write waits, by default, while another program (another run appending to the

@@ -1,6 +1,6 @@
 // brinemere: the pool in its window. Without a display it says so and points to
 // brinemere-cli, the headless tool. It works in the folder it was started in, or with
-// --data-folder (as the desktop entry starts it) in a folder of its own.
+// --data-folder (as the desktop entry starts it) in a folder of its own. --set changes a setting.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/same_file.h"
+#include "core/settings.h"
+#include "core/version.h"
 #include "driver/control.h"
 #include "platform/window_shell.h"
 #include "pool/save_load.h"
@@ -18,7 +20,9 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: brinemere [--data-folder] [--record SESSION | --replay SESSION]\n";
+constexpr const char* USAGE =
+    "usage: brinemere [--data-folder] [--record SESSION | --replay SESSION] [--set NAME=VALUE]... | "
+    "--version\n";
 constexpr const char* HELP =
     "Usage: brinemere [OPTIONS]\n"
     "The Brinemere pool in a window: paddlets grow bodies from byte genomes, swim, eat and choose\n"
@@ -31,7 +35,10 @@ constexpr const char* HELP =
     "                     $XDG_DATA_HOME/brinemere (~/.local/share/brinemere), or\n"
     "                     %LOCALAPPDATA%\\Brinemere on Windows; made when missing\n"
     "  --record SESSION   Record every input of this run into the session file SESSION\n"
-    "  --replay SESSION   Replay a recorded session in the window: the same frames, inputs and pool\n";
+    "  --replay SESSION   Replay a recorded session in the window: the same frames, inputs and pool\n"
+    "                     (under the settings it was recorded with)\n"
+    "  --set NAME=VALUE   Change a setting (repeatable; brinemere-cli settings lists them)\n"
+    "  --version          Print the version and the source revision, and exit\n";
 
 // The program's own folder, as the desktop's conventions place a program's data; "" when the
 // environment names no home.
@@ -98,6 +105,15 @@ int main(int argc, char** argv) {
         if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             std::fputs(HELP, stdout);
             return 0;
+        } else if (std::strcmp(argument, "--version") == 0) {
+            std::printf("brinemere %s\n", brinemere_version_line());
+            return 0;
+        } else if (std::strcmp(argument, "--set") == 0 && has_value) {
+            std::string problem;
+            if (!apply_setting_text(argv[++i], &problem)) {
+                std::fprintf(stderr, "brinemere: --set %s\n", problem.c_str());
+                return 2;
+            }
         } else if (std::strcmp(argument, "--data-folder") == 0 && !in_data_folder) {
             in_data_folder = true;
         } else if (std::strcmp(argument, "--record") == 0 && has_value && options.record_session == nullptr &&

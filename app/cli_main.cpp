@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "app/cli_experiment.h"
 #include "app/cli_extract.h"
 #include "app/cli_grow.h"
 #include "app/cli_output.h"
+#include "app/cli_provenance.h"
 #include "app/cli_replay.h"
 #include "app/cli_run.h"
+#include "app/cli_settings.h"
 #include "app/cli_summary.h"
 #include "app/cli_tree.h"
 #include "pool/save_load.h"
@@ -23,9 +26,10 @@ struct cli_command_type {
 };
 
 constexpr cli_command_type COMMANDS[] = {
-    {add_run_command, execute_run_command},         {add_grow_command, execute_grow_command},
-    {add_extract_command, execute_extract_command}, {add_inspect_command, execute_inspect_command},
-    {add_replay_command, execute_replay_command},   {add_tree_command, execute_tree_command},
+    {add_run_command, execute_run_command},           {add_grow_command, execute_grow_command},
+    {add_extract_command, execute_extract_command},   {add_inspect_command, execute_inspect_command},
+    {add_replay_command, execute_replay_command},     {add_tree_command, execute_tree_command},
+    {add_settings_command, execute_settings_command}, {add_experiment_command, execute_experiment_command},
 };
 constexpr int NUM_COMMANDS = sizeof COMMANDS / sizeof COMMANDS[0];
 
@@ -43,9 +47,11 @@ std::string command_names(CLI::App* const* parsers) {
 
 int main(int argc, char** argv) {
     set_file_notice_reporter(print_file_notice);
+    remember_command_line(argc, argv);
     CLI::App app{
         "Brinemere on the command line: headless runs, genome growth, pool summaries and family trees.",
         PROGRAM};
+    app.set_version_flag("--version", program_version_line(), "Print the version and the source revision");
     app.require_subcommand(1);
     app.failure_message(CLI::FailureMessage::help);
     CLI::App* parsers[NUM_COMMANDS];

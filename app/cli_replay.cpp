@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/cli_options.h"
 #include "app/cli_output.h"
+#include "app/cli_settings.h"
 #include "driver/control.h"
 #include "graphics/Zel_window.h"
 #include "pool/save_load.h"
@@ -36,6 +38,7 @@ struct cli_replay_state_type {
     replay_options_type options;
     std::string picture_size;
     session_type session;  // the replay module points into it until the next replay
+    std::vector<std::string> settings;
 };
 
 cli_replay_state_type cli_replay = {};
@@ -126,11 +129,15 @@ CLI::App* add_replay_command(CLI::App* app) {
     replay->add_option("SESSION", options.session, "Session file")->required()->check(FILE_NAME);
     add_picture_options(replay, &options);
     replay->add_option("--save", options.save, "Write the pool the session ends with")->check(FILE_NAME);
+    add_set_option(replay, &cli_replay.settings);
     return replay;
 }
 
 int execute_replay_command() {
     replay_options_type options = cli_replay.options;
+    // The settings the session was recorded under (a session file cannot hold them).
+    const int refused = apply_set_options(cli_replay.settings);
+    if (refused != 0) return refused;
     const int same = refuse_same_files({{"replay", options.session, file_kind::plain}},
                                        {{"--save", options.save, file_kind::pool},
                                         {"--snapshot", options.snapshot, file_kind::plain},

@@ -14,10 +14,13 @@
 #include "app/cli_options.h"
 #include "app/cli_output.h"
 #include "app/cli_progress.h"
+#include "app/cli_provenance.h"
 #include "app/cli_row_file.h"
+#include "app/cli_settings.h"
 #include "app/cli_start.h"
 #include "app/cli_video.h"
 #include "driver/control.h"
+#include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
 #include "organisms/species.h"
 #include "organisms/swimmers.h"
@@ -56,6 +59,8 @@ struct run_options_type {
     bool clean = false;
     std::string births_db;
     bool append = false;
+    std::vector<std::string> settings;
+    std::string manifest;
     bool link = false;
     std::string link_base = DEFAULT_LINK_BASE;
     int births_db_wait = BIRTHS_DATABASE_WAIT_SECONDS;
@@ -284,6 +289,23 @@ int run_frames_of(const run_options_type& options, row_file_type* csv, row_file_
     return 0;
 }
 
+// What made this run, once its start and criterion are set.
+run_provenance_type run_provenance(const run_options_type& options) {
+    return {options.start.seed_given,
+            options.start.seed,
+            chosen_clock(),
+            options.scheme,
+            criterion_name(get_attraction_criterion()),
+            options.frames,
+            options.load};
+}
+
+// Every picture of the run says what made it.
+void label_pictures(const run_options_type& options) {
+    Zel_set_png_texts({{"Software", program_version_line()},
+                       {"Brinemere run", provenance_json(run_provenance(options)).dump()}});
+}
+
 // Starts recording births and deaths into --births-db; 0 or the exit status of a refusal.
 int start_births_database(const run_options_type& options) {
     const births_run_type run = {options.start.seed_given ? static_cast<int64_t>(options.start.seed) : -1,
@@ -291,7 +313,10 @@ int start_births_database(const run_options_type& options) {
                                  options.scheme,
                                  criterion_name(get_attraction_criterion()),
                                  options.frames,
-                                 options.load};
+                                 options.load,
+                                 program_version_line(),
+                                 command_line_text(),
+                                 settings_json_text()};
     std::string problem;
     set_births_database_wait(options.births_db_wait);
     run_state.recorded_until = UINT32_MAX;
@@ -406,7 +431,8 @@ int refuse_run_same_files(const run_options_type& options) {
                               {"--snapshot", options.snapshot, file_kind::plain},
                               {"--graph", options.graph, file_kind::plain},
                               {"--frames-dir", options.frames_dir, file_kind::frames_folder},
-                              {"--video", options.video, file_kind::plain}});
+                              {"--video", options.video, file_kind::plain},
+                              {"--manifest", options.manifest, file_kind::plain}});
 }
 
 // initialize as at start-up, then the fresh start, the criterion and the frames.
@@ -417,7 +443,7 @@ int run_pool(const run_options_type& options) {
     if (refused_database != 0) return refused_database;
     for (const std::string& output :
          {options.save, options.stats_csv, options.traits_csv, options.births_db, options.snapshot,
-          options.graph, first_time_lapse_frame(options), options.video}) {
+          options.graph, first_time_lapse_frame(options), options.video, options.manifest}) {
         const int refused = refuse_output(output);
         if (refused != 0) return refused;
     }
@@ -442,6 +468,7 @@ int run_pool(const run_options_type& options) {
     }
     if (!options.scheme.empty()) fresh_start(scheme_of_name(options.scheme));
     if (!options.criterion.empty()) choose_attraction_criterion(criterion_of_name(options.criterion));
+    label_pictures(options);
 
     row_file_type csv, traits_csv;
     const int opened = open_run_outputs(options, &csv, &traits_csv);
@@ -457,7 +484,12 @@ int run_pool(const run_options_type& options) {
     }
     if (ran != 0) return ran;
     const int finished = finish_run(options, &csv, &traits_csv);
-    return finished == 0 && run_state.recording_locked_out ? EXIT_FILE_ERROR : finished;
+    if (finished == 0 && run_state.recording_locked_out) return EXIT_FILE_ERROR;
+    if (finished != 0 || options.manifest.empty()) return finished;
+    const std::string families = options.save.empty() ? "" : options.save + FAMILIES_FILE_SUFFIX;
+    return write_manifest(options.manifest, run_provenance(options),
+                          {options.save, families, options.stats_csv, options.traits_csv, options.births_db,
+                           options.snapshot, options.graph});
 }
 
 const char* const RUN_FOOTER =
@@ -534,6 +566,10 @@ void add_output_options(CLI::App* run, run_options_type* options) {
                         std::to_string(BIRTHS_DATABASE_WAIT_SECONDS) +
                         "); past that the run goes on unrecorded and its pool is still saved")
         ->check(CLI::Range(0, 3600));
+    run->add_option("--manifest", options->manifest,
+                    "After a run that succeeded, write what made it (version, command line, seed or clock, "
+                    "scheme, criterion, settings) and its outputs with their sizes to this JSON file")
+        ->check(FILE_NAME);
     run->add_option("--stats-csv", options->stats_csv,
                     "Write one CSV row per statistics sample taken during the run (every 100 frames)")
         ->check(FILE_NAME);
@@ -574,6 +610,7 @@ CLI::App* add_run_command(CLI::App* app) {
                   "End the run when no paddlet is left (the pool is still saved)");
     add_picture_options(run, &options);
     add_link_options(run, &options);
+    add_set_option(run, &options.settings);
     return run;
 }
 
@@ -583,5 +620,30 @@ int execute_run_command() {
     options.start.seed_given = run_state.seed->count() > 0;
     options.start.clock_given = run_state.clock->count() > 0;
     read_picture_size(run_state.picture_size, &options.width, &options.height);
+    const int refused = apply_set_options(options.settings);
+    if (refused != 0) return refused;
     return run_pool(options);
+}
+
+std::vector<std::string> stats_csv_columns() {
+    std::vector<std::string> columns;
+    std::string header = STATS_CSV_HEADER;
+    header.pop_back();  // the newline
+    for (size_t from = 0;;) {
+        const size_t comma = header.find(',', from);
+        columns.push_back(header.substr(from, comma - from));
+        if (comma == std::string::npos) return columns;
+        from = comma + 1;
+    }
+}
+
+std::vector<std::string> traits_csv_columns() {
+    std::vector<std::string> columns = {"time", "paddlets"};
+    for (const char* trait : TRAIT_NAMES) {
+        columns.push_back(std::string("mean_") + trait);
+        columns.push_back(std::string("sd_") + trait);
+    }
+    for (const char* state : STATE_NAMES) columns.push_back(std::string("share_") + state);
+    columns.push_back("mean_offspring");
+    return columns;
 }

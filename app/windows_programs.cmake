@@ -5,7 +5,7 @@ if(BRINEMERE_APP)
   add_executable(brinemere WIN32)
   target_link_libraries(brinemere PRIVATE brinemere_platform)
 endif()
-add_executable(brinemere-cli ${BRINEMERE_CLI_SOURCES} cli_video_unavailable.cpp)
+add_executable(brinemere-cli ${BRINEMERE_CLI_SOURCES} cli_video_unavailable.cpp cli_experiment_unavailable.cpp)
 target_link_libraries(brinemere-cli PRIVATE brinemere_analysis CLI11::CLI11 nlohmann_json::nlohmann_json)
 
 # Each program's icon and version information, compiled by windres from one template.

@@ -4,6 +4,7 @@
 
 #include "core/Zel_assert.h"
 #include "core/Zel_randomizer.h"
+#include "core/settings.h"
 
 #define ZEL_MODULE "genetics"
 
@@ -15,13 +16,15 @@ void randomize_genes(dna_type* dna) {
 }
 
 void mate_genes(const dna_type* parent_1, const dna_type* parent_2, dna_type* child) {
+    const double crossover_rate = current_settings().crossover_rate;
+    const double mutation_rate = current_settings().mutation_rate;
     const dna_type* source = parent_1;
     if (Zel_chance(0.5)) source = parent_2;
     for (int g = 0; g < NUM_GENES; ++g) {
         // The switch comes before the copy, so the first gene may already come from the other parent.
-        if (Zel_chance(0.2)) source = (source == parent_1) ? parent_2 : parent_1;
+        if (Zel_chance(crossover_rate)) source = (source == parent_1) ? parent_2 : parent_1;
         child->gene[g] = source->gene[g];
-        if (Zel_random() < 0.02) mutate_gene(&child->gene[g]);
+        if (Zel_random() < mutation_rate) mutate_gene(&child->gene[g]);
     }
 }
 
@@ -29,7 +32,8 @@ void mutate_gene(unsigned char* gene) {
     const float r1 = Zel_random();
     const float r2 = Zel_random();
     // A product of two uniform values: small changes are common, large ones rare.
-    const int amplitude = static_cast<int>(static_cast<double>(r2) * r1 * 256.0);
+    const int amplitude =
+        static_cast<int>(static_cast<double>(r2) * r1 * current_settings().mutation_amplitude);
     ZEL_ASSERT(amplitude >= 0);
     ZEL_ASSERT(amplitude <= 255);
     const float r3 = Zel_random();

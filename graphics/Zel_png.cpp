@@ -35,6 +35,19 @@ bool write_png(std::FILE* file, int width, int height, const uint16_t* pixels, s
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // The texts as iTXt, before the pixels, where readers look first.
+    const std::vector<Zel_png_text_type>& texts = Zel_png_texts();
+    std::vector<png_text> chunks(texts.size());
+    for (size_t t = 0; t < texts.size(); ++t) {
+        chunks[t] = png_text{};
+        chunks[t].compression = PNG_ITXT_COMPRESSION_NONE;
+        chunks[t].key = const_cast<char*>(texts[t].keyword.c_str());
+        chunks[t].text = const_cast<char*>(texts[t].text.c_str());
+        chunks[t].itxt_length = texts[t].text.size();
+        chunks[t].lang = const_cast<char*>("");
+        chunks[t].lang_key = const_cast<char*>("");
+    }
+    if (!chunks.empty()) png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         const uint16_t* source = pixels + static_cast<size_t>(y) * width;

@@ -17,6 +17,8 @@
 
 namespace {
 
+std::vector<Zel_png_text_type> png_texts;
+
 int process_id() {
 #ifdef _WIN32
     return ::_getpid();
@@ -26,6 +28,14 @@ int process_id() {
 }
 
 }  // namespace
+
+void Zel_set_png_texts(const std::vector<Zel_png_text_type>& texts) {
+    png_texts = texts;
+}
+
+const std::vector<Zel_png_text_type>& Zel_png_texts() {
+    return png_texts;
+}
 
 bool Zel_write_back_buffer_png(const char* path) {
     const uint16_t* pixels = Zel_back_buffer_pixels();

@@ -4,6 +4,7 @@
 // Each 5-bit channel is widened to 8 bits as in the libpng writer, so both give the same pixels.
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -62,24 +63,47 @@ std::vector<uint8_t> rgb_rows(int width, int height, const uint16_t* pixels) {
     return rgb;
 }
 
-struct stream_writer {
-    std::FILE* file;
-    bool failed;
-};
-
-void write_to_stream(void* context, void* data, int size) {
-    auto* writer = static_cast<stream_writer*>(context);
-    if (size > 0 &&
-        std::fwrite(data, 1, static_cast<size_t>(size), writer->file) != static_cast<size_t>(size))
-        writer->failed = true;
+void append_to_buffer(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+    if (size > 0)
+        bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
+
+void put_u32_big_endian(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// An iTXt chunk: keyword, NUL, no compression (flag and method 0), empty language and translated
+// keyword (each NUL-ended), then the UTF-8 text; length, type, data and CRC as every chunk.
+std::vector<uint8_t> itxt_chunk(const Zel_png_text_type& t) {
+    std::vector<uint8_t> data = {'i', 'T', 'X', 't'};
+    data.insert(data.end(), t.keyword.begin(), t.keyword.end());
+    data.insert(data.end(), {0, 0, 0, 0, 0});
+    data.insert(data.end(), t.text.begin(), t.text.end());
+    std::vector<uint8_t> chunk;
+    put_u32_big_endian(chunk, static_cast<uint32_t>(data.size() - 4));
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    put_u32_big_endian(chunk, static_cast<uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size()))));
+    return chunk;
+}
+
+// The signature and IHDR chunk stb writes first: 8 + 25 bytes.
+constexpr size_t TEXTS_AT = 8 + 4 + 4 + 13 + 4;
 
 }  // namespace
 
 bool Zel_write_png_stream(std::FILE* file, int width, int height, const uint16_t* pixels) {
     const std::vector<uint8_t> rgb = rgb_rows(width, height, pixels);
-    stream_writer writer{file, false};
+    std::vector<uint8_t> bytes;
     const int written =
-        stbi_write_png_to_func(write_to_stream, &writer, width, height, 3, rgb.data(), 3 * width);
-    return written != 0 && !writer.failed;
+        stbi_write_png_to_func(append_to_buffer, &bytes, width, height, 3, rgb.data(), 3 * width);
+    if (written == 0 || bytes.size() < TEXTS_AT) return false;
+    // The texts after the header, where readers look first (stb writes none of its own).
+    std::vector<uint8_t> texts;
+    for (const Zel_png_text_type& t : Zel_png_texts()) {
+        const std::vector<uint8_t> chunk = itxt_chunk(t);
+        texts.insert(texts.end(), chunk.begin(), chunk.end());
+    }
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(TEXTS_AT), texts.begin(), texts.end());
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }

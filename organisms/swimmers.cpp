@@ -10,6 +10,7 @@
 #include "core/Zel_math_tools.h"
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
+#include "core/settings.h"
 #include "genetics/designer_genes.h"
 #include "organisms/embryology.h"
 #include "organisms/swimmers_local.h"
@@ -170,7 +171,8 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
     fill_neighborhood_tables();
     restart_birth_serials();
     int s = 0;
-    while (pond_energy_level() > NEWBORN_ENERGY && s < MAX_INITIAL_SWIMMERS) {
+    const int population_size = current_settings().initial_population;
+    while (pond_energy_level() > NEWBORN_ENERGY && s < population_size) {
         double x, y;
         Zel_get_random_location_in_disk(0.0, 0.0, INITIAL_DISK_RADIUS, &x, &y);
         write_seed_genome(s, initialization_scheme, x, y);

@@ -4,6 +4,7 @@
 #include "core/Zel_assert.h"
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
+#include "core/settings.h"
 #include "organisms/swimmers_local.h"
 #include "world/food.h"
 #include "world/pond.h"
@@ -13,10 +14,14 @@
 namespace {
 
 constexpr uint32_t DECISION_PERIOD = 50;
-constexpr float HUNGER_THRESHOLD = 50.0f;
-constexpr double VIEW_DISTANCE_SQUARED = 90000.0;
 constexpr double REACH_SQUARED = 100.0;
 constexpr double FOCUS_PULL = 0.5;
+
+// How far a paddlet sees, squared as the distance tests compare it.
+double view_distance_squared() {
+    const double distance = current_settings().view_distance;
+    return distance * distance;
+}
 
 bool decision_tick(const swimmer_type& sw) {
     return sw.age % DECISION_PERIOD == 0;
@@ -56,18 +61,19 @@ void randomly_shift_brain_focus(swimmer_type* s) {
 bool object_within_view(int s, const vector_2D_type* object_position) {
     const vector_2D_type& position = swimmer_record(s).position;
     return !obscured_by_pond_obstacle(position, *object_position) &&
-           Zel_distance_squared_2D(position, *object_position) < VIEW_DISTANCE_SQUARED;
+           Zel_distance_squared_2D(position, *object_position) < view_distance_squared();
 }
 
 // The list favours low slot numbers, not nearness, and holds at most 19.
 void determine_visible_neighbors(int swimmer_index) {
     swimmer_type* s = &swimmer_record(swimmer_index);
+    const double sight_squared = view_distance_squared();
+    const int most = current_settings().mate_candidates;
     int count = 0;
-    for (int o = 0; o < MAX_SWIMMERS && count < MAX_VISIBLE_NEIGHBORS - 1; ++o) {
+    for (int o = 0; o < MAX_SWIMMERS && count < most; ++o) {
         if (o == swimmer_index || !swimmer_record(o).alive) continue;
         if (obscured_by_pond_obstacle(s->position, swimmer_record(o).position)) continue;
-        if (Zel_distance_squared_2D(s->position, swimmer_record(o).position) >= VIEW_DISTANCE_SQUARED)
-            continue;
+        if (Zel_distance_squared_2D(s->position, swimmer_record(o).position) >= sight_squared) continue;
         s->brain.visible_neighbor[count] = o;
         ++count;
     }
@@ -99,7 +105,7 @@ void choose_nearest_visible_food_bit(int s) {
     vector_2D_type bit_position;
     const int nearest_visible_food_bit = nearest_non_obscured_food_bit(sw.position, &bit_position);
     if (nearest_visible_food_bit == -1) return;
-    if (Zel_distance_squared_2D(sw.position, bit_position) >= VIEW_DISTANCE_SQUARED) return;
+    if (Zel_distance_squared_2D(sw.position, bit_position) >= view_distance_squared()) return;
     ZEL_ASSERT(food_bit_exists(nearest_visible_food_bit));
     sw.brain.state = PURSUING_FOOD;
     sw.brain.chosen_food_bit = nearest_visible_food_bit;
@@ -208,7 +214,7 @@ void eat_chosen_food_bit(int swimmer_index) {
 
 void decide_need(swimmer_type& sw) {
     if (!decision_tick(sw) || sw.brain.state == FLEEING_FEARED_PADDLET) return;
-    if (sw.energy < HUNGER_THRESHOLD) {
+    if (sw.energy < current_settings().hunger_threshold) {
         if (sw.brain.state != PURSUING_FOOD) sw.brain.state = LOOKING_FOR_FOOD;
     } else {
         if (sw.brain.state != PURSUING_MATE) sw.brain.state = LOOKING_FOR_MATE;

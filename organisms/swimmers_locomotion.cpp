@@ -7,6 +7,7 @@
 #include "core/Zel_assert.h"
 #include "core/Zel_checked_trig.h"
 #include "core/Zel_vector_tools.h"
+#include "core/settings.h"
 #include "organisms/swimmers_local.h"
 #include "world/food.h"
 #include "world/pond.h"
@@ -22,7 +23,6 @@ constexpr uint32_t FULL_GROWTH_AGE = 1000;
 constexpr double EDGE = 4000.0;
 constexpr double EDGE_TEST_DISTANCE = 3800.0;
 constexpr double OBSTACLE_TEST_MARGIN = 200.0;
-constexpr double STROKE_COST = 0.01;
 constexpr double TORQUE_FACTOR = 0.4;
 constexpr double SPIN_DAMPING = 0.95;
 constexpr uint32_t EFFICIENCY_PERIOD = 100;
@@ -225,7 +225,7 @@ void compute_fluid_forces(int s) {
         const double normal_x = -(static_cast<double>(part.end.y) - root.end.y) / part.length;
         const double normal_y = (static_cast<double>(part.end.x) - root.end.x) / part.length;
         const double stroke = (v.x * normal_x + v.y * normal_y) * fraction;
-        const double cost = std::fabs(stroke) * STROKE_COST;
+        const double cost = std::fabs(stroke) * current_settings().swim_cost;
         sw.energy = static_cast<float>(sw.energy - cost);
         lost += cost;
         force_x += normal_x * stroke;

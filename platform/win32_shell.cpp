@@ -25,7 +25,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/settings.h"
+#include "core/version.h"
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_png.h"
@@ -377,7 +380,8 @@ void report_own_name() {
                  AUTOSAVE_FILE_NAME);
 }
 
-constexpr const char* USAGE = "usage: brinemere [--record SESSION]";
+constexpr const char* USAGE =
+    "usage: brinemere [--record SESSION] [--set NAME=VALUE]... | --version | --help";
 
 // The command line without the spaces around it.
 std::string trimmed(const char* line) {
@@ -387,17 +391,41 @@ std::string trimmed(const char* line) {
     return text;
 }
 
-// "--record SESSION" (the session file's name may be quoted) is the only option; false for any
-// other command line.
-bool read_command_line(const std::string& text) {
-    if (text.empty()) return true;
-    const std::string option = "--record ";
-    if (text.compare(0, option.size(), option) != 0) return false;
-    std::string name = text.substr(option.size());
-    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-    shell.record_session = name;
-    return !name.empty();
+// The command line's words; a word in double quotes may hold spaces.
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const bool quoted = text[at] == '"';
+        const size_t from = quoted ? at + 1 : at;
+        const size_t end = text.find(quoted ? '"' : ' ', from);
+        words.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return words;
+}
+
+// "--record SESSION" and "--set NAME=VALUE" (repeatable); false for any other command line, with
+// *problem set when a --set was refused.
+bool read_command_line(const std::string& text, std::string* problem) {
+    const std::vector<std::string> words = words_of(text);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const bool has_value = i + 1 < words.size() && !words[i + 1].empty();
+        if (words[i] == "--record" && has_value && shell.record_session.empty()) {
+            shell.record_session = words[++i];
+        } else if (words[i] == "--set" && has_value) {
+            if (!apply_setting_text(words[++i], problem)) {
+                *problem = "--set " + *problem;
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The factor the window starts with: BRINEMERE_SCALE's, else the screen's density's. The program
@@ -451,8 +479,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_c
         MessageBoxA(nullptr, USAGE, WINDOW_TITLE, MB_OK | MB_ICONINFORMATION);
         return 0;
     }
-    if (!read_command_line(arguments)) {
-        report(USAGE);
+    if (arguments == "--version") {
+        const std::string version = std::string("brinemere ") + brinemere_version_line();
+        std::printf("%s\n", version.c_str());
+        MessageBoxA(nullptr, version.c_str(), WINDOW_TITLE, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    std::string refused;
+    if (!read_command_line(arguments, &refused)) {
+        report(refused.empty() ? USAGE : refused.c_str());
         return 2;
     }
     std::string problem;

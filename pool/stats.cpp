@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/Zel_assert.h"
+#include "core/settings.h"
 #include "organisms/swimmers.h"
 #include "world/food.h"
 #include "world/pond.h"
@@ -106,8 +107,8 @@ void compute_statistics(unsigned long Time) {
         static_cast<float>(static_cast<double>(stats.record.pond_energy[i]) + stats.record.food_energy[i] +
                            stats.record.swimmer_energy[i]);
 
-    add_to_pond_energy_level(
-        static_cast<float>(static_cast<double>(TOTAL_SYSTEM_ENERGY) - stats.record.total_energy[i]));
+    add_to_pond_energy_level(static_cast<float>(static_cast<double>(current_settings().pool_energy) -
+                                                stats.record.total_energy[i]));
 }
 
 void get_stats_data_for_saving_file(statistics_type* out) {

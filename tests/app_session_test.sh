@@ -201,6 +201,23 @@ for suffix in "" .families; do
         fail "recent_pool_version_4.before-replay.brm$suffix is not the autosave the replay replaced"
 done
 
+# A session recorded under a setting replays to the window's pool under the same --set, and to
+# another pool without it (a session file cannot hold settings).
+rm -f recent_pool_version_4.brm recent_pool_version_4.brm.families
+start_app --record set.session --set initial_population=60 --set mutation_rate=0.2
+click_at "${POOL_MENU[@]}"
+wait_frames "$OPENING"
+click_at "${FROGGIES[@]}"
+wait_frames 40
+stop_app TERM
+"$cli" replay set.session --set initial_population=60 --set mutation_rate=0.2 --save set_replayed.brm \
+    >/dev/null || fail "brinemere-cli could not replay the session recorded under --set"
+cmp -s set_replayed.brm recent_pool_version_4.brm || fail "the session under --set replays to another pool"
+paddlets=$("$cli" inspect set_replayed.brm | grep -o '"paddlets":[0-9]*' | head -1 | cut -d: -f2)
+[ "$paddlets" -le 70 ] || fail "40 frames after a fresh start of 60 paddlets the pool holds $paddlets"
+"$cli" replay set.session --save unset_replayed.brm >/dev/null || fail "the session without --set did not replay"
+cmp -s unset_replayed.brm recent_pool_version_4.brm && fail "the session replays to the same pool without its settings"
+
 # Bad options and foreign or damaged session files.
 status=0
 "$app" --bogus 2>"$work/usage.txt" || status=$?

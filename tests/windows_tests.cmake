@@ -69,6 +69,10 @@ if(BRINEMERE_LINUX_CLI)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_parallel_saves_test.sh ${wine_run}
                    ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${BRINEMERE_LINUX_CLI} 8 4)
   set_tests_properties(wine.ParallelSavesOfOneName PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_server)
+  add_test(NAME wine.ProvenanceAsOnLinux
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_provenance_test.sh ${wine_run}
+                   ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:brinemere-cli> ${BRINEMERE_LINUX_CLI})
+  set_tests_properties(wine.ProvenanceAsOnLinux PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_server)
   # The Linux window beside the Linux brinemere-cli records the session.
   get_filename_component(linux_programs ${BRINEMERE_LINUX_CLI} DIRECTORY)
   add_test(NAME wine.LinuxSessionReplays

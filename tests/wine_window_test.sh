@@ -165,6 +165,13 @@ main_window=none
 answer_message_box "the usage"
 [ "$status" -eq 0 ] || fail "brinemere.exe --help exited with $status, not 0"
 grep -q "usage: brinemere" "$work/help.txt" || fail "brinemere.exe --help printed no usage: $(cat "$work/help.txt")"
+# --version shows the version and the source revision the same way.
+"$wine" "$app" --version >"$work/version.txt" 2>>"$work/app.log" &
+app_pid=$!
+answer_message_box "the version"
+[ "$status" -eq 0 ] || fail "brinemere.exe --version exited with $status, not 0"
+grep -Eq "^brinemere Brinemere 4\.1 \(source [^ ()]+\)" "$work/version.txt" ||
+    fail "brinemere.exe --version printed: $(cat "$work/version.txt")"
 
 cp running.png "$out/wine_window_screenshot.png"
 cp on_screen.png "$out/wine_window_on_screen.png"

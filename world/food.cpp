@@ -8,6 +8,7 @@
 #include "core/Zel_assert.h"
 #include "core/Zel_randomizer.h"
 #include "core/Zel_vector_tools.h"
+#include "core/settings.h"
 #include "world/food_local.h"
 #include "world/pond.h"
 
@@ -35,7 +36,6 @@ constexpr float pond_margin_height = 7900.0f;
 constexpr float INITIAL_FOOD_RADIUS = 1600.0f;
 constexpr double SPROUT_REACH = 3000.0;
 constexpr double MIN_POND_ENERGY_FOR_FOOD = 50.0;
-constexpr int FRAMES_BETWEEN_SPROUTS = 20;
 constexpr int SPROUTS_BETWEEN_WALL_CLEARINGS = 10;
 constexpr float WALL_CLEARING_SPACE = 20.0f;
 constexpr double GRAB_SEARCH_START = 8000.0;
@@ -174,7 +174,8 @@ void initialize_food() {
     // The level is read before each bit's energy is taken, so the last bit may take the
     // pond down to zero (40000 gives exactly 800 bits).
     float pond_energy = pond_energy_level();
-    while (pond_energy > MIN_POND_ENERGY_FOR_FOOD && food.supply.num_bits < MAX_FOOD_BITS) {
+    const int most_bits = current_settings().food_max_bits;
+    while (pond_energy > MIN_POND_ENERGY_FOR_FOOD && food.supply.num_bits < most_bits) {
         pond_energy = pond_energy_level();
         const int b = food.supply.num_bits;
         double x, y;
@@ -196,9 +197,11 @@ void initialize_food() {
 
 void compute_food() {
     food.supply.clock += 1;
-    if (food.supply.clock <= FRAMES_BETWEEN_SPROUTS) return;
+    // A sprout every food_sprout_interval frames: the clock counts up to the interval, then restarts.
+    if (food.supply.clock < current_settings().food_sprout_interval) return;
     food.supply.clock = 0;
-    if (food.supply.num_bits < MAX_FOOD_BITS && pond_energy_level() > MIN_POND_ENERGY_FOR_FOOD) {
+    if (food.supply.num_bits < current_settings().food_max_bits &&
+        pond_energy_level() > MIN_POND_ENERGY_FOR_FOOD) {
         if (food.supply.num_bits == 0) {
             seed_a_food_bit_into_empty_pond();
         } else {

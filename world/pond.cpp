@@ -8,6 +8,7 @@
 
 #include "core/Zel_assert.h"
 #include "core/Zel_vector_tools.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ pond_obstacle_type* grabbed_obstacle() {
 void initialize_pond() {
     pond = pond_type{};
     pond.size = POND_SIZE;
-    pond.energy_level = POND_START_ENERGY;
+    pond.energy_level = current_settings().pool_energy;
     pond.edge.left = -pond.size * 0.5f;
     pond.edge.bottom = -pond.size * 0.5f;
     pond.edge.right = pond.size * 0.5f;

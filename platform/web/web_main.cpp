@@ -15,6 +15,7 @@
 
 #include "bench/drawn_frame.h"
 #include "core/Zel_vector_tools.h"
+#include "core/version.h"
 #include "driver/control.h"
 #include "graphics/Zel_graphics_library.h"
 #include "graphics/Zel_window.h"
@@ -234,6 +235,12 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code) {
     if (k == 0) return 0;
     if (page.started) deliver_key(k);
     return 1;
+}
+
+// "Brinemere 4.1 (source ...)": the version and the source revision the page was built from, for
+// its Info (read with UTF8ToString).
+EMSCRIPTEN_KEEPALIVE const char* web_version() {
+    return brinemere_version_line();
 }
 
 EMSCRIPTEN_KEEPALIVE uint32_t web_time() {
