@@ -30,7 +30,9 @@
     X(double, view_distance, 300.0, 10.0, 2800.0,                                                            \
       "how far a paddlet sees food and other paddlets (walls hide what lies behind them)")                   \
     X(int, mate_candidates, 19, 1, 19,                                                                       \
-      "the most paddlets in sight (by slot order) a chooser ranks: how choosy mate choice is")
+      "the most paddlets in sight (by slot order) a chooser ranks: how choosy mate choice is")               \
+    X(double, species_distance, 0.12, 0.0, 1.0,                                                              \
+      "how far apart (0..1) two genomes may lie and share a species; changes the species, never the pool")
 
 struct settings_type {
 #define BRINEMERE_SETTING_FIELD(type, name, value, low, high, text) type name;

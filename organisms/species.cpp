@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/Zel_assert.h"
+#include "core/settings.h"
 #include "organisms/embryology.h"
 #include "organisms/swimmers.h"
 
@@ -17,8 +18,11 @@ constexpr int COLOR_BLOCK_START = 10;
 constexpr int COLOR_BLOCK_GENES = 13;
 constexpr int IDLE_GENE_OF_BLOCK = 6;  // read by the embryology and thrown away
 constexpr int GENE_RANGE = 255;
-// Two genomes are within SPECIES_DISTANCE when the summed gene differences are at most this.
-constexpr int MAX_SUMMED_DIFFERENCE = static_cast<int>(SPECIES_DISTANCE * GENE_RANGE * NUM_SPECIES_GENES);
+
+// Two genomes are within the species distance when the summed gene differences are at most this.
+int max_summed_difference() {
+    return static_cast<int>(species_distance_limit() * GENE_RANGE * NUM_SPECIES_GENES);
+}
 
 constexpr bool gene_has_effect(int g) {
     return g < COLOR_BLOCK_START || (g - COLOR_BLOCK_START) % COLOR_BLOCK_GENES != IDLE_GENE_OF_BLOCK;
@@ -75,9 +79,10 @@ compared_genes_type compared_genes_of(const dna_type& dna) {
 // Stops adding once past the limit: most species are far from a newborn.
 bool within_distance(const compared_genes_type& a, const compared_genes_type& b) {
     int sum = 0;
-    for (int k = 0; k < NUM_SPECIES_GENES && sum <= MAX_SUMMED_DIFFERENCE; ++k)
+    const int limit = max_summed_difference();
+    for (int k = 0; k < NUM_SPECIES_GENES && sum <= limit; ++k)
         sum += std::abs(static_cast<int>(a.gene[k]) - static_cast<int>(b.gene[k]));
-    return sum <= MAX_SUMMED_DIFFERENCE;
+    return sum <= limit;
 }
 
 int index_of(uint64_t id) {
@@ -262,4 +267,8 @@ void leave_species(int s) {
 void restart_species() {
     clear_species_table(1);
     for (uint64_t& id : species.species_of) id = 0;
+}
+
+double species_distance_limit() {
+    return current_settings().species_distance;
 }

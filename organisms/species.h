@@ -1,7 +1,7 @@
 // Species: the paddlets grouped by how far apart their genomes are. Every paddlet has a
 // species, kept beside the records (indexed by slot) like its lineage, so that no record and no
 // pool file changes. A paddlet that comes into being joins the first living species, in the
-// order they arose, whose representative genome lies within SPECIES_DISTANCE of its own;
+// order they arose, whose representative genome lies within species_distance of its own (a setting);
 // otherwise it founds a new species whose parent is its first parent's species (none for a
 // founder), and its genome becomes the new species' representative. Nothing here draws a random
 // number.
@@ -11,8 +11,9 @@
 
 #include "genetics/genetics.h"
 
-// Genomes at most this far apart (0..1, see species_distance) may share a species.
-constexpr double SPECIES_DISTANCE = 0.12;
+// Genomes at most this far apart (0..1, see species_distance) may share a species: the setting
+// species_distance, which is this value unless a run sets another.
+double species_distance_limit();
 // Entries of the species table; more than the slots, so that while anyone is being born at
 // least one entry is free or holds an extinct species (at most MAX_SWIMMERS - 1 others live).
 constexpr int MAX_SPECIES = 2048;

@@ -295,7 +295,7 @@ TEST(Species, MembersLieWithinTheDistanceOfTheirRepresentative) {
             const species_entry_type* species = find_species(get_swimmer_species(s));
             ASSERT_NE(species, nullptr) << s;
             EXPECT_LE(species_distance(get_swimmer_record(s)->dna, species->representative),
-                      SPECIES_DISTANCE);
+                      species_distance_limit());
             ++members[species->id];
         }
         for (int k = 0; k < get_species_table_size(); ++k)

@@ -3,7 +3,7 @@
 grouped its paddlets with other distances: for each distance given, the births of the record are
 assigned again by the program's rule (the first living species, in the order they arose, whose
 representative genome lies within the distance, else a new one) and the species alive are
-counted at every sample, beside the number that arose up to then. Used to choose SPECIES_DISTANCE; with the program's own distance it
+counted at every sample, beside the number that arose up to then. Used to choose the species_distance setting; with the program's own distance it
 repeats the `species` column the run recorded (up to births and deaths in the same frame).
 
     tools/species_counts.py RUN.sqlite 0.04 0.06 0.08 > counts.csv
