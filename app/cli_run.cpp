@@ -19,6 +19,7 @@
 #include "app/cli_settings.h"
 #include "app/cli_start.h"
 #include "app/cli_video.h"
+#include "core/settings.h"
 #include "driver/control.h"
 #include "graphics/Zel_png.h"
 #include "graphics/Zel_window.h"
@@ -436,7 +437,24 @@ int refuse_run_same_files(const run_options_type& options) {
 }
 
 // initialize as at start-up, then the fresh start, the criterion and the frames.
+// A recipe link holds no settings yet, so the page would compute another run than this one.
+int refuse_link_with_settings(const run_options_type& options) {
+    if (!options.link) return 0;
+    for (int k = 0; k < number_of_settings(); ++k) {
+        const setting_description_type setting = describe_setting(k);
+        if (setting.value == setting.default_value) continue;
+        std::fprintf(
+            stderr,
+            "%s: --link: a link cannot hold settings yet (%s is set), so it would rebuild another run\n",
+            PROGRAM, setting.name);
+        return EXIT_USAGE;
+    }
+    return 0;
+}
+
 int run_pool(const run_options_type& options) {
+    const int link_refused = refuse_link_with_settings(options);
+    if (link_refused != 0) return link_refused;
     const int same = refuse_run_same_files(options);
     if (same != 0) return same;
     const int refused_database = refuse_births_database(options);

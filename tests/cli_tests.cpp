@@ -426,6 +426,20 @@ TEST_F(CliTest, NamedPipesAreRefusedWithOneLine) {
     }
 }
 
+// A recipe link holds no settings, so a run with a changed setting is refused a link (the page
+// would compute another run); at the defaults the link is printed.
+TEST_F(CliTest, ALinkIsRefusedForARunWithChangedSettings) {
+    const cli_result refused = run_cli("run --seed 4 --frames 10 --link --set mutation_rate=0.05");
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("--link: a link cannot hold settings yet (mutation_rate is set)"),
+              std::string::npos)
+        << refused.err;
+    const cli_result printed = run_cli("run --seed 4 --frames 10 --link");
+    EXPECT_EQ(printed.exit_code, 0);
+    EXPECT_NE(printed.out.find("seed=4"), std::string::npos) << printed.out;
+}
+
 // The files and folders under a folder, each name with its bytes.
 std::map<std::string, std::string> folder_contents(const std::string& folder) {
     std::map<std::string, std::string> contents;
