@@ -42,7 +42,6 @@ if(HELP2MAN)
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
                        COMMAND ${write_include}
                        COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1 --include=${include}
-                               --version-string=${PROJECT_VERSION}
                                "--name=${description}" --output=${page} $<TARGET_FILE:${program}>
                        COMMAND gzip -9 -n -f -k ${page}
                        DEPENDS ${program} ${CMAKE_SOURCE_DIR}/cmake/man_commands.cmake ${CMAKE_SOURCE_DIR}/platform/linux/brinemere.h2m

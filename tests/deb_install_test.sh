@@ -36,7 +36,7 @@ install_started=$(date +%s)
 in_debian env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/brinemere.deb \
     >/dev/null || { echo "FAIL: apt could not install the package on a bare Debian"; exit 1; }
 install_seconds=$(($(date +%s) - install_started))
-in_debian brinemere-cli --help >/dev/null || { echo "FAIL: the installed brinemere-cli --version failed"; exit 1; }
+in_debian brinemere-cli --version || { echo "FAIL: the installed brinemere-cli --version failed"; exit 1; }
 in_debian sh -c 'cd /tmp && brinemere-cli run --seed 3 --frames 200 --save /tmp/cli.brm' ||
     { echo "FAIL: the installed brinemere-cli could not run a pool"; exit 1; }
 [ -s "$root/tmp/cli.brm" ] || { echo "FAIL: the installed brinemere-cli saved no pool"; exit 1; }
