@@ -983,8 +983,17 @@ var Module = {
     answer('done', String(Module._web_bench_frames(frames)));
   }
 
+  // The page's version and source revision, as brinemere --version prints them, and on the Help
+  // button, which opens the Info pages.
+  function showVersion() {
+    const version = Module.ccall('web_version', 'string', [], []);
+    document.getElementById('version').textContent = version;
+    document.getElementById('help').title = 'The help pages (key F1); ' + version;
+  }
+
   Module.onRuntimeInitialized = function () {
     runtimeReady = true;
+    showVersion();
     const query = new URLSearchParams(location.search);
     try {
       if (query.has('seed')) runSeedHook(query);

@@ -211,6 +211,11 @@ def first_difference(a, b):
 def test_running_page(browser, base, cli, out, work):
     open_running_page(browser, base)
     check(browser.evaluate("document.title") == "Brinemere version 4.1", "the title is Brinemere version 4.1")
+    version = subprocess.run([cli, "--version"], check=True, capture_output=True, text=True).stdout.strip()
+    shown = browser.evaluate("document.getElementById('version').textContent")
+    check(version == "brinemere-cli " + shown and shown.startswith("Brinemere 4.1 (source "),
+          "the page shows its version and source revision (%s) as brinemere-cli --version gives them (%s)" %
+          (shown, version))
     first = browser.evaluate("brinemere.firstFrameMs()")
     print("      first drawn frame %.0f ms after navigation start" % first)
     size = browser.evaluate("[canvas.width, canvas.height]")
