@@ -59,6 +59,8 @@ struct shell_type {
     session_type replayed_session;
     window_shell_options options;
     uint32_t autosave_interval;  // milliseconds between the autosaves while frames run
+    bool run_finished;           // the pool is saved: what is left is closing the window
+    int finished_status;         // the exit status the finished run gave
     // Set by the signal handlers; the frame loop looks at them between events.
     volatile std::sig_atomic_t stop_requested;
     volatile std::sig_atomic_t screenshot_requested;
@@ -125,6 +127,9 @@ int finish_run() {
 // and ends the program if it returns; the pool is saved first. The pool is whole here: X is
 // called only between frames and while a frame is shown.
 int end_when_the_display_goes(Display*) {
+    // A server that goes away while the finished window closes (an X server that ends with its
+    // last client, say) takes nothing: the pool is saved already.
+    if (shell.run_finished) std::_Exit(shell.finished_status);
     std::fprintf(stderr, "brinemere: the connection to the display is lost; the window ends\n");
     finish_run();
     std::fflush(stderr);
@@ -561,6 +566,8 @@ int run_window_shell(window_shell_options options) {
     keep_minimum_size();
     run_frames();
     const int status = finish_run();
+    shell.finished_status = status;
+    shell.run_finished = true;
     close_window();
     return status;
 }
