@@ -46,8 +46,16 @@ in_debian env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install
     >/dev/null || { echo "FAIL: could not install Xvfb in the bare Debian"; exit 1; }
 in_debian sh -c '
     set -u
-    Xvfb :7 -screen 0 800x600x24 -nolisten tcp >/tmp/xvfb.log 2>&1 & xvfb=$!
-    export DISPLAY=:7 HOME=/home/newcomer XDG_DATA_HOME=/home/newcomer/.local/share
+    app=""
+    # The X server picks a display no other server uses (the chroot shares the abstract sockets
+    # of the machine'"'"'s X servers) and says which; whatever ends the check ends both programs.
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>/tmp/display >/tmp/xvfb.log 2>&1 & xvfb=$!
+    trap '"'"'[ -n "$app" ] && kill -9 $app 2>/dev/null; kill $xvfb 2>/dev/null'"'"' EXIT
+    tries=0
+    until [ -s /tmp/display ]; do
+        tries=$((tries + 1)); kill -0 $xvfb 2>/dev/null || exit 11; [ $tries -lt 300 ] || exit 11; sleep 0.1
+    done
+    export DISPLAY=:$(cat /tmp/display) HOME=/home/newcomer XDG_DATA_HOME=/home/newcomer/.local/share
     mkdir -p /home/newcomer && cd /home/newcomer
     tries=0
     until xprop -root >/dev/null 2>&1; do tries=$((tries + 1)); [ $tries -lt 300 ] || exit 11; sleep 0.1; done
@@ -58,8 +66,7 @@ in_debian sh -c '
         tries=$((tries + 1)); kill -0 $app 2>/dev/null || exit 12; [ $tries -lt 600 ] || exit 12; sleep 0.1
     done
     xprop -name "Brinemere version 4.1" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)" || exit 13
-    kill -TERM $app; wait $app; status=$?
-    kill $xvfb 2>/dev/null || true
+    kill -TERM $app; wait $app; status=$?; app=""
     [ $status -eq 0 ] || exit 14
     [ -s /home/newcomer/.local/share/brinemere/recent_pool_version_4.brm ] || exit 15
     [ ! -e /home/newcomer/recent_pool_version_4.brm ] || exit 16
