@@ -22,8 +22,10 @@ uint8_t widen(unsigned five_bits) {
 
 void quiet_png_warning(png_structp, png_const_charp) {}
 
-// libpng reports errors by longjmp; everything that must be released lives outside.
-bool write_png(std::FILE* file, int width, int height, const uint16_t* pixels, std::vector<uint8_t>& row) {
+// libpng reports errors by longjmp, which runs no destructor: everything that must be released
+// (the row, the text chunks) lives outside.
+bool write_png(std::FILE* file, int width, int height, const uint16_t* pixels, std::vector<uint8_t>& row,
+               std::vector<png_text>& chunks) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_png_error, quiet_png_warning);
     if (png == nullptr) return false;
@@ -37,7 +39,6 @@ bool write_png(std::FILE* file, int width, int height, const uint16_t* pixels, s
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // The texts as iTXt, before the pixels, where readers look first.
     const std::vector<Zel_png_text_type>& texts = Zel_png_texts();
-    std::vector<png_text> chunks(texts.size());
     for (size_t t = 0; t < texts.size(); ++t) {
         chunks[t] = png_text{};
         chunks[t].compression = PNG_ITXT_COMPRESSION_NONE;
@@ -67,5 +68,6 @@ bool write_png(std::FILE* file, int width, int height, const uint16_t* pixels, s
 
 bool Zel_write_png_stream(std::FILE* file, int width, int height, const uint16_t* pixels) {
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    return write_png(file, width, height, pixels, row);
+    std::vector<png_text> chunks(Zel_png_texts().size());
+    return write_png(file, width, height, pixels, row, chunks);
 }
