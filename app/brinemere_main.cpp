@@ -9,12 +9,12 @@
 #include <system_error>
 #include <vector>
 
-#include "app/same_file.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "driver/control.h"
 #include "platform/window_shell.h"
 #include "pool/save_load.h"
+#include "session/recording_name.h"
 #include "ui/file_status.h"
 #include "ui/interface_buttons.h"
 
@@ -74,26 +74,6 @@ bool enter_data_folder() {
     return true;
 }
 
-// A recording truncates its file at the start: it may not be one of the files the window keeps
-// in its folder (`folder`, or the working folder when empty: the autosave, the pool and paddlet
-// slots) nor any pool's families file.
-std::string refused_recording(const std::string& session, const std::filesystem::path& folder) {
-    for (const char* suffix : {FAMILIES_FILE_SUFFIX, FAMILIES_PENDING_SUFFIX}) {
-        const size_t length = std::strlen(suffix);
-        if (session.size() >= length && session.compare(session.size() - length, length, suffix) == 0)
-            return "--record " + session + " is a pool's families file: give the session another name";
-    }
-    const auto in_folder = [&](const char* name) { return (folder / name).string(); };
-    std::vector<named_file_type> kept = {{"the autosave", in_folder(AUTOSAVE_FILE_NAME), file_kind::pool}};
-    for (int n = 1; n <= NUM_FILE_SLOTS; ++n) {
-        kept.push_back({"the Pool panel's slot " + std::to_string(n), in_folder(pool_slot_file_name(n)),
-                        file_kind::pool});
-        kept.push_back({"the paddlet panel's slot " + std::to_string(n), in_folder(paddlet_slot_file_name(n)),
-                        file_kind::plain});
-    }
-    return same_file_clash(kept, {{"--record", session, file_kind::plain}});
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +120,7 @@ int main(int argc, char** argv) {
         if (!replay_session.empty()) options.replay_session = replay_session.c_str();
     }
     if (options.record_session != nullptr) {
-        const std::string refused = refused_recording(
+        const std::string refused = refused_recording_name(
             options.record_session, in_data_folder ? data_folder() : std::filesystem::path());
         if (!refused.empty()) {
             std::fprintf(stderr, "brinemere: %s\n", refused.c_str());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/same_file.h"
+#include "pool/same_file.h"
 
 constexpr int EXIT_FILE_ERROR = 1;
 constexpr int EXIT_USAGE = 2;

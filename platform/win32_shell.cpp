@@ -36,6 +36,7 @@
 #include "platform/pixel_scale.h"
 #include "platform/window_shell.h"
 #include "pool/save_load.h"
+#include "session/recording_name.h"
 #include "session/session_file.h"
 #include "session/session_record.h"
 #include "ui/control_input.h"
@@ -488,6 +489,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_c
     std::string refused;
     if (!read_command_line(arguments, &refused)) {
         report(refused.empty() ? USAGE : refused.c_str());
+        return 2;
+    }
+    if (!shell.record_session.empty()) refused = refused_recording_name(shell.record_session, {});
+    if (!refused.empty()) {
+        report(refused.c_str());
         return 2;
     }
     std::string problem;

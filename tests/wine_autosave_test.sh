@@ -3,8 +3,8 @@
 # own: two windows in one folder (the second saves under a name of its own and leaves the
 # first one's autosave alone), the end of the session (Wine's wineboot --end-session sends
 # WM_QUERYENDSESSION and WM_ENDSESSION, as a logoff does) saving the pool, a screenshot that
-# cannot be written saying why, and a recording
-# named with a dot at its end, which Windows would drop, refused with one line.
+# cannot be written saying why, and a recording named with a dot at its end, which Windows
+# would drop, or named as the autosave or a slot's pool, refused with one line.
 # The second window as the X server shows it is left in the output folder.
 #   wine_autosave_test.sh BRINEMERE_EXE LINUX_BRINEMERE_CLI OUTPUT_FOLDER
 set -euo pipefail
@@ -69,6 +69,7 @@ close_window() {  # close_window PID WINDOW: Alt+F4; sets status
 }
 
 has_line() { grep -q "$1" "$work/$2"; }
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # The yellow notice in the lower left corner of a window, as the X server shows it (the screen
 # widens the buffer's 5-bit channels).
@@ -133,6 +134,27 @@ app_pid=""
     fail "the refusal is not one line: $(cat "$work/dotted.log")"
 ls dotted.session* >/dev/null 2>&1 && fail "the refused recording left $(ls dotted.session*)"
 
+# --- A recording named as the autosave or a slot's pool is refused, the file left as it was -----
+cp recent_pool_version_4.brm pool_2.brm
+for kept in recent_pool_version_4.brm pool_2.brm; do
+    before_refusal=$(sha1sum "$kept")
+    "$wine" "$app" --record "$kept" 2>"$work/kept.log" &
+    app_pid=$!
+    wait_until 30 "the refusal's message box" other_window || fail "brinemere.exe ended without a message box"
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    xdotool key Return
+    # A window that took the name would stay open: the wait for its end fails the test.
+    wait_until 30 "brinemere.exe --record $kept to end" process_ended "$app_pid"
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 2 ] || fail "a recording named $kept ended with $status, not 2"
+    [ "$(grep -c . "$work/kept.log")" -eq 1 ] && has_line "^brinemere: --record $kept is .*: give .* another name" kept.log ||
+        fail "the refusal of --record $kept is not one line: $(cat "$work/kept.log")"
+    [ "$(sha1sum "$kept")" = "$before_refusal" ] || fail "the refused recording changed $kept"
+done
+rm pool_2.brm
+
 # --- The end of the session saves the pool ------------------------------------------------------
 app_pid=$first_pid
 window=$first_window
@@ -159,4 +181,4 @@ app_pid=""
 
 echo "PASS: under Wine a second window saved as recent_pool_version_4-2.brm and left the first one's autosave;" \
     "the end of the session saved the pool at clock $paused_time; \"$shot_refusal\"; a recording named" \
-    "dotted.session. was refused"
+    "dotted.session. was refused, and so were recordings named as the autosave and a slot's pool"

@@ -2,7 +2,7 @@
 // of their existing folders resolved (and, on Windows, as Windows compares names: letters in
 // either case, trailing dots and spaces dropped); files that exist are compared by device and
 // inode as well, which finds hard links.
-#include "app/same_file.h"
+#include "pool/same_file.h"
 
 #include <sys/stat.h>
 
