@@ -246,10 +246,12 @@ TEST(Views, GroupColoursShowAtEveryLevelOfDetail) {
             for (int c = 0; c < NUM_PART_COLORS; ++c) part_pixels += count_value(palette(8 + c));
             const bool grouped = mode.group_color >= 0;
             EXPECT_EQ(part_pixels > 0, !grouped) << level.name << ", " << mode.name;
-            if (grouped)
+            if (grouped) {
                 EXPECT_GT(count_value(palette(mode.group_color)), 0) << level.name << ", " << mode.name;
-            if (grouped && level.level == SWIMMER_DETAIL_VERY_CLOSE)
+            }
+            if (grouped && level.level == SWIMMER_DETAIL_VERY_CLOSE) {
                 EXPECT_GT(count_value(palette(BLACK)), 0) << "the parts' outlines, " << mode.name;
+            }
             clear_to_water();
             show_all_swimmers();
             Zel_write_back_buffer_png(
