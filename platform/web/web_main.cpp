@@ -323,6 +323,16 @@ EMSCRIPTEN_KEEPALIVE double web_bench_frames(int frames) {
     return drawn_frame::milliseconds_per_frame(frames, emscripten_get_now);
 }
 
+// Milliseconds per simulation step over `steps` steps, and per drawing over `frames` drawings
+// (without the canvas), of the benchmark's pool.
+EMSCRIPTEN_KEEPALIVE double web_bench_steps(int steps) {
+    return drawn_frame::milliseconds_per_step(steps, emscripten_get_now);
+}
+
+EMSCRIPTEN_KEEPALIVE double web_bench_drawings(int frames) {
+    return drawn_frame::milliseconds_per_drawing(frames, emscripten_get_now);
+}
+
 // The benchmark's pool then drawn on the canvas through the page's own pacing (web_frame on
 // each vsync), at 1x or at max.
 EMSCRIPTEN_KEEPALIVE void web_bench_paced_setup(int count, int width, int height, int at_max) {
