@@ -31,6 +31,8 @@ KINDS = [
     ("frame", "drawn frame ms", lambda r: r, False),
     ("step", "simulation step ms", lambda r: r["stepMs"], False),
     ("drawing", "drawing ms", lambda r: r["drawingMs"], False),
+    # The page's drawing with its canvas upload, against the native drawing, which has none.
+    ("canvas drawing", "drawing on the canvas ms", lambda r: r.get("canvasDrawingMs", r["drawingMs"]), False),
     ("1x drawn", "1x drawn frames/s", lambda r: r["drawnPerSecond"], True),
     ("max drawn", "max drawn frames/s", lambda r: r["drawnPerSecond"], True),
     ("max simulation", "max simulation frames/s", lambda r: r["simulationPerSecond"], True),
@@ -84,7 +86,7 @@ def first_frame_ms(browser, base):
 def one_round(native, page, frames):
     """Each kind's figure for both sides, native then page for each kind."""
     figures = ({}, {})
-    for what, kinds in (("frame", ["frame"]), ("parts", ["step", "drawing"]), ("1x", ["1x drawn"]),
+    for what, kinds in (("frame", ["frame"]), ("parts", ["step", "drawing", "canvas drawing"]), ("1x", ["1x drawn"]),
                         ("max", ["max drawn", "max simulation"])):
         for side, figure in zip((native, page), figures):
             answer = side.measure(what, frames)

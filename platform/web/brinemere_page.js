@@ -46,7 +46,9 @@ var Module = {
   const speedLabel = document.getElementById('speed');
   const familiesButton = document.getElementById('families');
   const runButton = document.getElementById('run');
-  const context = canvas.getContext('2d');
+  // Opaque: every frame covers the whole canvas with opaque pixels, and an opaque canvas takes
+  // them without the work of blending (putImageData a third to a half as long here).
+  const context = canvas.getContext('2d', { alpha: false });
   let database = null;
   let started = false;
   let stopped = false;
@@ -963,11 +965,13 @@ var Module = {
         setUpAndWarmUp();
         return Module._web_bench_frames(frames);
       },
-      // Milliseconds per simulation step and per drawing, apart.
+      // Milliseconds per simulation step and per drawing, apart; and per drawing onto the canvas
+      // (widened to RGBA and put there, as every drawn frame is).
       parts: function (frames) {
         setUpAndWarmUp();
         const stepMs = Module._web_bench_steps(frames);
-        return { stepMs: stepMs, drawingMs: Module._web_bench_drawings(frames) };
+        const drawingMs = Module._web_bench_drawings(frames);
+        return { stepMs: stepMs, drawingMs: drawingMs, canvasDrawingMs: Module._web_bench_canvas_drawings(frames) };
       },
       // Drawn on the canvas through the page's own pacing (web_frame on each vsync) at 1x or at
       // max: drawn frames a second, simulation frames a second and simulation frames per drawn frame.

@@ -371,6 +371,18 @@ EMSCRIPTEN_KEEPALIVE double web_bench_drawings(int frames) {
     return drawn_frame::milliseconds_per_drawing(frames, emscripten_get_now);
 }
 
+// The benchmark's pool drawn on the canvas `frames` times: milliseconds per drawing with its
+// widening to RGBA and the canvas's putImageData (web_bench_drawings without them).
+EMSCRIPTEN_KEEPALIVE double web_bench_canvas_drawings(int frames) {
+    int width = 0, height = 0;
+    get_graphics_window_size(&width, &height);
+    page.client = Zel_window{width, height, present_frame, nullptr};
+    deliver_resize(&page.client, width, height);
+    const double start = emscripten_get_now();
+    for (int i = 0; i < frames; ++i) show_graphics(&page.client);
+    return (emscripten_get_now() - start) / frames;
+}
+
 // The benchmark's pool then drawn on the canvas through the page's own pacing (web_frame on
 // each vsync), at 1x or at max.
 EMSCRIPTEN_KEEPALIVE void web_bench_paced_setup(int count, int width, int height, int at_max) {
