@@ -119,7 +119,7 @@ def main():
     page_folder, native_program = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
     frames = int(sys.argv[4]) if len(sys.argv) > 4 else 60
-    rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 3
+    rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 5
     native = Native(native_program, count)
     server, base = devtools.serve(page_folder)
     browser = devtools.Browser()
