@@ -27,6 +27,20 @@ inline double milliseconds_per_frame(int frames, double (*now)()) {
     return (now() - start) / frames;
 }
 
+// Milliseconds per simulation step over `steps` steps: the part of a frame at max that repeats.
+inline double milliseconds_per_step(int steps, double (*now)()) {
+    const double start = now();
+    for (int i = 0; i < steps; ++i) compute_simulation_step();
+    return (now() - start) / steps;
+}
+
+// Milliseconds per drawing of the pool as it stands (show_graphics alone) over `frames` drawings.
+inline double milliseconds_per_drawing(int frames, double (*now)()) {
+    const double start = now();
+    for (int i = 0; i < frames; ++i) show_graphics(headless_window());
+    return (now() - start) / frames;
+}
+
 // The run at max (every step up) or back at 1x.
 inline void set_speed(bool at_max) {
     while (simulation_speed() != 1) slower_simulation();

@@ -46,7 +46,9 @@ var Module = {
   const speedLabel = document.getElementById('speed');
   const familiesButton = document.getElementById('families');
   const runButton = document.getElementById('run');
-  const context = canvas.getContext('2d');
+  // Opaque: every frame covers the whole canvas with opaque pixels, and an opaque canvas takes
+  // them without the work of blending (putImageData a third to a half as long here).
+  const context = canvas.getContext('2d', { alpha: false });
   let database = null;
   let started = false;
   let stopped = false;
@@ -947,40 +949,72 @@ var Module = {
     answer('done', base64Of(Module.FS.readFile(path)));
   }
 
-  // With speed=1 or speed=max: the busy pool drawn on the canvas through the page's own pacing
-  // for `frames` drawn frames after a few to warm up; the answer is drawn frames a second,
-  // simulation frames a second and simulation frames per drawn frame, as JSON.
-  function runPacedBench(count, frames, atMax) {
-    Module._web_bench_paced_setup(count, 800, 600, atMax ? 1 : 0);
-    const WARM_UP = 5;
-    let start = null;
-    function paced(vsync) {
-      Module._web_frame(vsync);
-      if (start === null && drawnFrames >= WARM_UP) start = { drawn: drawnFrames, time: Module._web_time(), ms: performance.now() };
-      if (start !== null && drawnFrames - start.drawn >= frames) {
-        const seconds = (performance.now() - start.ms) / 1000;
-        const drawn = drawnFrames - start.drawn;
-        const steps = Module._web_time() - start.time;
-        answer('done', JSON.stringify({ drawnPerSecond: drawn / seconds, simulationPerSecond: steps / seconds,
-                                        simulationPerDrawn: steps / drawn }));
-        return;
-      }
-      requestAnimationFrame(paced);
+  // The benchmark's measurements of the busy pool of `count` paddlets at 800 x 600, each made
+  // as brinemere_drawn_frame_bench makes it: the pool made anew, the same warm-up, then `frames`
+  // frames. tools/web_bench.py calls them by turns with the native program's (window.brinemereBench).
+  const BENCH_WARM_UP = 5;
+
+  function benchMeasurements(count) {
+    function setUpAndWarmUp() {
+      Module._web_bench_setup(count, 800, 600);
+      Module._web_bench_frames(BENCH_WARM_UP);
     }
-    requestAnimationFrame(paced);
+    return {
+      // Milliseconds per drawn frame (one simulation step and the drawing, without the canvas).
+      frame: function (frames) {
+        setUpAndWarmUp();
+        return Module._web_bench_frames(frames);
+      },
+      // Milliseconds per simulation step and per drawing, apart; and per drawing onto the canvas
+      // (widened to RGBA and put there, as every drawn frame is).
+      parts: function (frames) {
+        setUpAndWarmUp();
+        const stepMs = Module._web_bench_steps(frames);
+        const drawingMs = Module._web_bench_drawings(frames);
+        return { stepMs: stepMs, drawingMs: drawingMs, canvasDrawingMs: Module._web_bench_canvas_drawings(frames) };
+      },
+      // Drawn on the canvas through the page's own pacing (web_frame on each vsync) at 1x or at
+      // max: drawn frames a second, simulation frames a second and simulation frames per drawn frame.
+      paced: function (frames, atMax) {
+        return new Promise(function (resolve) {
+          Module._web_bench_paced_setup(count, 800, 600, atMax ? 1 : 0);
+          const first = drawnFrames;
+          let start = null;
+          function paced(vsync) {
+            Module._web_frame(vsync);
+            if (start === null && drawnFrames - first >= BENCH_WARM_UP) start = { drawn: drawnFrames, time: Module._web_time(), ms: performance.now() };
+            if (start !== null && drawnFrames - start.drawn >= frames) {
+              const seconds = (performance.now() - start.ms) / 1000;
+              const drawn = drawnFrames - start.drawn;
+              const steps = Module._web_time() - start.time;
+              resolve({ drawnPerSecond: drawn / seconds, simulationPerSecond: steps / seconds,
+                        simulationPerDrawn: steps / drawn });
+              return;
+            }
+            requestAnimationFrame(paced);
+          }
+          requestAnimationFrame(paced);
+        });
+      },
+    };
   }
 
-  // Milliseconds per drawn frame of the busy pool, after a few frames to warm up.
+  // ?bench=COUNT&frames=N: milliseconds per drawn frame; with parts=1 per step and per drawing;
+  // with speed=1 or speed=max paced on the canvas. The measurements stay callable afterwards.
   function runBench(query) {
     const count = Number(query.get('bench'));
     const frames = Number(query.get('frames') || '50');
+    const bench = benchMeasurements(count);
+    window.brinemereBench = bench;
     if (query.has('speed')) {
-      runPacedBench(count, frames, query.get('speed') === 'max');
-      return;
+      bench.paced(frames, query.get('speed') === 'max').then(function (paced) {
+        answer('done', JSON.stringify(paced));
+      });
+    } else if (query.has('parts')) {
+      answer('done', JSON.stringify(bench.parts(frames)));
+    } else {
+      answer('done', String(bench.frame(frames)));
     }
-    Module._web_bench_setup(count, 800, 600);
-    Module._web_bench_frames(5);
-    answer('done', String(Module._web_bench_frames(frames)));
   }
 
   // The page's version and source revision, as brinemere --version prints them, and on the Help

@@ -5,6 +5,9 @@
 // driver's pacing would do (a wait in a browser would block the page). Files live in the working folder,
 // which the script fills from browser storage before start-up and writes back to it.
 #include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -84,17 +87,52 @@ uint8_t eight_bits(uint16_t five) {
     return static_cast<uint8_t>(five << 3 | five >> 2);
 }
 
-void present_frame(const uint16_t* pixels, int width, int height, void*) {
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    page.rgba.resize(count * 4);
-    for (size_t i = 0; i < count; ++i) {
+void widen_pixels(const uint16_t* pixels, size_t first, size_t count, uint8_t* rgba) {
+    for (size_t i = first; i < count; ++i) {
         const uint16_t p = pixels[i];
-        uint8_t* out = &page.rgba[i * 4];
+        uint8_t* out = &rgba[i * 4];
         out[0] = eight_bits(p >> 10 & 31);
         out[1] = eight_bits(p >> 5 & 31);
         out[2] = eight_bits(p & 31);
         out[3] = 255;
     }
+}
+
+#ifdef __wasm_simd128__
+// Eight pixels at a time, the same bytes as widen_pixels: each channel widened in its 16-bit lane,
+// red and green paired into one lane and blue and the opaque alpha into another, then the pairs
+// interleaved so that each pixel's four bytes lie in order.
+size_t widen_pixels_eight_at_a_time(const uint16_t* pixels, size_t count, uint8_t* rgba) {
+    const v128_t five_bits = wasm_i16x8_splat(31);
+    const v128_t opaque = wasm_i16x8_splat(static_cast<int16_t>(0xff00));
+    const auto widen = [](v128_t five) {
+        return wasm_v128_or(wasm_i16x8_shl(five, 3), wasm_u16x8_shr(five, 2));
+    };
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const v128_t p = wasm_v128_load(&pixels[i]);
+        const v128_t red = widen(wasm_v128_and(wasm_u16x8_shr(p, 10), five_bits));
+        const v128_t green = widen(wasm_v128_and(wasm_u16x8_shr(p, 5), five_bits));
+        const v128_t blue = widen(wasm_v128_and(p, five_bits));
+        const v128_t red_green = wasm_v128_or(red, wasm_i16x8_shl(green, 8));
+        const v128_t blue_alpha = wasm_v128_or(blue, opaque);
+        wasm_v128_store(&rgba[i * 4], wasm_i16x8_shuffle(red_green, blue_alpha, 0, 8, 1, 9, 2, 10, 3, 11));
+        wasm_v128_store(&rgba[i * 4 + 16],
+                        wasm_i16x8_shuffle(red_green, blue_alpha, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+    return i;
+}
+#endif
+
+// Every drawn frame goes through here: at max its time is taken from the simulation's budget.
+void present_frame(const uint16_t* pixels, int width, int height, void*) {
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    page.rgba.resize(count * 4);
+    size_t done = 0;
+#ifdef __wasm_simd128__
+    done = widen_pixels_eight_at_a_time(pixels, count, page.rgba.data());
+#endif
+    widen_pixels(pixels, done, count, page.rgba.data());
     // clang-format off
     EM_ASM({ Module.showFrame($0, $1, $2); }, page.rgba.data(), width, height);
     // clang-format on
@@ -321,6 +359,28 @@ EMSCRIPTEN_KEEPALIVE void web_bench_setup(int count, int width, int height) {
 // Milliseconds per frame (compute and draw) over `frames` frames.
 EMSCRIPTEN_KEEPALIVE double web_bench_frames(int frames) {
     return drawn_frame::milliseconds_per_frame(frames, emscripten_get_now);
+}
+
+// Milliseconds per simulation step over `steps` steps, and per drawing over `frames` drawings
+// (without the canvas), of the benchmark's pool.
+EMSCRIPTEN_KEEPALIVE double web_bench_steps(int steps) {
+    return drawn_frame::milliseconds_per_step(steps, emscripten_get_now);
+}
+
+EMSCRIPTEN_KEEPALIVE double web_bench_drawings(int frames) {
+    return drawn_frame::milliseconds_per_drawing(frames, emscripten_get_now);
+}
+
+// The benchmark's pool drawn on the canvas `frames` times: milliseconds per drawing with its
+// widening to RGBA and the canvas's putImageData (web_bench_drawings without them).
+EMSCRIPTEN_KEEPALIVE double web_bench_canvas_drawings(int frames) {
+    int width = 0, height = 0;
+    get_graphics_window_size(&width, &height);
+    page.client = Zel_window{width, height, present_frame, nullptr};
+    deliver_resize(&page.client, width, height);
+    const double start = emscripten_get_now();
+    for (int i = 0; i < frames; ++i) show_graphics(&page.client);
+    return (emscripten_get_now() - start) / frames;
 }
 
 // The benchmark's pool then drawn on the canvas through the page's own pacing (web_frame on
