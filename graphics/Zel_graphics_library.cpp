@@ -407,10 +407,23 @@ void line_pixels(int x0, int y0, int x1, int y1) {
     const long long minor1 = minor0 + minor_sign * minor_run;
     const bool minor_inside = minor0 >= 0 && minor0 < minor_extent && minor1 >= 0 && minor1 < minor_extent;
     uint16_t* const pixels = graphics.back_buffer.data();
+    const uint16_t pen = graphics.current_pen;
+    const long long rise = 2 * minor_run;
+    if (minor_inside) {
+        for (long long t = first; t <= last; ++t) {
+            pixels[index] = pen;
+            index += major_stride;
+            remainder += rise;
+            const long long carry = -static_cast<long long>(remainder >= denominator);  // 0 or all ones
+            remainder -= denominator & carry;
+            index += minor_stride & carry;
+        }
+        return;
+    }
     for (long long t = first; t <= last; ++t) {
-        if (minor_inside || (minor >= 0 && minor < minor_extent)) pixels[index] = graphics.current_pen;
+        if (minor >= 0 && minor < minor_extent) pixels[index] = pen;
         index += major_stride;
-        remainder += 2 * minor_run;
+        remainder += rise;
         const long long carry = -static_cast<long long>(remainder >= denominator);  // 0 or all ones
         remainder -= denominator & carry;
         minor += minor_sign & carry;
@@ -496,12 +509,10 @@ int top_of_monotone_polygon(const pixel_point* p, int n) {
     return steps == n ? first : -1;
 }
 
-// Fills a polygon of the kind above row by row, following one side forward from the top point
-// and the other backward, each side's edge held while the side runs along it. Each row's two
-// crossings are the ones the general fill finds.
-void fill_monotone_polygon(const pixel_point* p, int n, int first) {
-    int top, bottom;
-    polygon_rows(p, n, &top, &bottom);
+// Fills rows top <= row < bottom of a polygon of the kind above, following one side forward from
+// the top point and the other backward, each side's edge held while the side runs along it. Each
+// row's two crossings are the ones the general fill finds.
+void fill_tall_monotone_polygon(const pixel_point* p, int n, int first, int top, int bottom) {
     // Forward side: edge `forward` runs from point forward - 1 to point forward.
     // Backward side: edge `backward` runs from point backward - 1 to point backward, walked
     // against its direction, so its upper end is point `backward`.
@@ -519,6 +530,52 @@ void fill_monotone_polygon(const pixel_point* p, int n, int first) {
         double right = crossing_of(b, yc);
         if (right < left) std::swap(left, right);
         fill_span(row, ceiling(left - 0.5), ceiling(right - 0.5));
+    }
+}
+
+// The tallest polygon (in rows of the buffer) that the chain-wise fill below takes.
+constexpr int MAX_CHAIN_ROWS = 1024;
+
+// One side of a polygon of the kind above, from its top point to its lowest, forward (step +1)
+// or backward (step -1) round the points: the span end ceiling(crossing - 1/2) of each row
+// top <= row < bottom, into end[row - top]. Edge e of the forward side runs from point e - 1
+// to point e and serves rows p[e - 1].y <= row < p[e].y; edge e of the backward side is walked
+// against its direction and serves rows p[e].y <= row < p[e - 1].y.
+void chain_ends(const pixel_point* p, int n, int first, int step, int top, int bottom, long long* end) {
+    int upper = first;  // the upper point of the edge
+    int row = top;
+    while (row < bottom) {
+        const int lower = step > 0 ? next_point(upper, n) : previous_point(upper, n);
+        const int last = std::min(p[lower].y, bottom);
+        if (last > row) {
+            const edge_line e = line_of_edge(p, n, step > 0 ? lower : upper);
+            for (; row < last; ++row) end[row - top] = ceiling(crossing_of(e, row + 0.5) - 0.5);
+        }
+        upper = lower;
+    }
+}
+
+// Fills a polygon of the kind above row by row between its two sides, each side's span ends
+// found edge by edge; each row's two crossings are the ones the general fill finds.
+void fill_monotone_polygon(const pixel_point* p, int n, int first) {
+    int top, bottom;
+    polygon_rows(p, n, &top, &bottom);
+    if (bottom <= top) return;
+    if (bottom - top > MAX_CHAIN_ROWS) {
+        fill_tall_monotone_polygon(p, n, first, top, bottom);
+        return;
+    }
+    long long forward_end[MAX_CHAIN_ROWS], backward_end[MAX_CHAIN_ROWS];
+    chain_ends(p, n, first, 1, top, bottom, forward_end);
+    chain_ends(p, n, first, -1, top, bottom, backward_end);
+    const long long width = graphics.buffer_width;
+    uint16_t* row_pixels = graphics.back_buffer.data() + static_cast<long long>(top) * width;
+    for (int k = 0; k < bottom - top; ++k, row_pixels += width) {
+        long long x0 = std::min(forward_end[k], backward_end[k]);
+        long long x1 = std::max(forward_end[k], backward_end[k]);
+        if (x0 < 0) x0 = 0;
+        if (x1 > width) x1 = width;
+        if (x0 < x1) fill_pixels(row_pixels + x0, x1 - x0);
     }
 }
 
