@@ -732,9 +732,20 @@ void rectf(double x1, double y1, double x2, double y2) {
 
 namespace {
 
-// True when no pixel of the buffer lies in the box of the n mapped points: neither the fill nor
-// an edge (each pixel of a line lies in the box of its ends) can then set one.
-bool polygon_off_buffer(const pixel_point* p, int n) {
+// Where a mapped polygon lies: wholly off the buffer (no pixel of the buffer lies in the box of
+// its points, so neither the fill nor an edge can set one: each pixel of a line lies in the box
+// of its ends), wholly inside it, or across its edge.
+enum polygon_place : int8_t { POLYGON_OFF, POLYGON_INSIDE, POLYGON_ACROSS };
+
+// Maps the points to pixels and fills them; returns how many points were used, and in *place
+// where the polygon lies (off the buffer: nothing was filled, and its edges set nothing either).
+int map_and_fill_polygon(const vector_2D_type* array, int num_points, polygon_place* place) {
+    *place = POLYGON_OFF;
+    if (num_points <= 0) return 0;
+    const int n = num_points < MAX_POLYGON_POINTS ? num_points : MAX_POLYGON_POINTS;
+    pixel_point* const p = graphics.polygon_point;
+    for (int i = 0; i < n; ++i)
+        p[i] = pixel_point{truncated(pixel_x(array[i].x)), truncated(pixel_y(array[i].y))};
     int left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
     for (int i = 1; i < n; ++i) {
         left = std::min(left, p[i].x);
@@ -742,27 +753,48 @@ bool polygon_off_buffer(const pixel_point* p, int n) {
         top = std::min(top, p[i].y);
         bottom = std::max(bottom, p[i].y);
     }
-    return right < 0 || bottom < 0 || left >= graphics.buffer_width || top >= graphics.buffer_height;
-}
-
-// Maps the points to pixels and fills them; returns how many points were used, and in *off
-// whether the polygon lies wholly off the buffer (then nothing was filled and its edges set
-// nothing either).
-int map_and_fill_polygon(const vector_2D_type* array, int num_points, bool* off) {
-    *off = true;
-    if (num_points <= 0) return 0;
-    const int n = num_points < MAX_POLYGON_POINTS ? num_points : MAX_POLYGON_POINTS;
-    for (int i = 0; i < n; ++i)
-        graphics.polygon_point[i] =
-            pixel_point{truncated(pixel_x(array[i].x)), truncated(pixel_y(array[i].y))};
-    *off = polygon_off_buffer(graphics.polygon_point, n);
-    if (!*off) fill_polygon(graphics.polygon_point, n);
+    if (right < 0 || bottom < 0 || left >= graphics.buffer_width || top >= graphics.buffer_height) return n;
+    *place = left >= 0 && top >= 0 && right < graphics.buffer_width && bottom < graphics.buffer_height
+                 ? POLYGON_INSIDE
+                 : POLYGON_ACROSS;
+    fill_polygon(p, n);
     return n;
 }
 
+// line_pixels for a line whose ends lie inside the buffer: the same steps without the clipping.
+void inside_line_pixels(int x0, int y0, int x1, int y1) {
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool x_major = adx >= ady;
+    const int steps = x_major ? adx : ady;
+    const int minor_run = x_major ? ady : adx;
+    const long long width = graphics.buffer_width;
+    const long long x_step = dx < 0 ? -1 : 1, y_step = dy < 0 ? -width : width;
+    const long long major_stride = x_major ? x_step : y_step;
+    const long long minor_stride = x_major ? y_step : x_step;
+    uint16_t* const pixels = graphics.back_buffer.data();
+    const uint16_t pen = graphics.current_pen;
+    long long index = y0 * width + x0;
+    const int denominator = 2 * steps, rise = 2 * minor_run;
+    int remainder = steps;
+    for (int t = 0; t < steps; ++t) {
+        pixels[index] = pen;
+        index += major_stride;
+        remainder += rise;
+        const int carry = -static_cast<int>(remainder >= denominator);  // 0 or all ones
+        remainder -= denominator & carry;
+        index += minor_stride & carry;
+    }
+}
+
 // The one-pixel edges of the mapped polygon, the last one back to the first point.
-void polygon_edges(int n) {
+void polygon_edges(int n, polygon_place place) {
     const pixel_point* p = graphics.polygon_point;
+    if (place == POLYGON_INSIDE) {
+        for (int i = 0; i + 1 < n; ++i) inside_line_pixels(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
+        inside_line_pixels(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y);
+        return;
+    }
     for (int i = 0; i + 1 < n; ++i) line_pixels(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
     line_pixels(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y);
 }
@@ -770,14 +802,14 @@ void polygon_edges(int n) {
 }  // namespace
 
 void polygon(const vector_2D_type* array, int num_points) {
-    bool off;
-    const int n = map_and_fill_polygon(array, num_points, &off);
-    if (n > 0 && !off) polygon_edges(n);
+    polygon_place place;
+    const int n = map_and_fill_polygon(array, num_points, &place);
+    if (place != POLYGON_OFF) polygon_edges(n, place);
 }
 
 void outlined_polygon(const vector_2D_type* array, int num_points, int outline_color) {
-    bool off;
-    const int n = map_and_fill_polygon(array, num_points, &off);
+    polygon_place place;
+    const int n = map_and_fill_polygon(array, num_points, &place);
     if (n == 0) return;
     color(outline_color);
     if (graphics.line_width >= 2) {
@@ -787,7 +819,7 @@ void outlined_polygon(const vector_2D_type* array, int num_points, int outline_c
         return;
     }
     // One-pixel edges: the points are mapped already, and the pen ends on the first point.
-    if (!off) polygon_edges(n);
+    if (place != POLYGON_OFF) polygon_edges(n, place);
     graphics.cursor = vector_2D_type{pixel_x(array[0].x), pixel_y(array[0].y)};
     Zel_move_to_pixel(graphics.polygon_point[0].x, graphics.polygon_point[0].y);
 }
