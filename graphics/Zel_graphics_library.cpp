@@ -54,6 +54,9 @@ struct graphics_state_type {
     int pen_x;
     int pen_y;
     pixel_point polygon_point[MAX_POLYGON_POINTS];
+    // The monotone fill's span ends of the two sides, one a row of the buffer.
+    std::vector<long long> forward_end;
+    std::vector<long long> backward_end;
 };
 
 graphics_state_type graphics = {};
@@ -119,6 +122,8 @@ void Zel_set_up_back_buffer(Zel_window* w) {
     if (graphics.buffer_width == 0 || graphics.buffer_height == 0)
         graphics.buffer_width = graphics.buffer_height = 0;
     graphics.back_buffer.assign(static_cast<size_t>(graphics.buffer_width) * graphics.buffer_height, 0);
+    graphics.forward_end.assign(static_cast<size_t>(graphics.buffer_height), 0);
+    graphics.backward_end.assign(static_cast<size_t>(graphics.buffer_height), 0);
 }
 
 void resize_viewport(Zel_window* w) {
@@ -509,33 +514,6 @@ int top_of_monotone_polygon(const pixel_point* p, int n) {
     return steps == n ? first : -1;
 }
 
-// Fills rows top <= row < bottom of a polygon of the kind above, following one side forward from
-// the top point and the other backward, each side's edge held while the side runs along it. Each
-// row's two crossings are the ones the general fill finds.
-void fill_tall_monotone_polygon(const pixel_point* p, int n, int first, int top, int bottom) {
-    // Forward side: edge `forward` runs from point forward - 1 to point forward.
-    // Backward side: edge `backward` runs from point backward - 1 to point backward, walked
-    // against its direction, so its upper end is point `backward`.
-    int forward = next_point(first, n);
-    int backward = first;
-    int forward_held = -1, backward_held = -1;
-    edge_line f{}, b{};
-    for (int row = top; row < bottom; ++row) {
-        while (p[forward].y <= row) forward = next_point(forward, n);
-        while (p[previous_point(backward, n)].y <= row) backward = previous_point(backward, n);
-        if (forward != forward_held) f = line_of_edge(p, n, forward_held = forward);
-        if (backward != backward_held) b = line_of_edge(p, n, backward_held = backward);
-        const double yc = row + 0.5;
-        double left = crossing_of(f, yc);
-        double right = crossing_of(b, yc);
-        if (right < left) std::swap(left, right);
-        fill_span(row, ceiling(left - 0.5), ceiling(right - 0.5));
-    }
-}
-
-// The tallest polygon (in rows of the buffer) that the chain-wise fill below takes.
-constexpr int MAX_CHAIN_ROWS = 1024;
-
 // One side of a polygon of the kind above, from its top point to its lowest, forward (step +1)
 // or backward (step -1) round the points: the span end ceiling(crossing - 1/2) of each row
 // top <= row < bottom, into end[row - top]. Edge e of the forward side runs from point e - 1
@@ -561,11 +539,8 @@ void fill_monotone_polygon(const pixel_point* p, int n, int first) {
     int top, bottom;
     polygon_rows(p, n, &top, &bottom);
     if (bottom <= top) return;
-    if (bottom - top > MAX_CHAIN_ROWS) {
-        fill_tall_monotone_polygon(p, n, first, top, bottom);
-        return;
-    }
-    long long forward_end[MAX_CHAIN_ROWS], backward_end[MAX_CHAIN_ROWS];
+    long long* const forward_end = graphics.forward_end.data();
+    long long* const backward_end = graphics.backward_end.data();
     chain_ends(p, n, first, 1, top, bottom, forward_end);
     chain_ends(p, n, first, -1, top, bottom, backward_end);
     const long long width = graphics.buffer_width;
