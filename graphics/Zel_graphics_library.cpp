@@ -54,6 +54,9 @@ struct graphics_state_type {
     int pen_x;
     int pen_y;
     pixel_point polygon_point[MAX_POLYGON_POINTS];
+    // The monotone fill's span ends of the two sides, one a row of the buffer.
+    std::vector<long long> forward_end;
+    std::vector<long long> backward_end;
 };
 
 graphics_state_type graphics = {};
@@ -119,6 +122,8 @@ void Zel_set_up_back_buffer(Zel_window* w) {
     if (graphics.buffer_width == 0 || graphics.buffer_height == 0)
         graphics.buffer_width = graphics.buffer_height = 0;
     graphics.back_buffer.assign(static_cast<size_t>(graphics.buffer_width) * graphics.buffer_height, 0);
+    graphics.forward_end.assign(static_cast<size_t>(graphics.buffer_height), 0);
+    graphics.backward_end.assign(static_cast<size_t>(graphics.buffer_height), 0);
 }
 
 void resize_viewport(Zel_window* w) {
@@ -407,10 +412,23 @@ void line_pixels(int x0, int y0, int x1, int y1) {
     const long long minor1 = minor0 + minor_sign * minor_run;
     const bool minor_inside = minor0 >= 0 && minor0 < minor_extent && minor1 >= 0 && minor1 < minor_extent;
     uint16_t* const pixels = graphics.back_buffer.data();
+    const uint16_t pen = graphics.current_pen;
+    const long long rise = 2 * minor_run;
+    if (minor_inside) {
+        for (long long t = first; t <= last; ++t) {
+            pixels[index] = pen;
+            index += major_stride;
+            remainder += rise;
+            const long long carry = -static_cast<long long>(remainder >= denominator);  // 0 or all ones
+            remainder -= denominator & carry;
+            index += minor_stride & carry;
+        }
+        return;
+    }
     for (long long t = first; t <= last; ++t) {
-        if (minor_inside || (minor >= 0 && minor < minor_extent)) pixels[index] = graphics.current_pen;
+        if (minor >= 0 && minor < minor_extent) pixels[index] = pen;
         index += major_stride;
-        remainder += 2 * minor_run;
+        remainder += rise;
         const long long carry = -static_cast<long long>(remainder >= denominator);  // 0 or all ones
         remainder -= denominator & carry;
         minor += minor_sign & carry;
@@ -496,29 +514,43 @@ int top_of_monotone_polygon(const pixel_point* p, int n) {
     return steps == n ? first : -1;
 }
 
-// Fills a polygon of the kind above row by row, following one side forward from the top point
-// and the other backward, each side's edge held while the side runs along it. Each row's two
-// crossings are the ones the general fill finds.
+// One side of a polygon of the kind above, from its top point to its lowest, forward (step +1)
+// or backward (step -1) round the points: the span end ceiling(crossing - 1/2) of each row
+// top <= row < bottom, into end[row - top]. Edge e of the forward side runs from point e - 1
+// to point e and serves rows p[e - 1].y <= row < p[e].y; edge e of the backward side is walked
+// against its direction and serves rows p[e].y <= row < p[e - 1].y.
+void chain_ends(const pixel_point* p, int n, int first, int step, int top, int bottom, long long* end) {
+    int upper = first;  // the upper point of the edge
+    int row = top;
+    while (row < bottom) {
+        const int lower = step > 0 ? next_point(upper, n) : previous_point(upper, n);
+        const int last = std::min(p[lower].y, bottom);
+        if (last > row) {
+            const edge_line e = line_of_edge(p, n, step > 0 ? lower : upper);
+            for (; row < last; ++row) end[row - top] = ceiling(crossing_of(e, row + 0.5) - 0.5);
+        }
+        upper = lower;
+    }
+}
+
+// Fills a polygon of the kind above row by row between its two sides, each side's span ends
+// found edge by edge; each row's two crossings are the ones the general fill finds.
 void fill_monotone_polygon(const pixel_point* p, int n, int first) {
     int top, bottom;
     polygon_rows(p, n, &top, &bottom);
-    // Forward side: edge `forward` runs from point forward - 1 to point forward.
-    // Backward side: edge `backward` runs from point backward - 1 to point backward, walked
-    // against its direction, so its upper end is point `backward`.
-    int forward = next_point(first, n);
-    int backward = first;
-    int forward_held = -1, backward_held = -1;
-    edge_line f{}, b{};
-    for (int row = top; row < bottom; ++row) {
-        while (p[forward].y <= row) forward = next_point(forward, n);
-        while (p[previous_point(backward, n)].y <= row) backward = previous_point(backward, n);
-        if (forward != forward_held) f = line_of_edge(p, n, forward_held = forward);
-        if (backward != backward_held) b = line_of_edge(p, n, backward_held = backward);
-        const double yc = row + 0.5;
-        double left = crossing_of(f, yc);
-        double right = crossing_of(b, yc);
-        if (right < left) std::swap(left, right);
-        fill_span(row, ceiling(left - 0.5), ceiling(right - 0.5));
+    if (bottom <= top) return;
+    long long* const forward_end = graphics.forward_end.data();
+    long long* const backward_end = graphics.backward_end.data();
+    chain_ends(p, n, first, 1, top, bottom, forward_end);
+    chain_ends(p, n, first, -1, top, bottom, backward_end);
+    const long long width = graphics.buffer_width;
+    uint16_t* row_pixels = graphics.back_buffer.data() + static_cast<long long>(top) * width;
+    for (int k = 0; k < bottom - top; ++k, row_pixels += width) {
+        long long x0 = std::min(forward_end[k], backward_end[k]);
+        long long x1 = std::max(forward_end[k], backward_end[k]);
+        if (x0 < 0) x0 = 0;
+        if (x1 > width) x1 = width;
+        if (x0 < x1) fill_pixels(row_pixels + x0, x1 - x0);
     }
 }
 
@@ -675,9 +707,20 @@ void rectf(double x1, double y1, double x2, double y2) {
 
 namespace {
 
-// True when no pixel of the buffer lies in the box of the n mapped points: neither the fill nor
-// an edge (each pixel of a line lies in the box of its ends) can then set one.
-bool polygon_off_buffer(const pixel_point* p, int n) {
+// Where a mapped polygon lies: wholly off the buffer (no pixel of the buffer lies in the box of
+// its points, so neither the fill nor an edge can set one: each pixel of a line lies in the box
+// of its ends), wholly inside it, or across its edge.
+enum polygon_place : int8_t { POLYGON_OFF, POLYGON_INSIDE, POLYGON_ACROSS };
+
+// Maps the points to pixels and fills them; returns how many points were used, and in *place
+// where the polygon lies (off the buffer: nothing was filled, and its edges set nothing either).
+int map_and_fill_polygon(const vector_2D_type* array, int num_points, polygon_place* place) {
+    *place = POLYGON_OFF;
+    if (num_points <= 0) return 0;
+    const int n = num_points < MAX_POLYGON_POINTS ? num_points : MAX_POLYGON_POINTS;
+    pixel_point* const p = graphics.polygon_point;
+    for (int i = 0; i < n; ++i)
+        p[i] = pixel_point{truncated(pixel_x(array[i].x)), truncated(pixel_y(array[i].y))};
     int left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
     for (int i = 1; i < n; ++i) {
         left = std::min(left, p[i].x);
@@ -685,27 +728,48 @@ bool polygon_off_buffer(const pixel_point* p, int n) {
         top = std::min(top, p[i].y);
         bottom = std::max(bottom, p[i].y);
     }
-    return right < 0 || bottom < 0 || left >= graphics.buffer_width || top >= graphics.buffer_height;
-}
-
-// Maps the points to pixels and fills them; returns how many points were used, and in *off
-// whether the polygon lies wholly off the buffer (then nothing was filled and its edges set
-// nothing either).
-int map_and_fill_polygon(const vector_2D_type* array, int num_points, bool* off) {
-    *off = true;
-    if (num_points <= 0) return 0;
-    const int n = num_points < MAX_POLYGON_POINTS ? num_points : MAX_POLYGON_POINTS;
-    for (int i = 0; i < n; ++i)
-        graphics.polygon_point[i] =
-            pixel_point{truncated(pixel_x(array[i].x)), truncated(pixel_y(array[i].y))};
-    *off = polygon_off_buffer(graphics.polygon_point, n);
-    if (!*off) fill_polygon(graphics.polygon_point, n);
+    if (right < 0 || bottom < 0 || left >= graphics.buffer_width || top >= graphics.buffer_height) return n;
+    *place = left >= 0 && top >= 0 && right < graphics.buffer_width && bottom < graphics.buffer_height
+                 ? POLYGON_INSIDE
+                 : POLYGON_ACROSS;
+    fill_polygon(p, n);
     return n;
 }
 
+// line_pixels for a line whose ends lie inside the buffer: the same steps without the clipping.
+void inside_line_pixels(int x0, int y0, int x1, int y1) {
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool x_major = adx >= ady;
+    const int steps = x_major ? adx : ady;
+    const int minor_run = x_major ? ady : adx;
+    const long long width = graphics.buffer_width;
+    const long long x_step = dx < 0 ? -1 : 1, y_step = dy < 0 ? -width : width;
+    const long long major_stride = x_major ? x_step : y_step;
+    const long long minor_stride = x_major ? y_step : x_step;
+    uint16_t* const pixels = graphics.back_buffer.data();
+    const uint16_t pen = graphics.current_pen;
+    long long index = y0 * width + x0;
+    const int denominator = 2 * steps, rise = 2 * minor_run;
+    int remainder = steps;
+    for (int t = 0; t < steps; ++t) {
+        pixels[index] = pen;
+        index += major_stride;
+        remainder += rise;
+        const int carry = -static_cast<int>(remainder >= denominator);  // 0 or all ones
+        remainder -= denominator & carry;
+        index += minor_stride & carry;
+    }
+}
+
 // The one-pixel edges of the mapped polygon, the last one back to the first point.
-void polygon_edges(int n) {
+void polygon_edges(int n, polygon_place place) {
     const pixel_point* p = graphics.polygon_point;
+    if (place == POLYGON_INSIDE) {
+        for (int i = 0; i + 1 < n; ++i) inside_line_pixels(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
+        inside_line_pixels(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y);
+        return;
+    }
     for (int i = 0; i + 1 < n; ++i) line_pixels(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
     line_pixels(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y);
 }
@@ -713,14 +777,14 @@ void polygon_edges(int n) {
 }  // namespace
 
 void polygon(const vector_2D_type* array, int num_points) {
-    bool off;
-    const int n = map_and_fill_polygon(array, num_points, &off);
-    if (n > 0 && !off) polygon_edges(n);
+    polygon_place place;
+    const int n = map_and_fill_polygon(array, num_points, &place);
+    if (place != POLYGON_OFF) polygon_edges(n, place);
 }
 
 void outlined_polygon(const vector_2D_type* array, int num_points, int outline_color) {
-    bool off;
-    const int n = map_and_fill_polygon(array, num_points, &off);
+    polygon_place place;
+    const int n = map_and_fill_polygon(array, num_points, &place);
     if (n == 0) return;
     color(outline_color);
     if (graphics.line_width >= 2) {
@@ -730,7 +794,7 @@ void outlined_polygon(const vector_2D_type* array, int num_points, int outline_c
         return;
     }
     // One-pixel edges: the points are mapped already, and the pen ends on the first point.
-    if (!off) polygon_edges(n);
+    if (place != POLYGON_OFF) polygon_edges(n, place);
     graphics.cursor = vector_2D_type{pixel_x(array[0].x), pixel_y(array[0].y)};
     Zel_move_to_pixel(graphics.polygon_point[0].x, graphics.polygon_point[0].y);
 }

@@ -343,3 +343,47 @@ TEST(Primitives, PolygonsMatchThePlainRules) {
     }
     EXPECT_GT(painted_pixels, 3000LL * 1000);  // the trials drew real shapes, not empty frames
 }
+
+namespace {
+
+// Draws the polygon of pixel points p, filled in red and outlined in white, on a w x h client
+// and checks that the white pixels are exactly those of the one-pixel edges as the rule gives
+// them: step t of s steps along the major axis moves (2 t run + s) / (2 s) along the minor one.
+void expect_outline_on_line_rule(int w, int h, const std::vector<reference::point>& p) {
+    use_client(w, h);
+    const int n = static_cast<int>(p.size());
+    std::vector<vector_2D_type> world(n);
+    for (int i = 0; i < n; ++i)
+        world[i] = vector_2D_type{static_cast<float>(p[i].x), static_cast<float>(h - p[i].y)};
+    color(2);
+    outlined_polygon(world.data(), n, 1);
+    const uint16_t white = Zel_palette_pixel(1);
+    std::vector<bool> expected(static_cast<size_t>(w) * h, false);
+    for (int i = 0; i < n; ++i) {
+        const reference::point a = p[i], b = p[(i + 1) % n];
+        const long long dx = b.x - a.x, dy = b.y - a.y;
+        const long long steps = std::max(std::llabs(dx), std::llabs(dy));
+        for (long long t = 0; t < steps; ++t) {
+            const auto along = [&](long long d) {
+                return (d < 0 ? -1 : 1) * ((2 * t * std::llabs(d) + steps) / (2 * steps));
+            };
+            expected[static_cast<size_t>(a.y + along(dy)) * w + (a.x + along(dx))] = true;
+        }
+    }
+    long long wrong = 0;
+    const uint16_t* pixels = Zel_back_buffer_pixels();
+    for (size_t i = 0; i < expected.size(); ++i) wrong += expected[i] != (pixels[i] == white);
+    EXPECT_EQ(0, wrong);
+}
+
+}  // namespace
+
+// Long edges of a polygon wholly inside the buffer (drawn without clipping), up to the whole
+// buffer's size and at every kind of slope: steep, shallow, diagonal, in each direction.
+TEST(Primitives, LongEdgesInsideTheBufferFollowTheLineRule) {
+    expect_outline_on_line_rule(4096, 4096,
+                                {{0, 0}, {4095, 4095}, {4095, 1}, {2, 4095}, {1, 3000}, {4093, 7}});
+    expect_outline_on_line_rule(4096, 4096, {{4095, 0}, {0, 4095}, {3, 1}, {4090, 4095}, {2047, 2}});
+    expect_outline_on_line_rule(64, 8192, {{0, 0}, {63, 8191}, {1, 8190}, {62, 4094}, {5, 4097}, {60, 0}});
+    expect_outline_on_line_rule(8192, 64, {{0, 63}, {8191, 0}, {8190, 62}, {4094, 1}, {4097, 58}, {0, 3}});
+}
