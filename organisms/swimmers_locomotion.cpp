@@ -290,13 +290,18 @@ void fetch_pond_walls() {
 
 void compute_all_swimmers() {
     fetch_pond_walls();
-    // A paddlet born this frame into a higher slot is computed in this frame too. While one is
-    // computed, the next living one's hot block and the slot after it are on their way into the
-    // cache (an empty slot costs one line).
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (s + 2 < MAX_SWIMMERS) prefetch_record_head(s + 2);
-        if (s + 1 < MAX_SWIMMERS && swimmer_record(s + 1).alive) prefetch_hot_block(s + 1);
-        if (swimmer_record(s).alive) compute_swimmer(s);
+    // A paddlet born this frame into a higher slot is computed in this frame too, and one that
+    // died before its turn is not: the next living slot is looked up after each paddlet. While
+    // one is computed, the next living one's hot block and the head of the one after it are on
+    // their way into the cache.
+    for (int s = first_living_slot_from(0); s < MAX_SWIMMERS; s = first_living_slot_from(s + 1)) {
+        const int next = first_living_slot_from(s + 1);
+        if (next < MAX_SWIMMERS) {
+            const int after_next = first_living_slot_from(next + 1);
+            if (after_next < MAX_SWIMMERS) prefetch_record_head(after_next);
+            prefetch_hot_block(next);
+        }
+        compute_swimmer(s);
     }
 }
 
