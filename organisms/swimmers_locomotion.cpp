@@ -128,8 +128,8 @@ void place_parts(swimmer_type& sw) {
         const part_type& root = sw.part[part.root];
         part.old_end = part.end;
         const double reach = static_cast<double>(part.length) * growth;
-        part.end.x = Zel_checked_trig_affine(sine[p], radians[p], library_sine, root.end.x, reach);
-        part.end.y = Zel_checked_trig_affine(cosine[p], radians[p], library_cosine, root.end.y, reach);
+        part.end = Zel_checked_trig_point(sine[p], cosine[p], radians[p], library_sine, library_cosine,
+                                          root.end, reach);
         const vector_2D_type mid = Zel_vector_of_lanes(
             (Zel_lanes_of_vector(root.end) + Zel_lanes_of_vector(part.end)) * Zel_lanes_splat(0.5));
         if (sw.age <= 1) {
