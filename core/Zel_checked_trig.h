@@ -307,8 +307,10 @@ inline float Zel_checked_trig_affine(double approximation, double x, Library lib
 }
 
 // The point offset + (sin x, cos x) * factor, each coordinate the float nearest it, from the
-// approximations of both: the two checks of Zel_checked_trig_affine in one, and both coordinates
-// from the library where either cannot be told (each then is what that check would keep).
+// approximations of both: the two checks of Zel_checked_trig_affine in one. Where the pair cannot
+// be told, each coordinate is checked alone, so the library is called for those that need it and
+// each as its own function: a sine and a cosine called together may be merged into one sincos
+// call, which on some systems (mingw-w64) gives other bits than the two functions.
 template <typename Sine, typename Cosine>
 inline vector_2D_type Zel_checked_trig_point(double sine, double cosine, double x, Sine library_sine,
                                              Cosine library_cosine, vector_2D_type offset, double factor) {
@@ -319,6 +321,6 @@ inline vector_2D_type Zel_checked_trig_point(double sine, double cosine, double 
                          splat(offset.y) + margin_ends(cosine) * scale, &kept) &&
         Zel_checked_trig_in_range(x))
         return kept;
-    return {static_cast<float>(offset.x + library_sine(x) * factor),
-            static_cast<float>(offset.y + library_cosine(x) * factor)};
+    return {Zel_checked_trig_affine(sine, x, library_sine, offset.x, factor),
+            Zel_checked_trig_affine(cosine, x, library_cosine, offset.y, factor)};
 }
