@@ -26,11 +26,23 @@ inline Zel_lanes Zel_lanes_of(double first, double second) {
 inline Zel_lanes Zel_lanes_splat(double a) {
     return {_mm_set1_pd(a)};
 }
-// (x, y) of a vector, each widened to double.
-inline Zel_lanes Zel_lanes_of_vector(vector_2D_type v) {
+// The two floats of a vector in the low half of a float register.
+inline __m128 Zel_float_pair(vector_2D_type v) {
     double both;
     std::memcpy(&both, &v, sizeof both);
-    return {_mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(both)))};
+    return _mm_castpd_ps(_mm_set_sd(both));
+}
+// (x, y) of a vector, each widened to double.
+inline Zel_lanes Zel_lanes_of_vector(vector_2D_type v) {
+    return {_mm_cvtps_pd(Zel_float_pair(v))};
+}
+// (x, y) of a - b, each the float difference, widened to double.
+inline Zel_lanes Zel_lanes_of_difference(vector_2D_type a, vector_2D_type b) {
+    return {_mm_cvtps_pd(_mm_sub_ps(Zel_float_pair(a), Zel_float_pair(b)))};
+}
+// Each lane rounded to float and widened back.
+inline Zel_lanes Zel_lanes_rounded_to_float(Zel_lanes a) {
+    return {_mm_cvtps_pd(_mm_cvtpd_ps(a.v))};
 }
 // Each lane rounded to float, as x and y.
 inline vector_2D_type Zel_vector_of_lanes(Zel_lanes a) {
@@ -81,6 +93,13 @@ inline Zel_lanes Zel_lanes_splat(double a) {
 inline Zel_lanes Zel_lanes_of_vector(vector_2D_type v) {
     return {wasm_f64x2_promote_low_f32x4(wasm_f32x4_make(v.x, v.y, 0.0f, 0.0f))};
 }
+inline Zel_lanes Zel_lanes_of_difference(vector_2D_type a, vector_2D_type b) {
+    return {wasm_f64x2_promote_low_f32x4(
+        wasm_f32x4_sub(wasm_f32x4_make(a.x, a.y, 0.0f, 0.0f), wasm_f32x4_make(b.x, b.y, 0.0f, 0.0f)))};
+}
+inline Zel_lanes Zel_lanes_rounded_to_float(Zel_lanes a) {
+    return {wasm_f64x2_promote_low_f32x4(wasm_f32x4_demote_f64x2_zero(a.v))};
+}
 inline vector_2D_type Zel_vector_of_lanes(Zel_lanes a) {
     const v128_t floats = wasm_f32x4_demote_f64x2_zero(a.v);
     return {wasm_f32x4_extract_lane(floats, 0), wasm_f32x4_extract_lane(floats, 1)};
@@ -124,6 +143,14 @@ inline Zel_lanes Zel_lanes_splat(double a) {
 }
 inline Zel_lanes Zel_lanes_of_vector(vector_2D_type v) {
     return {{v.x, v.y}};
+}
+inline Zel_lanes Zel_lanes_of_difference(vector_2D_type a, vector_2D_type b) {
+    const float x = a.x - b.x;
+    const float y = a.y - b.y;
+    return {{x, y}};
+}
+inline Zel_lanes Zel_lanes_rounded_to_float(Zel_lanes a) {
+    return {{static_cast<float>(a.v[0]), static_cast<float>(a.v[1])}};
 }
 inline vector_2D_type Zel_vector_of_lanes(Zel_lanes a) {
     return {static_cast<float>(a.v[0]), static_cast<float>(a.v[1])};

@@ -243,7 +243,7 @@ void compute_fluid_forces(int s) {
     for (int p = 1; p <= sw.num_parts; ++p) {
         const part_type& part = sw.part[p];
         const part_type& root = sw.part[part.root];
-        const Zel_lanes v = Zel_lanes_of_vector(Zel_subtract_2D(part.mid, part.old_mid));
+        const Zel_lanes v = Zel_lanes_of_difference(part.mid, part.old_mid);
         // (-(dy), dx) / length: the normal's x and y.
         const Zel_lanes normal = Zel_lanes_first_negated(Zel_lanes_swapped(Zel_lanes_of_vector(part.end) -
                                                                            Zel_lanes_of_vector(root.end))) /
@@ -255,11 +255,11 @@ void compute_fluid_forces(int s) {
         lost += cost;
         force = force + normal * Zel_lanes_splat(stroke);
         // The unit vector from the reference point to the midpoint, (0, 0) where they meet.
-        const vector_2D_type unit =
-            distance[p] <= 0.0
-                ? vector_2D_type{0.0f, 0.0f}
-                : Zel_vector_of_lanes(Zel_lanes_of_vector(radial[p]) * Zel_lanes_splat(inverse_distance[p]));
-        const Zel_lanes crossed = Zel_lanes_swapped(Zel_lanes_of_vector(unit)) * v;
+        const Zel_lanes unit = distance[p] <= 0.0
+                                   ? Zel_lanes_splat(0.0)
+                                   : Zel_lanes_rounded_to_float(Zel_lanes_of_vector(radial[p]) *
+                                                                Zel_lanes_splat(inverse_distance[p]));
+        const Zel_lanes crossed = Zel_lanes_swapped(unit) * v;
         torque += (Zel_first_lane(crossed) - Zel_second_lane(crossed)) * fraction[p] * TORQUE_FACTOR;
     }
     Zel_set_2D(&sw.velocity, sw.velocity.x - Zel_first_lane(force), sw.velocity.y - Zel_second_lane(force));

@@ -84,6 +84,15 @@ TEST(Lanes, EachLaneIsTheScalarExpression) {
             const Zel_lanes widened = Zel_lanes_of_vector(v);
             EXPECT_TRUE(same(Zel_first_lane(widened), static_cast<double>(v.x)));
             EXPECT_TRUE(same(Zel_second_lane(widened), static_cast<double>(v.y)));
+            const Zel_lanes rounded_back = Zel_lanes_rounded_to_float(l);
+            EXPECT_TRUE(same(Zel_first_lane(rounded_back), static_cast<double>(static_cast<float>(a))));
+            EXPECT_TRUE(same(Zel_second_lane(rounded_back), static_cast<double>(static_cast<float>(b))));
+            const vector_2D_type w{static_cast<float>(b), static_cast<float>(a)};
+            const Zel_lanes difference = Zel_lanes_of_difference(v, w);
+            const float dx = v.x - w.x;
+            const float dy = v.y - w.y;
+            EXPECT_TRUE(same(Zel_first_lane(difference), static_cast<double>(dx)));
+            EXPECT_TRUE(same(Zel_second_lane(difference), static_cast<double>(dy)));
         }
     }
 }
