@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/Zel_types.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #elif defined(__wasm_simd128__)
@@ -106,6 +108,16 @@ inline bool same_float_lanes(lanes a, float* f) {
     std::memcpy(f, &first, sizeof *f);
     return first == static_cast<uint32_t>(both >> 32);
 }
+// Both pairs rounded to float; true when each pair's two floats have the same bits (the first of
+// each in *f).
+inline bool same_float_pairs(lanes a, lanes b, vector_2D_type* f) {
+    const __m128 all = _mm_movelh_ps(_mm_cvtpd_ps(a.v), _mm_cvtpd_ps(b.v));
+    const __m128i bits = _mm_castps_si128(all);
+    const __m128i swapped = _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 3, 0, 1));
+    const double firsts = _mm_cvtsd_f64(_mm_castsi128_pd(_mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 2, 0))));
+    std::memcpy(f, &firsts, sizeof *f);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(bits, swapped)) == 0xFFFF;
+}
 #elif defined(__wasm_simd128__)
 struct lanes {
     v128_t v;
@@ -145,6 +157,13 @@ inline bool same_float_lanes(lanes a, float* f) {
     const uint32_t first = wasm_i32x4_extract_lane(floats, 0);
     std::memcpy(f, &first, sizeof *f);
     return first == static_cast<uint32_t>(wasm_i32x4_extract_lane(floats, 1));
+}
+inline bool same_float_pairs(lanes a, lanes b, vector_2D_type* f) {
+    const v128_t all =
+        wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(a.v), wasm_f32x4_demote_f64x2_zero(b.v), 0, 1, 4, 5);
+    const v128_t swapped = wasm_i32x4_shuffle(all, all, 1, 0, 3, 2);
+    *f = {wasm_f32x4_extract_lane(all, 0), wasm_f32x4_extract_lane(all, 2)};
+    return wasm_i32x4_all_true(wasm_i32x4_eq(all, swapped));
 }
 #else
 struct lanes {
@@ -205,6 +224,11 @@ inline bool same_float_lanes(lanes a, float* f) {
     *f = first;
     return bits_first == bits_second;
 }
+inline bool same_float_pairs(lanes a, lanes b, vector_2D_type* f) {
+    const bool same_a = same_float_lanes(a, &f->x);
+    const bool same_b = same_float_lanes(b, &f->y);
+    return same_a && same_b;
+}
 #endif
 
 // Sine and cosine of x = k pi/2 + r: r's sine and cosine polynomials, swapped for odd k and
@@ -234,9 +258,9 @@ inline void approximate(lanes x, lanes* sine, lanes* cosine) {
     *cosine = flip_sign(select(odd, cosine_poly, sine_poly), sign_where_bit(shifted_by_one, 1));
 }
 
-// The margin's two ends around an approximation, one in each lane.
+// The margin's two ends around an approximation, one in each lane (a - M is a + -M, bit for bit).
 inline lanes margin_ends(double approximation) {
-    return load(approximation - ZEL_CHECKED_TRIG_MARGIN, approximation + ZEL_CHECKED_TRIG_MARGIN);
+    return splat(approximation) + load(-ZEL_CHECKED_TRIG_MARGIN, ZEL_CHECKED_TRIG_MARGIN);
 }
 
 }  // namespace zel_checked_trig
@@ -280,4 +304,23 @@ inline float Zel_checked_trig_affine(double approximation, double x, Library lib
         Zel_checked_trig_in_range(x))
         return kept;
     return static_cast<float>(offset + library(x) * factor);
+}
+
+// The point offset + (sin x, cos x) * factor, each coordinate the float nearest it, from the
+// approximations of both: the two checks of Zel_checked_trig_affine in one. Where the pair cannot
+// be told, each coordinate is checked alone, so the library is called for those that need it and
+// each as its own function: a sine and a cosine called together may be merged into one sincos
+// call, which on some systems (mingw-w64) gives other bits than the two functions.
+template <typename Sine, typename Cosine>
+inline vector_2D_type Zel_checked_trig_point(double sine, double cosine, double x, Sine library_sine,
+                                             Cosine library_cosine, vector_2D_type offset, double factor) {
+    using namespace zel_checked_trig;
+    const lanes scale = splat(factor);
+    vector_2D_type kept;
+    if (same_float_pairs(splat(offset.x) + margin_ends(sine) * scale,
+                         splat(offset.y) + margin_ends(cosine) * scale, &kept) &&
+        Zel_checked_trig_in_range(x))
+        return kept;
+    return {Zel_checked_trig_affine(sine, x, library_sine, offset.x, factor),
+            Zel_checked_trig_affine(cosine, x, library_cosine, offset.y, factor)};
 }

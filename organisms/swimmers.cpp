@@ -23,6 +23,8 @@
 // ask for huge pages before any is touched (static initialisation, before main).
 ZEL_HUGE_PAGE_ALIGNED population_type population;
 
+living_slots_type living_slots = {};
+
 namespace {
 const bool population_on_huge_pages = Zel_advise_huge_pages(&population, sizeof population);
 }
@@ -142,13 +144,11 @@ void initialize_body_attributes(int s) {
 
 // Sends every living paddlet whose brain points at the dead one back to looking.
 void forget_dead_swimmer(int dead) {
-    for (int o = 0; o < MAX_SWIMMERS; ++o) {
-        if (!population.swimmer[o].alive) continue;
-        if (population.swimmer[o].brain.chosen_mate == dead)
-            population.swimmer[o].brain.state = LOOKING_FOR_MATE;
-        if (population.swimmer[o].brain.chosen_prey == dead)
-            population.swimmer[o].brain.state = LOOKING_FOR_FOOD;
-    }
+    for_each_living_slot([dead](int o) {
+        brain_type& brain = population.swimmer[o].brain;
+        if (brain.chosen_mate == dead) brain.state = LOOKING_FOR_MATE;
+        if (brain.chosen_prey == dead) brain.state = LOOKING_FOR_FOOD;
+    });
 }
 
 // Parts 0..num_parts-1 of the grabbed paddlet change their muscle frequency.
@@ -159,6 +159,17 @@ void scale_grabbed_frequencies(float factor) {
 
 }  // namespace
 
+void set_slot_alive(int s, bool alive) {
+    ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
+    population.swimmer[s].alive = alive;
+    const uint64_t bit = uint64_t{1} << (s & 63);
+    if (alive) {
+        living_slots.word[s >> 6] |= bit;
+    } else {
+        living_slots.word[s >> 6] &= ~bit;
+    }
+}
+
 void initialize_swimmer_pond_world() {
     fetch_pond_walls();
 }
@@ -167,7 +178,7 @@ void initialize_all_swimmers(SwimmerInitialization initialization_scheme) {
     Zel_initialize_math_tools();
     swimmers.grabbed_swimmer = -1;
     set_attraction(NORMAL_ATTRACTION);
-    for (swimmer_type& sw : population.swimmer) sw.alive = false;
+    for (int s = 0; s < MAX_SWIMMERS; ++s) set_slot_alive(s, false);
     fill_neighborhood_tables();
     restart_birth_serials();
     int s = 0;
@@ -214,7 +225,7 @@ void bring_swimmer_to_life(int s, float x, float y, float orientation, float ene
     sw.center_of_mass = sw.position;
     sw.orientation = orientation;
     sw.energy = energy;
-    sw.alive = true;
+    set_slot_alive(s, true);
     sw.age = 0;
     sw.timer = 0.0f;
     sw.timer_delta = 0.0f;
@@ -238,7 +249,7 @@ void kill_swimmer_because(int swimmer_index, DeathCause cause) {
     if (sw.alive) note_death(swimmer_index, cause);
     // The stored energy goes back to the pond whether or not the slot was still alive.
     add_to_pond_energy_level(sw.energy);
-    sw.alive = false;
+    set_slot_alive(swimmer_index, false);
     make_pond_ripple(sw.position, true);
     forget_dead_swimmer(swimmer_index);
 }
@@ -262,16 +273,13 @@ void kill_all_swimmers() {
             }
         }
         add_to_pond_energy_level(sw.energy);
-        sw.alive = false;
+        set_slot_alive(s, false);
         make_pond_ripple(sw.position, true);
     }
 }
 
 int reincarnate_dead_swimmer() {
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!population.swimmer[s].alive) return s;
-    }
-    return -1;
+    return first_empty_slot();
 }
 
 void clone_swimmer(int parent_swimmer_index) {
@@ -307,8 +315,7 @@ void a_loaded_swimmer_is_born(int slot, const dna_type& dna, vector_2D_type posi
 
 void make_living_swimmers_founders() {
     clear_lineage_table();
-    for (int s = 0; s < MAX_SWIMMERS; ++s)
-        if (population.swimmer[s].alive) note_founder_birth_quietly(s);
+    for_each_living_slot([](int s) { note_founder_birth_quietly(s); });
 }
 
 const swimmer_type* get_swimmer_record(int s) {
@@ -324,11 +331,12 @@ void get_swimmer_data(int s, swimmer_type* swimmer_data) {
 void set_swimmer_data(int s, const swimmer_type* swimmer_data) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
     population.swimmer[s] = *swimmer_data;
+    set_slot_alive(s, swimmer_data->alive);
 }
 
 bool get_swimmer_alive(int s) {
     ZEL_ASSERT(s >= 0 && s < MAX_SWIMMERS);
-    return population.swimmer[s].alive;
+    return slot_is_alive(s);
 }
 
 vector_2D_type position_of_swimmer(int s) {
@@ -337,11 +345,7 @@ vector_2D_type position_of_swimmer(int s) {
 }
 
 int get_number_of_swimmers() {
-    int count = 0;
-    for (const swimmer_type& sw : population.swimmer) {
-        if (sw.alive) ++count;
-    }
-    return count;
+    return number_of_living_slots();
 }
 
 void set_attraction_criterion_listener(void (*listener)(Attraction_criterion)) {
@@ -351,11 +355,12 @@ void set_attraction_criterion_listener(void (*listener)(Attraction_criterion)) {
 void set_attraction_criterion(Attraction_criterion new_attraction) {
     set_attraction(new_attraction);
     if (swimmers.attraction_listener != nullptr) swimmers.attraction_listener(new_attraction);
-    for (swimmer_type& sw : population.swimmer) {
-        if (!sw.alive || sw.brain.state != PURSUING_MATE) continue;
-        sw.brain.chosen_mate = -1;
-        sw.brain.state = LOOKING_FOR_MATE;
-    }
+    for_each_living_slot([](int s) {
+        brain_type& brain = population.swimmer[s].brain;
+        if (brain.state != PURSUING_MATE) return;
+        brain.chosen_mate = -1;
+        brain.state = LOOKING_FOR_MATE;
+    });
 }
 
 Attraction_criterion get_attraction_criterion() {
@@ -366,9 +371,8 @@ Attraction_criterion get_attraction_criterion() {
 int grab_swimmer(vector_2D_type g) {
     swimmers.grabbed_swimmer = -1;
     double closest = 8000.0;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+    for (int s = first_living_slot_from(0); s < MAX_SWIMMERS; s = first_living_slot_from(s + 1)) {
         const swimmer_type& sw = population.swimmer[s];
-        if (!sw.alive) continue;
         if (!(std::fabs(sw.center_of_mass.x - g.x) < GRAB_HALF_SIZE &&
               std::fabs(sw.center_of_mass.y - g.y) < GRAB_HALF_SIZE)) {
             continue;

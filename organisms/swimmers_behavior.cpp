@@ -42,7 +42,7 @@ vector_2D_type unit_vector(vector_2D_type from, vector_2D_type to) {
 }
 
 bool is_living_other(int s, int other) {
-    return other >= 0 && other < MAX_SWIMMERS && other != s && swimmer_record(other).alive;
+    return other >= 0 && other < MAX_SWIMMERS && other != s && slot_is_alive(other);
 }
 
 void update_focus_direction(int s, const vector_2D_type* ideal_focus_direction) {
@@ -70,8 +70,9 @@ void determine_visible_neighbors(int swimmer_index) {
     const double sight_squared = view_distance_squared();
     const int most = current_settings().mate_candidates;
     int count = 0;
-    for (int o = 0; o < MAX_SWIMMERS && count < most; ++o) {
-        if (o == swimmer_index || !swimmer_record(o).alive) continue;
+    for (int o = first_living_slot_from(0); o < MAX_SWIMMERS && count < most;
+         o = first_living_slot_from(o + 1)) {
+        if (o == swimmer_index) continue;
         if (obscured_by_pond_obstacle(s->position, swimmer_record(o).position)) continue;
         if (Zel_distance_squared_2D(s->position, swimmer_record(o).position) >= sight_squared) continue;
         s->brain.visible_neighbor[count] = o;
@@ -174,17 +175,17 @@ void try_to_mate(int s) {
 
 // Everyone still after the same target (by stored index) goes back to looking.
 void reset_prey_pursuers(int prey) {
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        swimmer_type& other = swimmer_record(s);
-        if (other.alive && other.brain.chosen_prey == prey) other.brain.state = LOOKING_FOR_FOOD;
-    }
+    for_each_living_slot([prey](int s) {
+        brain_type& brain = swimmer_record(s).brain;
+        if (brain.chosen_prey == prey) brain.state = LOOKING_FOR_FOOD;
+    });
 }
 
 void reset_food_pursuers(int food_bit) {
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        swimmer_type& other = swimmer_record(s);
-        if (other.alive && other.brain.chosen_food_bit == food_bit) other.brain.state = LOOKING_FOR_FOOD;
-    }
+    for_each_living_slot([food_bit](int s) {
+        brain_type& brain = swimmer_record(s).brain;
+        if (brain.chosen_food_bit == food_bit) brain.state = LOOKING_FOR_FOOD;
+    });
 }
 
 void try_to_eat_prey(int swimmer_index) {

@@ -3,7 +3,9 @@
 // the white-box locomotion tests do, to take one step of the physics (compute_fluid_forces).
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/Zel_assert.h"
 #include "organisms/families.h"
@@ -16,6 +18,59 @@ struct population_type {
 };
 
 extern population_type population;
+
+// Which slots hold a living paddlet, one bit a slot, kept beside the records' own flags: the
+// frame and the scans visit only the living slots, in ascending order, without reading the
+// records of the empty ones. Only the swimmers module's life cycle writes it (set_slot_alive).
+constexpr int LIVING_SLOT_WORDS = (MAX_SWIMMERS + 63) / 64;
+struct living_slots_type {
+    uint64_t word[LIVING_SLOT_WORDS];
+};
+
+extern living_slots_type living_slots;
+
+// Sets slot s's living flag, in its record and in the living slots alike.
+void set_slot_alive(int s, bool alive);
+
+inline bool slot_is_alive(int s) {
+    return (living_slots.word[s >> 6] >> (s & 63)) & 1;
+}
+
+// The lowest living slot at or above s, or MAX_SWIMMERS when there is none. Asked again after each
+// paddlet is computed, so a slot that came alive or died meanwhile is seen as the flags now are.
+inline int first_living_slot_from(int s) {
+    if (s >= MAX_SWIMMERS) return MAX_SWIMMERS;
+    int w = s >> 6;
+    uint64_t bits = living_slots.word[w] & (~uint64_t{0} << (s & 63));
+    while (bits == 0) {
+        if (++w == LIVING_SLOT_WORDS) return MAX_SWIMMERS;
+        bits = living_slots.word[w];
+    }
+    return (w << 6) + std::countr_zero(bits);
+}
+
+// The lowest empty slot, or -1 when every slot is alive.
+inline int first_empty_slot() {
+    for (int w = 0; w < LIVING_SLOT_WORDS; ++w) {
+        const uint64_t empty = ~living_slots.word[w];
+        if (empty == 0) continue;
+        const int s = (w << 6) + std::countr_zero(empty);
+        return s < MAX_SWIMMERS ? s : -1;
+    }
+    return -1;
+}
+
+inline int number_of_living_slots() {
+    int count = 0;
+    for (const uint64_t word : living_slots.word) count += std::popcount(word);
+    return count;
+}
+
+// Calls visit(s) for each living slot s in ascending order, as the flags are when it is reached.
+template <class Visit>
+inline void for_each_living_slot(Visit visit) {
+    for (int s = first_living_slot_from(0); s < MAX_SWIMMERS; s = first_living_slot_from(s + 1)) visit(s);
+}
 
 // The record in slot s (0 <= s < MAX_SWIMMERS). Inline: the physics and the searches call it
 // for every paddlet they look at.

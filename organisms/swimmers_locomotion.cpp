@@ -6,6 +6,7 @@
 
 #include "core/Zel_assert.h"
 #include "core/Zel_checked_trig.h"
+#include "core/Zel_lanes.h"
 #include "core/Zel_vector_tools.h"
 #include "core/settings.h"
 #include "organisms/swimmers_local.h"
@@ -47,15 +48,13 @@ double get_moment_adjustment(const swimmer_type& sw) {
     return adjustment;
 }
 
+// The mass-weighted mean of the midpoints, x and y side by side.
 void calculate_center_of_mass(swimmer_type& sw) {
-    double x = 0.0;
-    double y = 0.0;
-    for (int p = 1; p <= sw.num_parts; ++p) {
-        x += static_cast<double>(sw.part[p].mid.x) * sw.part[p].mass;
-        y += static_cast<double>(sw.part[p].mid.y) * sw.part[p].mass;
-    }
+    Zel_lanes sum = Zel_lanes_splat(0.0);
+    for (int p = 1; p <= sw.num_parts; ++p)
+        sum = sum + Zel_lanes_of_vector(sw.part[p].mid) * Zel_lanes_splat(sw.part[p].mass);
     const double one_over_mass = 1.0 / sw.mass;
-    Zel_set_2D(&sw.center_of_mass, x * one_over_mass, y * one_over_mass);
+    sw.center_of_mass = Zel_vector_of_lanes(sum * Zel_lanes_splat(one_over_mass));
 }
 
 // Shifts the laid-out body so that its centre of mass sits on the reference point.
@@ -129,10 +128,10 @@ void place_parts(swimmer_type& sw) {
         const part_type& root = sw.part[part.root];
         part.old_end = part.end;
         const double reach = static_cast<double>(part.length) * growth;
-        part.end.x = Zel_checked_trig_affine(sine[p], radians[p], library_sine, root.end.x, reach);
-        part.end.y = Zel_checked_trig_affine(cosine[p], radians[p], library_cosine, root.end.y, reach);
-        const vector_2D_type mid{static_cast<float>((static_cast<double>(root.end.x) + part.end.x) * 0.5),
-                                 static_cast<float>((static_cast<double>(root.end.y) + part.end.y) * 0.5)};
+        part.end = Zel_checked_trig_point(sine[p], cosine[p], radians[p], library_sine, library_cosine,
+                                          root.end, reach);
+        const vector_2D_type mid = Zel_vector_of_lanes(
+            (Zel_lanes_of_vector(root.end) + Zel_lanes_of_vector(part.end)) * Zel_lanes_splat(0.5));
         if (sw.age <= 1) {
             part.mid = mid;
             part.old_mid = mid;
@@ -211,31 +210,59 @@ void compute_obstacle_collisions(swimmer_type* s, const pond_obstacle_type& o) {
 }  // namespace
 
 // The water pushes back against each stroke; the strokes cost energy that returns to the pond.
+// Each part's share of the length and its distance from the reference point are taken two parts
+// at a time, its normal and the vector products as (x, y) lanes; the sums run part by part.
 void compute_fluid_forces(int s) {
     swimmer_type& sw = swimmer_record(s);
-    double force_x = 0.0;
-    double force_y = 0.0;
+    const double swim_cost = current_settings().swim_cost;
+    double fraction[SWIMMER_PART_SLOTS + 1];
+    double distance[SWIMMER_PART_SLOTS + 1];
+    double inverse_distance[SWIMMER_PART_SLOTS + 1];
+    vector_2D_type radial[SWIMMER_PART_SLOTS + 1];
+    const Zel_lanes sum_lengths = Zel_lanes_splat(sw.sum_lengths);
+    for (int p = 1; p <= sw.num_parts; p += 2) {
+        // An odd last part fills the second lane with itself.
+        const int q = p < sw.num_parts ? p + 1 : p;
+        radial[p] = Zel_subtract_2D(sw.part[p].mid, sw.position);
+        radial[q] = Zel_subtract_2D(sw.part[q].mid, sw.position);
+        const float squared_p = radial[p].x * radial[p].x + radial[p].y * radial[p].y;
+        const float squared_q = radial[q].x * radial[q].x + radial[q].y * radial[q].y;
+        const Zel_lanes length = Zel_lanes_sqrt(Zel_lanes_of(squared_p, squared_q));
+        const Zel_lanes inverse = Zel_lanes_splat(1.0) / length;
+        const Zel_lanes share = Zel_lanes_of(sw.part[p].length, sw.part[q].length) / sum_lengths;
+        distance[p] = Zel_first_lane(length);
+        distance[p + 1] = Zel_second_lane(length);
+        inverse_distance[p] = Zel_first_lane(inverse);
+        inverse_distance[p + 1] = Zel_second_lane(inverse);
+        fraction[p] = Zel_first_lane(share);
+        fraction[p + 1] = Zel_second_lane(share);
+    }
+    Zel_lanes force = Zel_lanes_splat(0.0);
     double torque = 0.0;
     double lost = 0.0;
     for (int p = 1; p <= sw.num_parts; ++p) {
         const part_type& part = sw.part[p];
         const part_type& root = sw.part[part.root];
-        const double fraction = static_cast<double>(part.length) / sw.sum_lengths;
-        const vector_2D_type v = Zel_subtract_2D(part.mid, part.old_mid);
-        const double normal_x = -(static_cast<double>(part.end.y) - root.end.y) / part.length;
-        const double normal_y = (static_cast<double>(part.end.x) - root.end.x) / part.length;
-        const double stroke = (v.x * normal_x + v.y * normal_y) * fraction;
-        const double cost = std::fabs(stroke) * current_settings().swim_cost;
+        const Zel_lanes v = Zel_lanes_of_difference(part.mid, part.old_mid);
+        // (-(dy), dx) / length: the normal's x and y.
+        const Zel_lanes normal = Zel_lanes_first_negated(Zel_lanes_swapped(Zel_lanes_of_vector(part.end) -
+                                                                           Zel_lanes_of_vector(root.end))) /
+                                 Zel_lanes_splat(part.length);
+        const Zel_lanes along_normal = v * normal;
+        const double stroke = (Zel_first_lane(along_normal) + Zel_second_lane(along_normal)) * fraction[p];
+        const double cost = std::fabs(stroke) * swim_cost;
         sw.energy = static_cast<float>(sw.energy - cost);
         lost += cost;
-        force_x += normal_x * stroke;
-        force_y += normal_y * stroke;
-        vector_2D_type radial = Zel_subtract_2D(part.mid, sw.position);
-        Zel_normalize_2D(&radial);
-        torque += (static_cast<double>(radial.y) * v.x - static_cast<double>(radial.x) * v.y) * fraction *
-                  TORQUE_FACTOR;
+        force = force + normal * Zel_lanes_splat(stroke);
+        // The unit vector from the reference point to the midpoint, (0, 0) where they meet.
+        const Zel_lanes unit = distance[p] <= 0.0
+                                   ? Zel_lanes_splat(0.0)
+                                   : Zel_lanes_rounded_to_float(Zel_lanes_of_vector(radial[p]) *
+                                                                Zel_lanes_splat(inverse_distance[p]));
+        const Zel_lanes crossed = Zel_lanes_swapped(unit) * v;
+        torque += (Zel_first_lane(crossed) - Zel_second_lane(crossed)) * fraction[p] * TORQUE_FACTOR;
     }
-    Zel_set_2D(&sw.velocity, sw.velocity.x - force_x, sw.velocity.y - force_y);
+    Zel_set_2D(&sw.velocity, sw.velocity.x - Zel_first_lane(force), sw.velocity.y - Zel_second_lane(force));
     sw.spin = static_cast<float>(sw.spin - torque);
     sw.spin = static_cast<float>(sw.spin * SPIN_DAMPING);
     if (sw.energy > 0.0f) {
@@ -290,13 +317,18 @@ void fetch_pond_walls() {
 
 void compute_all_swimmers() {
     fetch_pond_walls();
-    // A paddlet born this frame into a higher slot is computed in this frame too. While one is
-    // computed, the next living one's hot block and the slot after it are on their way into the
-    // cache (an empty slot costs one line).
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (s + 2 < MAX_SWIMMERS) prefetch_record_head(s + 2);
-        if (s + 1 < MAX_SWIMMERS && swimmer_record(s + 1).alive) prefetch_hot_block(s + 1);
-        if (swimmer_record(s).alive) compute_swimmer(s);
+    // A paddlet born this frame into a higher slot is computed in this frame too, and one that
+    // died before its turn is not: the next living slot is looked up after each paddlet. While
+    // one is computed, the next living one's hot block and the head of the one after it are on
+    // their way into the cache.
+    for (int s = first_living_slot_from(0); s < MAX_SWIMMERS; s = first_living_slot_from(s + 1)) {
+        const int next = first_living_slot_from(s + 1);
+        if (next < MAX_SWIMMERS) {
+            const int after_next = first_living_slot_from(next + 1);
+            if (after_next < MAX_SWIMMERS) prefetch_record_head(after_next);
+            prefetch_hot_block(next);
+        }
+        compute_swimmer(s);
     }
 }
 

@@ -32,20 +32,19 @@ queries_state_type queries = {.group = NO_SWIMMER_GROUP, .pursuers_of_food_bit =
 int champion(float (*value)(const swimmer_type&)) {
     float highest = CHAMPION_FLOOR;
     int result = -1;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!swimmer_record(s).alive) continue;
+    for_each_living_slot([&](int s) {
         const float v = value(swimmer_record(s));
         if (v > highest) {
             highest = v;
             result = s;
         }
-    }
+    });
     return result;
 }
 
 // True when slot is a living paddlet that is courting.
 bool is_living_mate_pursuer(int slot) {
-    return slot >= 0 && slot < MAX_SWIMMERS && swimmer_record(slot).alive &&
+    return slot >= 0 && slot < MAX_SWIMMERS && slot_is_alive(slot) &&
            swimmer_record(slot).brain.state == PURSUING_MATE;
 }
 
@@ -59,12 +58,12 @@ void add_group_member(int slot) {
 // keeps the pair with the highest first slot, the last one an a-then-b scan would meet.
 void find_mutual_love() {
     int last_a = -1;
-    for (int a = 0; a < MAX_SWIMMERS; ++a) {
-        if (!is_living_mate_pursuer(a)) continue;
+    for_each_living_slot([&last_a](int a) {
+        if (!is_living_mate_pursuer(a)) return;
         const int b = swimmer_record(a).brain.chosen_mate;
-        if (b == a || !is_living_mate_pursuer(b)) continue;
+        if (b == a || !is_living_mate_pursuer(b)) return;
         if (swimmer_record(b).brain.chosen_mate == a) last_a = a;
-    }
+    });
     if (last_a < 0) return;
     queries.group.found = 1;
     add_group_member(last_a);
@@ -75,14 +74,14 @@ void find_mutual_love() {
 // last match of an a, b, c scan.
 void find_love_triangle() {
     int last_a = -1;
-    for (int a = 0; a < MAX_SWIMMERS; ++a) {
-        if (!is_living_mate_pursuer(a)) continue;
+    for_each_living_slot([&last_a](int a) {
+        if (!is_living_mate_pursuer(a)) return;
         const int b = swimmer_record(a).brain.chosen_mate;
-        if (b == a || !is_living_mate_pursuer(b)) continue;
+        if (b == a || !is_living_mate_pursuer(b)) return;
         const int c = swimmer_record(b).brain.chosen_mate;
-        if (c == a || c == b || !is_living_mate_pursuer(c)) continue;
+        if (c == a || c == b || !is_living_mate_pursuer(c)) return;
         if (swimmer_record(c).brain.chosen_mate == a) last_a = a;
-    }
+    });
     if (last_a < 0) return;
     const int b = swimmer_record(last_a).brain.chosen_mate;
     queries.group.found = 1;
@@ -98,11 +97,11 @@ bool is_living_food_pursuer(const swimmer_type& s) {
 // The food bit with the most living pursuers (ties to the lower index), 0 when none is pursued.
 int most_contested_food_bit(int num_bits) {
     for (int f = 0; f < num_bits; ++f) queries.pursuers_of_food_bit[f] = 0;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
+    for_each_living_slot([num_bits](int s) {
         const int f = swimmer_record(s).brain.chosen_food_bit;
         if (is_living_food_pursuer(swimmer_record(s)) && f >= 0 && f < num_bits)
             queries.pursuers_of_food_bit[f] += 1;
-    }
+    });
     int contested = 0;
     int most = 0;
     for (int f = 0; f < num_bits; ++f) {
@@ -122,7 +121,9 @@ void find_resource_competitors() {
     if (num_bits == 0) return;
     const int f = most_contested_food_bit(num_bits);
     const vector_2D_type bit_position = food_bit_position(f);
-    for (int s = 0; s < MAX_SWIMMERS && queries.group.num_swimmers < MAX_GROUP_SWIMMERS; ++s) {
+    for (int s = first_living_slot_from(0);
+         s < MAX_SWIMMERS && queries.group.num_swimmers < MAX_GROUP_SWIMMERS;
+         s = first_living_slot_from(s + 1)) {
         if (!is_living_food_pursuer(swimmer_record(s)) || swimmer_record(s).brain.chosen_food_bit != f)
             continue;
         if (Zel_distance_2D(swimmer_record(s).position, bit_position) < RESOURCE_REACH) {
@@ -152,9 +153,7 @@ int most_efficient() {
 
 float measure_swimmer_energy() {
     double sum = 0.0;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (swimmer_record(s).alive) sum += swimmer_record(s).energy;
-    }
+    for_each_living_slot([&sum](int s) { sum += swimmer_record(s).energy; });
     return static_cast<float>(sum);
 }
 
@@ -162,12 +161,11 @@ float measure_swimmer_energy() {
 float get_average_num_offspring() {
     double sum = 0.0;
     int count = 0;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!swimmer_record(s).alive) continue;
+    for_each_living_slot([&sum, &count](int s) {
         sum += static_cast<double>(swimmer_record(s).num_offspring_as_pursuer) +
                swimmer_record(s).num_offspring_as_pursued;
         count += 1;
-    }
+    });
     return count == 0 ? 0.0f : static_cast<float>(sum / count);
 }
 
@@ -175,11 +173,10 @@ float get_average_num_offspring() {
 float get_average_energy_efficiency() {
     double sum = 0.0;
     int count = 0;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!swimmer_record(s).alive) continue;
+    for_each_living_slot([&sum, &count](int s) {
         sum += swimmer_record(s).energy_efficiency;
         count += 1;
-    }
+    });
     return count == 0 ? 0.0f : static_cast<float>(sum / count);
 }
 
@@ -190,15 +187,14 @@ vector_2D_type centroid_of_swimmers_in_area(const vector_2D_type& area_center, f
     const double half = area_size * 0.5;
     vector_2D_type sum = {0.0f, 0.0f};
     int count = 0;
-    for (int s = 0; s < MAX_SWIMMERS; ++s) {
-        if (!swimmer_record(s).alive) continue;
+    for_each_living_slot([&](int s) {
         const vector_2D_type p = swimmer_record(s).position;
         if (std::abs(static_cast<double>(p.x) - area_center.x) < half &&
             std::abs(static_cast<double>(p.y) - area_center.y) < half) {
             sum = Zel_add_2D(sum, p);
             count += 1;
         }
-    }
+    });
     if (count == 0) {
         *found_swimmer = false;
         return area_center;
@@ -218,11 +214,9 @@ vector_2D_type get_centroid_of_dense_clump_of_swimmers(double area_radius) {
         test.x = static_cast<float>(Zel_random() * DENSE_CLUMP_REACH - DENSE_CLUMP_REACH * 0.5 + densest.x);
         test.y = static_cast<float>(Zel_random() * DENSE_CLUMP_REACH - DENSE_CLUMP_REACH * 0.5 + densest.y);
         int count = 0;
-        for (int s = 0; s < MAX_SWIMMERS; ++s) {
-            if (swimmer_record(s).alive &&
-                Zel_distance_squared_2D(swimmer_record(s).position, test) < radius_squared)
-                count += 1;
-        }
+        for_each_living_slot([&](int s) {
+            if (Zel_distance_squared_2D(swimmer_record(s).position, test) < radius_squared) count += 1;
+        });
         if (count > max_count) {
             max_count = count;
             densest = test;

@@ -108,6 +108,43 @@ TEST_F(BehaviorTest, MatingSplitsEnergyAndResetsOnlyACourtingPartner) {
     }
 }
 
+// A frame takes each slot as it is when its turn comes: a child born into a higher slot is
+// computed in the same frame (its age is 1 after it), one born into a lower slot is not, and a
+// prey eaten before its turn is not computed (its age stays). The child's slot and the prey's
+// come right after the slot whose paddlet makes the change.
+TEST_F(BehaviorTest, AFrameComputesEachSlotAsItIsAtItsTurn) {
+    struct frame_case {
+        bool low_slots_taken;
+        int child_slot;
+        uint32_t child_age;
+    };
+    for (const frame_case& c : {frame_case{false, 0, 0}, frame_case{true, 4, 1}}) {
+        clear_all_slots();
+        if (c.low_slots_taken)
+            for (int s = 0; s < 3; ++s) paddlet(s, 1000.0f, 300.0f * s, RESTING);
+        swimmer_type pursuer = paddlet(3, -1000.0f, 0.0f, PURSUING_MATE);
+        pursuer.brain.chosen_mate = 5;
+        put(pursuer);
+        paddlet(5, -1000.0f, 0.0f, RESTING);
+        swimmer_type hunter = paddlet(6, 0.0f, 0.0f, PURSUING_FOOD, 30.0f);
+        hunter.diet = DIET_CARNIVOROUS;
+        hunter.brain.chosen_prey = 7;
+        put(hunter);
+        swimmer_type prey = paddlet(7, 60.0f, 0.0f, RESTING);
+        prey.part[0].end = hunter.part[hunter.mouth].end;
+        put(prey);
+        paddlet(8, 0.0f, 1000.0f, RESTING);
+        compute_all_swimmers();
+        ASSERT_TRUE(slot(c.child_slot).alive);
+        EXPECT_EQ(slot(c.child_slot).age, c.child_age);
+        EXPECT_EQ(slot(3).num_offspring_as_pursuer, 1);
+        EXPECT_FALSE(slot(7).alive);
+        EXPECT_EQ(slot(7).age, 1000u);
+        EXPECT_EQ(slot(8).age, 1001u);
+        EXPECT_EQ(get_number_of_swimmers(), c.low_slots_taken ? 8 : 5);
+    }
+}
+
 TEST_F(BehaviorTest, FoodEatenUnderASecondPursuer) {
     set_food_bit_count(12);
     for (int f = 0; f < 12; ++f) place_food_bit(f, 1000.0f + f, 1000.0f);

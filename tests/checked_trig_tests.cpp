@@ -155,6 +155,37 @@ TEST(CheckedTrig, KeptResultsAreTheLibrarys) {
     }
 }
 
+// Both coordinates of a part's end checked at once: what the two affine checks keep, bit for bit,
+// on every argument class and on the cases that need the library (a coordinate on a rounding
+// midpoint, zero reaches from roots of either sign, beyond the limit, infinities, NaN).
+TEST(CheckedTrig, PointKeepsWhatBothAffineChecksKeep) {
+    std::vector<double> xs = {0.0,
+                              -0.0,
+                              M_PI,
+                              M_PI / 2,
+                              1e7,
+                              std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              ZEL_CHECKED_TRIG_LIMIT * 1.5};
+    for (const argument_class& c : ARGUMENT_CLASSES)
+        for (double x : arguments_of(c, 2000)) xs.push_back(x);
+    for (float f : {0.3f, 0.9f})
+        xs.push_back(std::acos((static_cast<double>(f) + std::nextafter(f, 2.0f)) / 2));
+    const auto sine = [](double y) { return std::sin(y); };
+    const auto cosine = [](double y) { return std::cos(y); };
+    for (const kept_case& k : KEPT_CASES) {
+        if (k.form != AFFINE) continue;
+        const kept_case y_case{k.name, AFFINE, k.factor, -k.offset};
+        for (double x : xs) {
+            const approximation a = approximate(x);
+            const vector_2D_type point =
+                Zel_checked_trig_point(a.sine, a.cosine, x, sine, cosine, {k.offset, -k.offset}, k.factor);
+            ASSERT_EQ(bits(point.x), bits(keep(k, std::sin(x)))) << k.name << ", x of " << x;
+            ASSERT_EQ(bits(point.y), bits(keep(y_case, std::cos(x)))) << k.name << ", y of " << x;
+        }
+    }
+}
+
 // The cases the check must hand to the library, each still giving the library's result: zero of
 // either sign (the margin straddles the sign), a sine on a rounding midpoint of the float, a
 // swing whose sign decides a zero, arguments beyond the limit, infinities and NaN.

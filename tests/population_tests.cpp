@@ -115,6 +115,67 @@ TEST_F(PopulationTest, CloneRefusedAt1999Living) {
     EXPECT_TRUE(slot(5).alive);
 }
 
+// The living slots as the records' own flags tell them, in ascending order.
+std::vector<int> living_by_the_records() {
+    std::vector<int> living;
+    for (int s = 0; s < MAX_SWIMMERS; ++s)
+        if (get_swimmer_record(s)->alive) living.push_back(s);
+    return living;
+}
+
+// What the population's scans see: the visiting order, the count, the lowest free slot.
+void expect_scans_match_the_records() {
+    const std::vector<int> expected = living_by_the_records();
+    std::vector<int> visited;
+    for_each_living_slot([&visited](int s) { visited.push_back(s); });
+    ASSERT_EQ(visited, expected);
+    EXPECT_EQ(get_number_of_swimmers(), static_cast<int>(expected.size()));
+    int lowest_free = -1;
+    for (int s = 0; s < MAX_SWIMMERS && lowest_free < 0; ++s)
+        if (!get_swimmer_record(s)->alive) lowest_free = s;
+    EXPECT_EQ(reincarnate_dead_swimmer(), lowest_free);
+    for (int s : {0, 63, 64, 1983, 1984, 1999}) EXPECT_EQ(get_swimmer_alive(s), get_swimmer_record(s)->alive);
+}
+
+// Births and deaths through every way the population has (records put in, births, clones,
+// kills, a new pool, the whole pool killed), in slots at the ends of the bit words and at random.
+TEST_F(PopulationTest, LivingSlotsFollowEveryBirthAndDeath) {
+    const int edges[] = {0, 1, 62, 63, 64, 65, 127, 128, 1919, 1920, 1983, 1984, 1998, 1999};
+    expect_scans_match_the_records();
+    for (int step = 0; step < 600; ++step) {
+        const int pick = static_cast<int>(Zel_random() * 28.0);
+        const int s = pick < 14 ? edges[pick] : static_cast<int>(Zel_random() * MAX_SWIMMERS);
+        switch (static_cast<int>(Zel_random() * 4.0)) {
+            case 0:
+                make_straight_body(s, 2, 4.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+                break;
+            case 1:
+                kill_swimmer(s);
+                break;
+            case 2:
+                change_slot(s, [](swimmer_type& sw) { sw.alive = false; });
+                break;
+            default:
+                if (get_swimmer_alive(s)) clone_swimmer(s);
+                break;
+        }
+        expect_scans_match_the_records();
+    }
+    // Every slot alive: nothing is free; the last slot freed is the one found.
+    for (int s = 0; s < MAX_SWIMMERS; ++s) change_slot(s, [](swimmer_type& sw) { sw.alive = true; });
+    expect_scans_match_the_records();
+    EXPECT_EQ(reincarnate_dead_swimmer(), -1);
+    kill_swimmer(1999);
+    expect_scans_match_the_records();
+    EXPECT_EQ(reincarnate_dead_swimmer(), 1999);
+    initialize_all_swimmers(SWIMMER_INITIALIZATION_RANDOM);
+    expect_scans_match_the_records();
+    EXPECT_EQ(get_number_of_swimmers(), 200);
+    kill_all_swimmers();
+    expect_scans_match_the_records();
+    EXPECT_EQ(get_number_of_swimmers(), 0);
+}
+
 TEST_F(PopulationTest, KillReturnsEnergyAndResetsSuitorsAndHunters) {
     make_straight_body(7, 2, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
     change_slot(7, [](swimmer_type& sw) { sw.energy = 33.0f; });

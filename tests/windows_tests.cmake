@@ -34,7 +34,7 @@ endfunction()
 
 # GoogleTest on Windows matches death-test messages with its "simple" regular expressions, which
 # have no [0-9]: the assertion test's pattern cannot be read there (its message is right).
-brinemere_add_wine_test(core_tests core_tests.cpp checked_trig_tests.cpp FILTER "-Assertions.NameTheConditionModuleAndLineThenStop")
+brinemere_add_wine_test(core_tests core_tests.cpp checked_trig_tests.cpp lanes_tests.cpp FILTER "-Assertions.NameTheConditionModuleAndLineThenStop")
 brinemere_add_wine_test(graphics_tests graphics_tests.cpp primitives_tests.cpp text_tests.cpp button_tests.cpp)
 brinemere_add_wine_test(genetics_tests genetics_tests.cpp)
 brinemere_add_wine_test(embryology_tests embryology_tests.cpp)
