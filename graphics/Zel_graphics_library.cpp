@@ -751,14 +751,17 @@ void inside_line_pixels(int x0, int y0, int x1, int y1) {
     const uint16_t pen = graphics.current_pen;
     long long index = y0 * width + x0;
     const int denominator = 2 * steps, rise = 2 * minor_run;
-    int remainder = steps;
+    // The remainder less the denominator is carried instead of the remainder itself, so that a
+    // step's carry is its sign bit, taken without a branch (a slanted line's carries come at no
+    // pattern a processor could predict).
+    int excess = steps - denominator;
+    const int fall = rise - denominator;
+    const long long diagonal_stride = major_stride + minor_stride;
     for (int t = 0; t < steps; ++t) {
         pixels[index] = pen;
-        index += major_stride;
-        remainder += rise;
-        const int carry = -static_cast<int>(remainder >= denominator);  // 0 or all ones
-        remainder -= denominator & carry;
-        index += minor_stride & carry;
+        const int stay = (excess + rise) >> 31;  // all ones when there is no carry, else 0
+        index += diagonal_stride - (minor_stride & stay);
+        excess = (excess + fall) + (denominator & stay);
     }
 }
 
