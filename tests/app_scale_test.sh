@@ -191,7 +191,7 @@ openbox >"$work/openbox.log" 2>&1 &
 window_manager_pid=$!
 wait_until 20 "openbox to manage the screen" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 BRINEMERE_SCALE=1 start_app
-xwininfo -id "$window" -size | grep -q "minimum size: 484 by 461" || fail "no minimum size hint: $(xwininfo -id "$window" -size)"
+xwininfo -id "$window" -size | grep "minimum size: 484 by 461" >/dev/null || fail "no minimum size hint: $(xwininfo -id "$window" -size)"
 xdotool windowsize "$window" 600 500
 wait_until 20 "the back buffer to be 600x500" buffer_is 600x500
 xdotool windowsize "$window" 200 150

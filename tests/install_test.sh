@@ -3,6 +3,8 @@
 # and AppStream metadata (both validated), the icons at every size, the bash completion (driven as
 # bash drives it), the licence; and the Windows icon kept in the sources is the one the code draws.
 #   install_test.sh BUILD_DIR SOURCE_DIR
+# A grep that stops at its first match leaves a writer still writing to SIGPIPE (bash's printf
+# writes line by line), which pipefail takes for a failure: the pipelines' greps read it whole.
 set -euo pipefail
 build=$1
 source_dir=$2
@@ -16,9 +18,9 @@ for program in brinemere brinemere-cli; do
     [ -x "$root/bin/$program" ] || fail "bin/$program was not installed"
     page="$root/share/man/man1/$program.1.gz"
     [ -s "$page" ] || fail "the man page of $program was not installed"
-    MANWIDTH=100 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man cannot show the page of $program"
+    MANWIDTH=100 man -l "$page" 2>/dev/null | grep "^NAME" >/dev/null || fail "man cannot show the page of $program"
 done
-MANWIDTH=200 man -l "$root/share/man/man1/brinemere-cli.1.gz" 2>/dev/null | grep -q -- "--births-db" ||
+MANWIDTH=200 man -l "$root/share/man/man1/brinemere-cli.1.gz" 2>/dev/null | grep -- "--births-db" >/dev/null ||
     fail "the man page of brinemere-cli does not list the run command's options"
 desktop="$root/share/applications/org.brinemere.Brinemere.desktop"
 desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
@@ -45,9 +47,9 @@ completions() {  # completions WORD...: what completing the last word offers, on
         "$root/share/bash-completion/completions/brinemere-cli" "$@"
 }
 [ "$(completions brinemere-cli r | sort | tr '\n' ' ')" = "replay run " ] || fail "brinemere-cli r offers: $(completions brinemere-cli r)"
-completions brinemere-cli run --crit | grep -qx -- --criterion || fail "run --crit does not complete to --criterion"
+completions brinemere-cli run --crit | grep -x -- --criterion >/dev/null || fail "run --crit does not complete to --criterion"
 [ "$(completions brinemere-cli run --criterion b | tr '\n' ' ')" = "big " ] || fail "run --criterion b offers: $(completions brinemere-cli run --criterion b)"
-completions brinemere --rec | grep -qx -- --record || fail "brinemere --rec does not complete to --record"
+completions brinemere --rec | grep -x -- --record >/dev/null || fail "brinemere --rec does not complete to --record"
 
 cmp -s "$build/icons/brinemere.ico" "$source_dir/platform/windows/brinemere.ico" ||
     fail "platform/windows/brinemere.ico is not the icon the code draws: copy $build/icons/brinemere.ico over it"
