@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/Zel_lanes.h"
 #include "core/Zel_types.h"
 
 #if defined(__SSE2__)
@@ -61,26 +62,16 @@ constexpr double C6 = 1.0 / 479001600.0;
 constexpr double C7 = -1.0 / 87178291200.0;
 constexpr double C8 = 1.0 / 20922789888000.0;
 
-// Two doubles and the few operations the approximation needs, in the machine's vector unit.
-#if defined(__SSE2__)
-struct lanes {
-    __m128d v;
-};
+// Two doubles in the machine's vector unit, with the few operations of its own the
+// approximation needs beside the lanes' arithmetic.
+using lanes = Zel_lanes;
 inline lanes load(double a, double b) {
-    return {_mm_set_pd(b, a)};
+    return Zel_lanes_of(a, b);
 }
 inline lanes splat(double a) {
-    return {_mm_set1_pd(a)};
+    return Zel_lanes_splat(a);
 }
-inline lanes operator+(lanes a, lanes b) {
-    return {_mm_add_pd(a.v, b.v)};
-}
-inline lanes operator-(lanes a, lanes b) {
-    return {_mm_sub_pd(a.v, b.v)};
-}
-inline lanes operator*(lanes a, lanes b) {
-    return {_mm_mul_pd(a.v, b.v)};
-}
+#if defined(__SSE2__)
 // The sign bit of each lane set where the lane's integer (the shifter's low bits) has `bit`.
 inline lanes sign_where_bit(lanes shifted, int bit) {
     const __m128i pattern = _mm_castpd_si128(shifted.v);
@@ -119,24 +110,6 @@ inline bool same_float_pairs(lanes a, lanes b, vector_2D_type* f) {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(bits, swapped)) == 0xFFFF;
 }
 #elif defined(__wasm_simd128__)
-struct lanes {
-    v128_t v;
-};
-inline lanes load(double a, double b) {
-    return {wasm_f64x2_make(a, b)};
-}
-inline lanes splat(double a) {
-    return {wasm_f64x2_splat(a)};
-}
-inline lanes operator+(lanes a, lanes b) {
-    return {wasm_f64x2_add(a.v, b.v)};
-}
-inline lanes operator-(lanes a, lanes b) {
-    return {wasm_f64x2_sub(a.v, b.v)};
-}
-inline lanes operator*(lanes a, lanes b) {
-    return {wasm_f64x2_mul(a.v, b.v)};
-}
 inline lanes sign_where_bit(lanes shifted, int bit) {
     return {wasm_i64x2_shl(wasm_u64x2_shr(shifted.v, bit), 63)};
 }
@@ -166,24 +139,6 @@ inline bool same_float_pairs(lanes a, lanes b, vector_2D_type* f) {
     return wasm_i32x4_all_true(wasm_i32x4_eq(all, swapped));
 }
 #else
-struct lanes {
-    double v[2];
-};
-inline lanes load(double a, double b) {
-    return {{a, b}};
-}
-inline lanes splat(double a) {
-    return {{a, a}};
-}
-inline lanes operator+(lanes a, lanes b) {
-    return {{a.v[0] + b.v[0], a.v[1] + b.v[1]}};
-}
-inline lanes operator-(lanes a, lanes b) {
-    return {{a.v[0] - b.v[0], a.v[1] - b.v[1]}};
-}
-inline lanes operator*(lanes a, lanes b) {
-    return {{a.v[0] * b.v[0], a.v[1] * b.v[1]}};
-}
 inline uint64_t bits_of(double a) {
     uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
